@@ -1,0 +1,48 @@
+# Test registration helpers.
+
+set(QUORVEL_TEST_ENV
+    "QT_QPA_PLATFORM=offscreen"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
+)
+
+# quorvel_add_test(<name> SOURCES <files...> [LIBS <libs...>] [FIXED_PORTS])
+# FIXED_PORTS: the test binds the protocol's fixed ports (50025, 50026, 502).
+# Such tests share a CTest resource lock, and an flock on a machine-wide file
+# so that builds in other checkouts on the same machine do not collide either.
+function(quorvel_add_test name)
+    cmake_parse_arguments(ARG "FIXED_PORTS" "" "SOURCES;LIBS" ${ARGN})
+    qt_add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF)
+    target_link_libraries(${name} PRIVATE quorvelcore Qt6::Test ${ARG_LIBS})
+    quorvel_set_warnings(${name})
+    if(ARG_FIXED_PORTS)
+        add_test(NAME ${name} COMMAND flock /tmp/quorvel-fixed-ports.lock $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK quorvel_fixed_ports)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
+# quorvel_add_fuzzer(<name> SOURCE <file> CORPUS <dir>)
+# Built only with QUORVEL_FUZZ (clang); registered as a CTest test with the
+# label "fuzz" that runs for QUORVEL_FUZZ_SECONDS over a copy of the seed corpus.
+set(QUORVEL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under CTest")
+function(quorvel_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "" ${ARGN})
+    if(NOT QUORVEL_FUZZ)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE quorvelcore)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    quorvel_set_warnings(${name})
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                     ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${work} ${QUORVEL_FUZZ_SECONDS})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()

@@ -1,0 +1,27 @@
+#include "addressvalidators.h"
+
+#include <QIntValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+QValidator *createLanAddressValidator(QObject *parent)
+{
+    const QString octet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
+    const QString pattern = "^" + octet + "(\\." + octet + ")?" + "(\\." + octet + ")?" + "(\\."
+                            + octet + ")?$";
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+
+QValidator *createCurrentAddressValidator(QObject *parent)
+{
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}")),
+        parent);
+}
+
+QIntValidator *createSlaveIdValidator(QObject *parent)
+{
+    auto *validator = new QIntValidator(parent);
+    validator->setRange(1, 255);
+    return validator;
+}
