@@ -1,6 +1,6 @@
 #include "addressvalidators.h"
+#include "strictintvalidator.h"
 
-#include <QIntValidator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -21,7 +21,7 @@ QValidator *createCurrentAddressValidator(QObject *parent)
 
 QIntValidator *createSlaveIdValidator(QObject *parent)
 {
-    auto *validator = new QIntValidator(parent);
+    auto *validator = new StrictIntValidator(parent);
     validator->setRange(1, 255);
     return validator;
 }
