@@ -27,6 +27,14 @@ void markWrong(std::initializer_list<QLineEdit *> fields)
         field->setStyleSheet(WrongFieldStyle);
 }
 
+// The rules read an empty part as 0, so an unfinished four-part entry such
+// as 192.168.1. would pass as 192.168.1.0; the field's own typing validator
+// knows whether every octet is there.
+bool isComplete(const QLineEdit *field)
+{
+    return field->hasAcceptableInput();
+}
+
 // Validators that relax their rules for a cursor at the end (the station
 // name) must see the finished text: check with the cursor at the start.
 bool acceptableFromStart(QLineEdit *field)
@@ -38,24 +46,34 @@ bool acceptableFromStart(QLineEdit *field)
 
 bool MainWindow::validateLineEditFields()
 {
+    const auto hostRule = [this](const QLineEdit *field) {
+        return validateIPAddress(field->text()) && isComplete(field);
+    };
+    const auto netmaskRule = [this](const QLineEdit *field) {
+        return validateNetmask(field->text()) && isComplete(field);
+    };
+    const auto gatewayRule = [this](const QLineEdit *address, const QLineEdit *netmask,
+                                    const QLineEdit *gateway) {
+        return validateGateway(address->text(), netmask->text(), gateway->text())
+               && isComplete(gateway);
+    };
+
     bool valid = true;
 
-    valid &= markField(ui->leRefIp_1, validateIPAddress(ui->leRefIp_1->text()));
-    valid &= markField(ui->leLan1IP, validateIPAddress(ui->leLan1IP->text()));
-    valid &= markField(ui->leLan1Netmask, validateNetmask(ui->leLan1Netmask->text()));
+    valid &= markField(ui->leRefIp_1, hostRule(ui->leRefIp_1));
+    valid &= markField(ui->leLan1IP, hostRule(ui->leLan1IP));
+    valid &= markField(ui->leLan1Netmask, netmaskRule(ui->leLan1Netmask));
     valid &= markField(ui->leLan1Gateway,
-                       validateGateway(ui->leLan1IP->text(), ui->leLan1Netmask->text(),
-                                       ui->leLan1Gateway->text()));
+                       gatewayRule(ui->leLan1IP, ui->leLan1Netmask, ui->leLan1Gateway));
     // With one sensor the second address is unused; it only has to be a
     // complete entry.
     valid &= markField(ui->leRefIp_2, ui->rbOneSensor->isChecked()
                                           ? acceptableFromStart(ui->leRefIp_2)
-                                          : validateIPAddress(ui->leRefIp_2->text()));
-    valid &= markField(ui->leLan2IP, validateIPAddress(ui->leLan2IP->text()));
-    valid &= markField(ui->leLan2Netmask, validateNetmask(ui->leLan2Netmask->text()));
+                                          : hostRule(ui->leRefIp_2));
+    valid &= markField(ui->leLan2IP, hostRule(ui->leLan2IP));
+    valid &= markField(ui->leLan2Netmask, netmaskRule(ui->leLan2Netmask));
     valid &= markField(ui->leLan2Gateway,
-                       validateGateway(ui->leLan2IP->text(), ui->leLan2Netmask->text(),
-                                       ui->leLan2Gateway->text()));
+                       gatewayRule(ui->leLan2IP, ui->leLan2Netmask, ui->leLan2Gateway));
 
     // Checked in every mode, whether the field is used or not.
     const bool slaveIdInRange = acceptableFromStart(ui->leSlaveId)
