@@ -21,6 +21,8 @@ private slots:
 
     void typing_data();
     void typing();
+    void pasting_data();
+    void pasting();
     void validatorsAsInstalled();
 
 private:
@@ -92,6 +94,30 @@ void TestAddressTyping::typing()
 
     QLineEdit *lineEdit = this->field(qPrintable(field));
     QTest::keyClicks(lineEdit, typed);
+    QCOMPARE(lineEdit->text(), kept);
+}
+
+void TestAddressTyping::pasting_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("octets: whole address") << "leLan2IP" << "10.0.0.1" << "10.0.0.1";
+    QTest::newRow("octets: trailing line break refused") << "leLan2IP" << "1.2.3.4\n" << "";
+    QTest::newRow("current: trailing line break refused") << "leCurrentLan1Ip" << "1.2.3.4\n"
+                                                          << "";
+}
+
+// A paste arrives as one insertion, which may carry characters no key types.
+void TestAddressTyping::pasting()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+
+    QLineEdit *lineEdit = this->field(qPrintable(field));
+    lineEdit->insert(pasted);
     QCOMPARE(lineEdit->text(), kept);
 }
 
