@@ -40,7 +40,7 @@ bool FileReceiver::start(const QByteArray &datagram)
     if (fileName.isEmpty())
         return false;
     pending = std::make_unique<QSaveFile>(fileName);
-    if (!pending->open(QIODevice::WriteOnly)) {
+    if (!QDir().mkpath(directory) || !pending->open(QIODevice::WriteOnly)) {
         discard();
         return false;
     }
@@ -74,13 +74,15 @@ bool FileReceiver::end()
     return complete;
 }
 
-bool FileReceiver::commit()
+FileReceiver::Commit FileReceiver::commit()
 {
-    if (!pending || !complete)
-        return false;
+    if (!pending)
+        return Commit::NothingPending;
+    if (!complete)
+        return Commit::Unfinished;
     const bool committed = pending->commit();
     discard();
-    return committed;
+    return committed ? Commit::Committed : Commit::Failed;
 }
 
 void FileReceiver::discard()

@@ -25,8 +25,10 @@ public:
     bool start(const QByteArray &datagram);
     bool append(const QByteArray &datagram);
     bool end();
-    // Replaces the target with the file whose end has been received.
-    bool commit();
+    enum class Commit { NothingPending, Committed, Unfinished, Failed };
+    // Replaces the target with the file whose end has been received. A
+    // transfer still waiting for its end is left as it is, uncommitted.
+    Commit commit();
 
     // Where a target path of the Converter is stored; empty for any other path.
     QString storedFileName(const QByteArray &targetPath) const;

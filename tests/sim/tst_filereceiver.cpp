@@ -1,6 +1,6 @@
 // The simulator's file reception: what reaches the target directory, and what
 // never does.
-#include "sim/filereceiver.h"
+#include "filereceiver.h"
 
 #include <QtTest>
 
@@ -67,7 +67,8 @@ void TestFileReceiver::storesOnlyTheTwoTargets()
 
     FileReceiver receiver(directory->path());
     QCOMPARE(receiver.start(datagram), !storedAs.isEmpty());
-    const bool accepted = receiver.append(data("abc")) && receiver.end() && receiver.commit();
+    const bool accepted = receiver.append(data("abc")) && receiver.end()
+                          && receiver.commit() == FileReceiver::Commit::Committed;
     QCOMPARE(accepted, !storedAs.isEmpty());
 
     const QStringList expected = storedAs.isEmpty() ? QStringList() : QStringList{storedAs};
@@ -103,25 +104,33 @@ void TestFileReceiver::refusesMalformedSteps()
 
 void TestFileReceiver::replacesTheTargetOnlyOnCommit_data()
 {
+    using Commit = FileReceiver::Commit;
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("lastCommit");
 
     const QByteArray old = "old";
-    QTest::newRow("complete transfer") << QStringList{"start", "one", "two", "end", "commit"} << QByteArray("onetwo");
-    QTest::newRow("empty file") << QStringList{"start", "end", "commit"} << QByteArray();
-    QTest::newRow("no end") << QStringList{"start", "one", "commit"} << old;
-    QTest::newRow("no commit") << QStringList{"start", "one", "end"} << old;
-    QTest::newRow("no data after the end") << QStringList{"start", "one", "end", "two", "commit"} << QByteArray("one");
+    QTest::newRow("complete transfer")
+        << QStringList{"start", "one", "two", "end", "commit"} << QByteArray("onetwo") << int(Commit::Committed);
+    QTest::newRow("empty file") << QStringList{"start", "end", "commit"} << QByteArray() << int(Commit::Committed);
+    QTest::newRow("no end") << QStringList{"start", "one", "commit"} << old << int(Commit::Unfinished);
+    QTest::newRow("no commit") << QStringList{"start", "one", "end"} << old << -1;
+    QTest::newRow("nothing started") << QStringList{"one", "end", "commit"} << old << int(Commit::NothingPending);
+    QTest::newRow("no data after the end")
+        << QStringList{"start", "one", "end", "two", "commit"} << QByteArray("one") << int(Commit::Committed);
     QTest::newRow("a new start discards the old transfer")
-        << QStringList{"start", "one", "end", "start", "two", "end", "commit"} << QByteArray("two");
-    QTest::newRow("a second commit has nothing to commit")
-        << QStringList{"start", "one", "end", "commit", "start", "two", "commit"} << QByteArray("one");
+        << QStringList{"start", "one", "end", "start", "two", "end", "commit"} << QByteArray("two")
+        << int(Commit::Committed);
+    QTest::newRow("a later unfinished transfer keeps the committed file")
+        << QStringList{"start", "one", "end", "commit", "start", "two", "commit"} << QByteArray("one")
+        << int(Commit::Unfinished);
 }
 
 void TestFileReceiver::replacesTheTargetOnlyOnCommit()
 {
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, stored);
+    QFETCH(int, lastCommit);
 
     const QString target = directory->filePath("Converter_new");
     {
@@ -129,6 +138,7 @@ void TestFileReceiver::replacesTheTargetOnlyOnCommit()
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("old");
     }
+    int committed = -1;
     {
         FileReceiver receiver(directory->path());
         for (const QString &step : steps) {
@@ -137,11 +147,12 @@ void TestFileReceiver::replacesTheTargetOnlyOnCommit()
             else if (step == "end")
                 receiver.end();
             else if (step == "commit")
-                receiver.commit();
+                committed = int(receiver.commit());
             else
                 receiver.append(data(step.toLatin1()));
         }
     }
+    QCOMPARE(committed, lastCommit);
     QCOMPARE(readAll(target), stored);
     // No temporary file outlives the receiver.
     QCOMPARE(QDir(directory->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Converter_new"});
