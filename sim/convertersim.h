@@ -5,6 +5,7 @@
 #include "commanddispatcher.h"
 #include "commandserver.h"
 #include "commitservice.h"
+#include "filetransferservice.h"
 #include "settingsservice.h"
 #include "settingsstore.h"
 #include "simoptions.h"
@@ -24,5 +25,6 @@ private:
     CommandDispatcher dispatcher;
     CommitService commits;
     SettingsService settings;
+    FileTransferService files;
     CommandServer server;
 };

@@ -3,6 +3,7 @@
 #include "kindnames.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <optional>
@@ -72,6 +73,11 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                    QStringLiteral("State file holding the committed configuration (default %1).")
                                        .arg(defaultStateFile()),
                                    QStringLiteral("file"), defaultStateFile());
+    const QCommandLineOption files(QStringLiteral("files"),
+                                   QStringLiteral("Directory that receives the two update files, "
+                                                  "Converter_new and ConvFactRes_new "
+                                                  "(default: the state file's directory)."),
+                                   QStringLiteral("directory"));
     const QCommandLineOption drop(QStringLiteral("drop"),
                                   QStringLiteral("Send no reply to requests of this kind (repeatable)."),
                                   QStringLiteral("kind"));
@@ -85,7 +91,7 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                       QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, bind, port, software, factoryReset, state, drop, duplicate, delay,
+    parser.addOptions({help, bind, port, software, factoryReset, state, files, drop, duplicate, delay,
                        wrongTag, quiet});
 
     ParsedOptions parsed;
@@ -130,6 +136,7 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         parsed.error = QStringLiteral("--state needs a file name");
         return parsed;
     }
+    o.filesDirectory = parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
     if (!parseKinds(parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
         || !parseKinds(parser.values(duplicate), &o.faults.duplicateReplyTo, &parsed.error))
         return parsed;

@@ -23,6 +23,8 @@ struct SimOptions {
     Peer::Version software = {2, 3};
     Peer::Version factoryResetTool = {1, 0};
     QString stateFile;
+    // Where received update files land; the two target paths map into it.
+    QString filesDirectory;
     FaultPlan faults;
     bool quiet = false;
 };
