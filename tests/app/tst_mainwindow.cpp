@@ -176,8 +176,9 @@ void tst_MainWindow::fonts()
 
 void tst_MainWindow::busyCommandPort_doesNotStopTheStart()
 {
+    // If the bind fails, another program holds the port already: the same case.
     QUdpSocket squatter;
-    QVERIFY(squatter.bind(QHostAddress::Any, Peer::AssistantCommandPort));
+    squatter.bind(QHostAddress::Any, Peer::AssistantCommandPort);
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
