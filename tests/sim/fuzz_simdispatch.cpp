@@ -14,26 +14,24 @@
 
 namespace {
 constexpr Peer::Version Versions[] = {{1, 3}, {2, 1}, {2, 3}, {2, 0}};
-
-QTemporaryDir *scratch = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return -1;
-    if (!scratch)
-        scratch = new QTemporaryDir;
+    // Removed again when the fuzzer exits.
+    static const QTemporaryDir scratch;
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    SettingsStore store(scratch->filePath(QStringLiteral("state.json")));
+    SettingsStore store(scratch.filePath(QStringLiteral("state.json")));
     QString error;
     if (!store.load(&error))
         qFatal("%s", qPrintable(error));
     CommandDispatcher dispatcher;
     CommitService commits;
     SettingsService settings(store, Versions[quint8(input.at(0)) % std::size(Versions)], {1, 0});
-    FileTransferService files(scratch->path());
+    FileTransferService files(scratch.path());
     settings.registerWith(dispatcher, commits);
     files.registerWith(dispatcher, commits);
     commits.registerWith(dispatcher);
