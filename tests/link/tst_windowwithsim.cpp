@@ -4,6 +4,7 @@
 #include "linktestsupport.h"
 #include "tests/sim/simprocess.h"
 
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -103,10 +104,12 @@ void TestWindowWithSim::missingReplyFailsAfterASecond()
     WindowUnderTest w;
     QVERIFY(connectToSim(w));
     w.child<QWidget>("btnConnect")->setEnabled(false);
+    QElapsedTimer clock;
+    clock.start();
     w.setConfiguration();
-    QTest::qWait(600);
-    QVERIFY(w.text("lbStatus") != QLatin1String("UPDATE FAILED!"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), QStringLiteral("UPDATE FAILED!"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), QStringLiteral("UPDATE FAILED!"), 5000);
+    // Not before the command time limit has run out.
+    QVERIFY(clock.elapsed() >= Peer::CommandTimeoutMs);
     QVERIFY(w.child<QWidget>("btnConnect")->isEnabled());
     QVERIFY(!w.anyTimerRunning());
 }
