@@ -108,8 +108,10 @@ void TestWindowWithSim::missingReplyFailsAfterASecond()
     clock.start();
     w.setConfiguration();
     QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), QStringLiteral("UPDATE FAILED!"), 5000);
-    // Not before the command time limit has run out.
-    QVERIFY(clock.elapsed() >= Peer::CommandTimeoutMs);
+    // Not before the command time limit has run out; a coarse timer, Qt's
+    // default, may fire up to 5% early.
+    QVERIFY2(clock.elapsed() >= Peer::CommandTimeoutMs * 95 / 100,
+             qPrintable(QString::number(clock.elapsed())));
     QVERIFY(w.child<QWidget>("btnConnect")->isEnabled());
     QVERIFY(!w.anyTimerRunning());
 }
