@@ -5,6 +5,8 @@
 
 QString readDescriptorFileText(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return QString();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
