@@ -1,12 +1,94 @@
-// The UDP command link to the Converter.
+// The UDP command link to the Converter: sending requests, taking replies
+// only from the Converter, and the two exchanges that close a settings write.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-void MainWindow::sendSettingsRequest() {}
-void MainWindow::sendWithTimeout(const QByteArray &) {}
-void MainWindow::sendFinish() {}
-void MainWindow::sendDatagram(const QByteArray &) {}
-void MainWindow::restartCommandTimer() {}
-void MainWindow::udpReadyRead() {}
-void MainWindow::onNewSettingsAck(const QByteArray &) {}
-void MainWindow::onFinishAck(const QByteArray &) {}
+#include "commanddatagram.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QUdpSocket>
+
+void MainWindow::sendSettingsRequest()
+{
+    // No time limit: the Converter may be powered on at any time.
+    sendDatagram(QByteArray(1, char(Peer::SettingsRequest)));
+}
+
+void MainWindow::sendWithTimeout(const QByteArray &datagram)
+{
+    restartCommandTimer();
+    sendDatagram(datagram);
+}
+
+void MainWindow::sendFinish()
+{
+    restartCommandTimer();
+    sendDatagram(finishDatagram(Peer::Finish));
+}
+
+void MainWindow::sendDatagram(const QByteArray &datagram)
+{
+    udpSocket->writeDatagram(datagram, converterAddress, Peer::ConverterCommandPort);
+}
+
+void MainWindow::restartCommandTimer()
+{
+    commandTimer->stop();
+    commandTimer->start(Peer::CommandTimeoutMs);
+}
+
+void MainWindow::udpReadyRead()
+{
+    while (udpSocket->hasPendingDatagrams()) {
+        QByteArray datagram(qMax<qint64>(udpSocket->pendingDatagramSize(), 0), Qt::Uninitialized);
+        QHostAddress sender;
+        if (udpSocket->readDatagram(datagram.data(), datagram.size(), &sender) < 0)
+            return;
+        // Before the first Connect the address is null, so nothing is taken.
+        if (sender != converterAddress)
+            continue;
+        switch (routeReply(datagram)) {
+        case ReplyRoute::StoredSettings:
+            onStoredSettings(datagram);
+            break;
+        case ReplyRoute::NewSettingsAck:
+            onNewSettingsAck(datagram);
+            break;
+        case ReplyRoute::FileTransferStartAck:
+            onFileTransferStartAck(datagram);
+            break;
+        case ReplyRoute::FileTransferEndAck:
+            onFileTransferEndAck(datagram);
+            break;
+        case ReplyRoute::FileDataAck:
+            onFileDataAck();
+            break;
+        case ReplyRoute::FinishAck:
+            onFinishAck(datagram);
+            break;
+        case ReplyRoute::Drop:
+            break;
+        }
+    }
+}
+
+void MainWindow::onNewSettingsAck(const QByteArray &datagram)
+{
+    qDebug() << "New Settings ACK arrived" << QString::number(quint8(datagram.at(0)), 16);
+    restartCommandTimer();
+    sendFinish();
+    // The register decoding follows the byte and word order just written.
+    evaluateByteOrder();
+    disconnected(false);
+}
+
+void MainWindow::onFinishAck(const QByteArray &datagram)
+{
+    commandTimer->stop();
+    if (!carriesFinishTag(datagram))
+        return;
+    ui->pbUpdate->setValue(100);
+    disconnected(true);
+    ui->btnConnect->setEnabled(true);
+}

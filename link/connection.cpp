@@ -3,17 +3,77 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "serviceaccesscode.h"
+#include "softwareversion.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace {
+void showTraceStopped(Ui_MainWindow *ui)
+{
+    ui->lbModbusTraceStatus->setText(MainWindow::tr("Trace Modbus Register Values: Stopped"));
+    ui->lbModbusTraceStatus->setStyleSheet(QStringLiteral("QLabel {color : black; }"));
+}
+} // namespace
+
 void MainWindow::on_btnConnect_clicked()
 {
-    // Built with the command link.
+    disconnected(false);
+    swVersionMajor = -1;
+    swVersionMinor = -1;
+
+    if (isServiceAccessCode(ui->leCurrentLan1Ip->text())) {
+        ui->btnUpdate->setVisible(true);
+        ui->btnUpdate_ConvFactRes->setVisible(true);
+        ui->leCurrentLan1Ip->clear();
+        ui->leCurrentLan1Ip->setFocus(Qt::OtherFocusReason);
+        ui->lbSSHEnable->setVisible(true);
+        ui->rbSSHEnable->setVisible(true);
+        ui->rbSSHDisable->setVisible(true);
+        return;
+    }
+
+    ui->btnUpdate->setEnabled(false);
+    ui->btnUpdate_ConvFactRes->setEnabled(false);
+    converterAddress = QHostAddress(ui->leCurrentLan1Ip->text());
+    sendSettingsRequest();
+    ui->btnConnect->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::connected()
 {
-    // Built with the command link.
+    ui->twSettings->setEnabled(true);
+    ui->twRegisters->setEnabled(true);
+    ui->btnGetRegisterValues->setEnabled(true);
+    ui->btnTraceRegisterValuesStart->setEnabled(true);
+    ui->btnTraceRegisterValuesStop->setEnabled(false);
+
+    showTraceStopped(ui);
+    traceTimer->stop();
+
+    ui->pbUpdate->hide();
+    ui->btnUpdate->setEnabled(true);
+    ui->btnUpdate_ConvFactRes->setEnabled(true);
+
+    ui->lbStatus->setText(tr("SW version: ") + QString::number(swVersionMajor) + QLatin1Char('.')
+                          + QString::number(swVersionMinor));
+    const bool factoryResetKnown = factResVersionMajor >= 0 && factResVersionMinor >= 0;
+    ui->lbStatus_ConvFactRes->setText(
+        tr("Factory reset version: ")
+        + (factoryResetKnown ? QString::number(factResVersionMajor) + QLatin1Char('.')
+                                   + QString::number(factResVersionMinor)
+                             : tr("N/A")));
+    // Shown only by the access code, hidden again for Converters that cannot
+    // take a factory-reset tool update.
+    if (!Peer::offersFactoryResetToolUpdate({swVersionMajor, swVersionMinor}))
+        ui->btnUpdate_ConvFactRes->hide();
+
+    if (validateLineEditFields())
+        ui->lbSetConfigResponse->clear();
+    else
+        ui->lbSetConfigResponse->setText(
+            tr("The read configuration is incorrect! Please check the red field(s)!"));
 }
 
 void MainWindow::disconnected(bool updated)
@@ -24,8 +84,7 @@ void MainWindow::disconnected(bool updated)
     ui->btnTraceRegisterValuesStart->setEnabled(false);
     ui->btnTraceRegisterValuesStop->setEnabled(false);
 
-    ui->lbModbusTraceStatus->setText(tr("Trace Modbus Register Values: Stopped"));
-    ui->lbModbusTraceStatus->setStyleSheet(QStringLiteral("QLabel {color : black; }"));
+    showTraceStopped(ui);
 
     ui->btnUpdate->setEnabled(false);
     ui->btnUpdate_ConvFactRes->setEnabled(false);

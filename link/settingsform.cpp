@@ -1,6 +1,142 @@
-// Between the settings record and the form.
+// Between the settings record and the form: the window keeps no copy of the
+// configuration, the widgets are the configuration.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-void MainWindow::onStoredSettings(const QByteArray &) {}
-void MainWindow::on_btnSetConfig_clicked() {}
+#include "convertersettings.h"
+#include "softwareversion.h"
+
+#include <QDebug>
+
+namespace {
+void check(bool first, QRadioButton *ifTrue, QRadioButton *ifFalse)
+{
+    (first ? ifTrue : ifFalse)->setChecked(true);
+}
+
+void showStationName(Ui_MainWindow *ui, const QString &name)
+{
+    qDebug() << QStringLiteral("StatNameLength: %1").arg(name.size());
+    qDebug() << QStringLiteral("StatName: ") + name;
+    ui->leProfinetStationName->setText(name);
+}
+} // namespace
+
+void MainWindow::onStoredSettings(const QByteArray &datagram)
+{
+    qDebug() << "Stored Setting arrived on Connect";
+    const StoredSettingsReply reply = decodeStoredSettings(datagram);
+    const ConverterSettings &s = reply.settings;
+    swVersionMajor = reply.software.major;
+    swVersionMinor = reply.software.minor;
+
+    ui->leLan1IP->setText(s.lan1Ip);
+    ui->leLan1Netmask->setText(s.lan1Netmask);
+    ui->leLan1Gateway->setText(s.lan1Gateway);
+    ui->leLan2IP->setText(s.lan2Ip);
+    ui->leLan2Netmask->setText(s.lan2Netmask);
+    ui->leLan2Gateway->setText(s.lan2Gateway);
+
+    check(s.lowWordFirst, ui->rbWordOrder_1, ui->rbWordOrder_2);
+    check(s.lowByteFirst, ui->rbByteOrder_1, ui->rbByteOrder_2);
+
+    // Checking from code emits no clicked(), so the reactions run explicitly.
+    check(s.twoSensors, ui->rbTwoSensors, ui->rbOneSensor);
+    if (s.twoSensors)
+        on_rbTwoSensors_clicked(true);
+    else
+        on_rbOneSensor_clicked(true);
+
+    ui->leRefIp_1->setText(s.refIp1);
+    ui->leRefIp_2->setText(s.refIp2);
+    check(s.sensorB1, ui->rbSensorBYes_1, ui->rbSensorBNo_1);
+    check(s.sensorB2, ui->rbSensorBYes_2, ui->rbSensorBNo_2);
+
+    const std::pair<QRadioButton *, void (MainWindow::*)(bool)> modes[] = {
+        {ui->rbModbus, &MainWindow::on_rbModbus_clicked},
+        {ui->rbModbusRtu, &MainWindow::on_rbModbusRtu_clicked},
+        {ui->rbEnip, &MainWindow::on_rbEnip_clicked},
+        {ui->rbProfibus, &MainWindow::on_rbProfibus_clicked},
+        {ui->rbProfinet, &MainWindow::on_rbProfinet_clicked},
+    };
+    if (s.mode >= 1 && s.mode <= std::size(modes)) {
+        const auto &[button, reaction] = modes[s.mode - 1];
+        button->setChecked(true);
+        (this->*reaction)(true);
+    }
+
+    ui->leSlaveId->setText(s.slaveId);
+    // After the mode: the serial modes have just loaded their own rate list.
+    ui->cbBaudRate->setCurrentIndex(ui->cbBaudRate->findText(s.baudRate));
+    // An index that names no item leaves its box without a selection.
+    ui->cbParity->setCurrentIndex(s.parityIndex);
+    ui->cbDataBits->setCurrentIndex(s.dataBitsIndex);
+    ui->cbStopBits->setCurrentIndex(s.stopBitsIndex);
+    ui->cbInterface->setCurrentIndex(s.interfaceIndex);
+
+    switch (Peer::settingsTail(reply.software)) {
+    case Peer::SettingsTail::StationName:
+        showStationName(ui, s.stationName);
+        ui->lbSSHEnable->hide();
+        ui->rbSSHEnable->hide();
+        ui->rbSSHDisable->hide();
+        break;
+    case Peer::SettingsTail::SshAndStationName:
+        check(s.sshEnabled, ui->rbSSHEnable, ui->rbSSHDisable);
+        showStationName(ui, s.stationName);
+        if (Peer::carriesFactoryResetToolVersion(reply.software)) {
+            factResVersionMajor = reply.factoryResetTool.major;
+            factResVersionMinor = reply.factoryResetTool.minor;
+        }
+        break;
+    case Peer::SettingsTail::None:
+        break;
+    }
+
+    connected();
+}
+
+void MainWindow::on_btnSetConfig_clicked()
+{
+    if (!validateLineEditFields()) {
+        ui->lbSetConfigResponse->setText(
+            tr("This configuration is not valid!\nPlease correct the red field(s)!"));
+        return;
+    }
+    ui->lbSetConfigResponse->setText(QString());
+
+    ConverterSettings s;
+    s.lan1Ip = ui->leLan1IP->text();
+    s.lan1Netmask = ui->leLan1Netmask->text();
+    s.lan1Gateway = ui->leLan1Gateway->text();
+    s.lan2Ip = ui->leLan2IP->text();
+    s.lan2Netmask = ui->leLan2Netmask->text();
+    s.lan2Gateway = ui->leLan2Gateway->text();
+    s.refIp1 = ui->leRefIp_1->text();
+    s.refIp2 = ui->leRefIp_2->text();
+    s.lowWordFirst = ui->rbWordOrder_1->isChecked();
+    s.lowByteFirst = ui->rbByteOrder_1->isChecked();
+    s.twoSensors = ui->rbTwoSensors->isChecked();
+    s.sensorB1 = ui->rbSensorBYes_1->isChecked();
+    s.sensorB2 = ui->rbSensorBYes_2->isChecked();
+    const QRadioButton *modes[] = {ui->rbModbus, ui->rbModbusRtu, ui->rbEnip, ui->rbProfibus,
+                                   ui->rbProfinet};
+    // The five are exclusive and the form starts with Modbus TCP checked, so
+    // one of them always is.
+    for (quint8 code = 1; code <= std::size(modes); ++code) {
+        if (modes[code - 1]->isChecked()) {
+            s.mode = code;
+            break;
+        }
+    }
+    s.slaveId = ui->leSlaveId->text();
+    s.baudRate = ui->cbBaudRate->currentText();
+    s.parityIndex = ui->cbParity->currentIndex();
+    s.dataBitsIndex = ui->cbDataBits->currentIndex();
+    s.stopBitsIndex = ui->cbStopBits->currentIndex();
+    s.interfaceIndex = ui->cbInterface->currentIndex();
+    s.sshEnabled = ui->rbSSHEnable->isChecked();
+    s.stationName = ui->leProfinetStationName->text();
+
+    sendWithTimeout(encodeNewSettings(s, {swVersionMajor, swVersionMinor}));
+}

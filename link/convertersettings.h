@@ -1,0 +1,64 @@
+// The Converter's configuration record as it travels in StoredSettings
+// replies and NewSettings requests. The values are in the form's terms
+// (address texts, combo-box indexes, checked flags), so the window only copies
+// them to and from widgets; every byte rule lives here.
+#pragma once
+
+#include "peercontract.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+struct ConverterSettings {
+    QString lan1Ip;
+    QString lan1Netmask;
+    QString lan1Gateway;
+    QString lan2Ip;
+    QString lan2Netmask;
+    QString lan2Gateway;
+    bool lowWordFirst = false;
+    bool lowByteFirst = false;
+    bool twoSensors = false;
+    QString refIp1;
+    QString refIp2;
+    bool sensorB1 = false;
+    bool sensorB2 = false;
+    // 1 Modbus TCP, 2 Modbus RTU, 3 EtherNet/IP, 4 PROFIBUS, 5 PROFINET; other
+    // codes are carried as they are.
+    quint8 mode = 1;
+    QString slaveId;  // decimal text
+    QString baudRate; // decimal text, bit/s
+    // Item indexes of the serial combo boxes; a decoded index may name no item.
+    int parityIndex = 0;
+    int dataBitsIndex = 0;
+    int stopBitsIndex = 0;
+    int interfaceIndex = 0;
+    bool sshEnabled = false;
+    QString stationName;
+
+    bool operator==(const ConverterSettings &other) const;
+};
+
+struct StoredSettingsReply {
+    Peer::Version software = {-1, -1};
+    ConverterSettings settings;
+    // Stays -1.-1 unless the software version carries it.
+    Peer::Version factoryResetTool = {-1, -1};
+};
+
+// Reads a StoredSettings datagram of any length: bytes beyond its end read as
+// 0. Tail fields that the version lacks keep their defaults.
+StoredSettingsReply decodeStoredSettings(const QByteArray &datagram);
+
+// The NewSettings request for a Converter running the given software.
+QByteArray encodeNewSettings(const ConverterSettings &settings, Peer::Version software);
+
+// The Converter's side of the record, for the simulator. The reply is padded
+// to the shortest length the assistant accepts.
+QByteArray encodeStoredSettings(const StoredSettingsReply &reply);
+// Nothing when the request is not a NewSettings of the length its version
+// layout and station-name length give.
+std::optional<ConverterSettings> decodeNewSettings(const QByteArray &datagram,
+                                                   Peer::Version software);

@@ -1,0 +1,42 @@
+// Which parts of the settings record and which updates a Converter software
+// version has. Versions are (major, minor) pairs of signed bytes; -1 means
+// that no version has been reported.
+#pragma once
+
+#include "peercontract.h"
+
+namespace Peer {
+
+// What follows the fixed part of the settings record.
+enum class SettingsTail {
+    None,
+    StationName,
+    SshAndStationName,
+};
+
+constexpr SettingsTail settingsTail(Version v)
+{
+    if (v.major == StationNameOnlyVersion.major && v.minor == StationNameOnlyVersion.minor)
+        return SettingsTail::StationName;
+    if (v.major == FirstSshVersion.major && v.minor >= FirstSshVersion.minor)
+        return SettingsTail::SshAndStationName;
+    return SettingsTail::None;
+}
+
+// Only the 2.x line from 2.3 on reports its factory-reset tool version.
+constexpr bool carriesFactoryResetToolVersion(Version v)
+{
+    return v.major == FirstFactoryResetToolVersion.major
+           && v.minor >= FirstFactoryResetToolVersion.minor;
+}
+
+// Every version from 2.3 on, including later major versions, is offered the
+// factory-reset tool update.
+constexpr bool offersFactoryResetToolUpdate(Version v)
+{
+    return v.major > FirstFactoryResetToolVersion.major
+           || (v.major == FirstFactoryResetToolVersion.major
+               && v.minor >= FirstFactoryResetToolVersion.minor);
+}
+
+} // namespace Peer

@@ -1,0 +1,58 @@
+// converter-sim: a Converter on the command link, for tests and demonstrations.
+//
+// How it is built, for whoever extends it:
+// - simoptions.{h,cpp}: every option, parsed in one place into SimOptions.
+//   Add a field there and one QCommandLineOption (e.g. a Modbus port).
+// - CommandDispatcher: maps a request kind to a handler returning a
+//   HandlerResult (a log note and an optional reply). It knows no kinds itself.
+// - Services own the behaviour of a group of kinds and register their handlers
+//   in registerWith(): SettingsService (SettingsRequest, NewSettings).
+//   A file-transfer service registers FileTransferStart, FileData and
+//   FileTransferEnd the same way.
+// - CommitService answers Finish: with the right tag it runs every commit step
+//   that services handed in with addCommitStep() (SettingsService commits its
+//   pending settings; a file-transfer service would commit its received file)
+//   and replies FinishAck only when all steps succeeded.
+// - CommandServer: the UDP socket, one log line per datagram, and the fault
+//   plan (drop / duplicate / delay by request kind, wrong finish tag), applied
+//   to every reply whatever service produced it.
+// - ConverterSim: builds all of the above from SimOptions; other endpoints
+//   (a Modbus TCP server) are further members started in start().
+// Everything runs on one thread in the Qt event loop.
+#include "convertersim.h"
+#include "simoptions.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("converter-sim"));
+
+    const ParsedOptions parsed = parseSimOptions(QCoreApplication::arguments());
+    if (parsed.helpShown) {
+        std::fputs(qUtf8Printable(parsed.helpText), stdout);
+        return 0;
+    }
+    if (!parsed.error.isEmpty()) {
+        std::fprintf(stderr, "converter-sim: %s\nTry converter-sim --help.\n", qUtf8Printable(parsed.error));
+        return 2;
+    }
+
+    ConverterSim sim(parsed.options);
+    QString error;
+    if (!sim.start(&error)) {
+        std::fprintf(stderr, "converter-sim: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    // Always printed, so that a caller that asked for port 0 learns the port.
+    std::fprintf(stderr, "converter-sim: listening on %s:%u, Modbus TCP port %u (0: none), software %d.%d, state %s\n",
+                 qUtf8Printable(parsed.options.bindAddress.toString()), unsigned(sim.commandPort()),
+                 unsigned(parsed.options.modbusPort),
+                 parsed.options.software.major, parsed.options.software.minor,
+                 qUtf8Printable(parsed.options.stateFile));
+    std::fflush(stderr);
+    return app.exec();
+}

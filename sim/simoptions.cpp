@@ -1,0 +1,160 @@
+#include "simoptions.h"
+
+#include "kindnames.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+std::optional<Peer::Version> parseVersion(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool majorOk = false;
+    bool minorOk = false;
+    const int major = parts.at(0).toInt(&majorOk, 10);
+    const int minor = parts.at(1).toInt(&minorOk, 10);
+    // Each number travels as one signed byte.
+    if (!majorOk || !minorOk || major < -128 || major > 127 || minor < -128 || minor > 127)
+        return std::nullopt;
+    return Peer::Version{major, minor};
+}
+
+bool parseKinds(const QStringList &texts, QSet<quint8> *kinds, QString *error)
+{
+    for (const QString &text : texts) {
+        const auto kind = kindFromText(text);
+        if (!kind) {
+            *error = QStringLiteral("unknown datagram kind \"%1\"").arg(text);
+            return false;
+        }
+        kinds->insert(*kind);
+    }
+    return true;
+}
+
+QString defaultStateFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Quorvel/converter-sim-state.json");
+}
+
+} // namespace
+
+ParsedOptions parseSimOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulates a Converter on the command link, for tests and demonstrations.\n"
+        "Datagram kinds are given by name (NewSettings) or number (3)."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption bind(QStringLiteral("bind"),
+                                  QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("UDP command port (default %1; 0 picks a free port).")
+                                      .arg(Peer::ConverterCommandPort),
+                                  QStringLiteral("port"),
+                                  QString::number(Peer::ConverterCommandPort));
+    const QCommandLineOption software(QStringLiteral("software-version"),
+                                      QStringLiteral("Software version reported (default 2.3)."),
+                                      QStringLiteral("major.minor"), QStringLiteral("2.3"));
+    const QCommandLineOption factoryReset(
+        QStringLiteral("factory-reset-version"),
+        QStringLiteral("Factory-reset tool version reported by 2.3 and later 2.x (default 1.0)."),
+        QStringLiteral("major.minor"), QStringLiteral("1.0"));
+    const QCommandLineOption state(QStringLiteral("state"),
+                                   QStringLiteral("State file holding the committed configuration (default %1).")
+                                       .arg(defaultStateFile()),
+                                   QStringLiteral("file"), defaultStateFile());
+    const QCommandLineOption modbusPort(QStringLiteral("modbus-port"),
+                                        QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus).").arg(Peer::ModbusPort),
+                                        QStringLiteral("port"), QString::number(Peer::ModbusPort));
+    const QCommandLineOption registers(
+        QStringLiteral("registers"),
+        QStringLiteral("Register descriptor file whose values the Modbus port serves "
+                       "(default: a drifting concentration, temperature and status)."),
+        QStringLiteral("file"));
+    const QCommandLineOption drop(QStringLiteral("drop"),
+                                  QStringLiteral("Send no reply to requests of this kind (repeatable)."),
+                                  QStringLiteral("kind"));
+    const QCommandLineOption duplicate(QStringLiteral("duplicate"),
+                                       QStringLiteral("Send the reply to this kind twice (repeatable)."),
+                                       QStringLiteral("kind"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Hold every reply back this long (default 0)."),
+                                   QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption wrongTag(QStringLiteral("wrong-tag"),
+                                      QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Do not log each datagram to stderr."));
+    parser.addOptions({help, bind, port, software, factoryReset, state, modbusPort, registers, drop,
+                       duplicate, delay, wrongTag, quiet});
+
+    ParsedOptions parsed;
+    if (!parser.parse(arguments)) {
+        parsed.error = parser.errorText();
+        return parsed;
+    }
+    if (parser.isSet(help)) {
+        parsed.helpShown = true;
+        parsed.helpText = parser.helpText();
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        parsed.error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return parsed;
+    }
+
+    SimOptions &o = parsed.options;
+    o.bindAddress = QHostAddress(parser.value(bind));
+    // Tools of this project only ever talk on loopback.
+    if (o.bindAddress.isNull() || !o.bindAddress.isLoopback()) {
+        parsed.error = QStringLiteral("--bind needs a loopback address, not \"%1\"").arg(parser.value(bind));
+        return parsed;
+    }
+    bool ok = false;
+    const uint portNumber = parser.value(port).toUInt(&ok, 10);
+    if (!ok || portNumber > 65535) {
+        parsed.error = QStringLiteral("--port needs a number from 0 to 65535, not \"%1\"").arg(parser.value(port));
+        return parsed;
+    }
+    o.commandPort = quint16(portNumber);
+    const auto softwareVersion = parseVersion(parser.value(software));
+    const auto factoryResetVersion = parseVersion(parser.value(factoryReset));
+    if (!softwareVersion || !factoryResetVersion) {
+        parsed.error = QStringLiteral("versions are two numbers from -128 to 127, like 2.3");
+        return parsed;
+    }
+    o.software = *softwareVersion;
+    o.factoryResetTool = *factoryResetVersion;
+    o.stateFile = parser.value(state);
+    if (o.stateFile.isEmpty()) {
+        parsed.error = QStringLiteral("--state needs a file name");
+        return parsed;
+    }
+    const uint modbusPortNumber = parser.value(modbusPort).toUInt(&ok, 10);
+    if (!ok || modbusPortNumber > 65535) {
+        parsed.error = QStringLiteral("--modbus-port needs a number from 0 to 65535, not \"%1\"")
+                           .arg(parser.value(modbusPort));
+        return parsed;
+    }
+    o.modbusPort = quint16(modbusPortNumber);
+    o.registerFile = parser.value(registers);
+    if (!parseKinds(parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
+        || !parseKinds(parser.values(duplicate), &o.faults.duplicateReplyTo, &parsed.error))
+        return parsed;
+    o.faults.delayMs = parser.value(delay).toInt(&ok, 10);
+    if (!ok || o.faults.delayMs < 0) {
+        parsed.error = QStringLiteral("--delay needs a number of milliseconds, not \"%1\"").arg(parser.value(delay));
+        return parsed;
+    }
+    o.faults.wrongFinishTag = parser.isSet(wrongTag);
+    o.quiet = parser.isSet(quiet);
+    return parsed;
+}

@@ -1,0 +1,40 @@
+// Every command-line option of converter-sim, parsed in this one place.
+#pragma once
+
+#include "link/peercontract.h"
+
+#include <QHostAddress>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Faults the simulator injects into its replies, chosen by the kind of the
+// request being answered.
+struct FaultPlan {
+    QSet<quint8> dropReplyTo;
+    QSet<quint8> duplicateReplyTo;
+    int delayMs = 0;
+    bool wrongFinishTag = false;
+};
+
+struct SimOptions {
+    QHostAddress bindAddress = QHostAddress(QHostAddress::LocalHost);
+    quint16 commandPort = Peer::ConverterCommandPort; // 0: any free port
+    Peer::Version software = {2, 3};
+    Peer::Version factoryResetTool = {1, 0};
+    QString stateFile;
+    quint16 modbusPort = Peer::ModbusPort; // 0: no Modbus endpoint
+    QString registerFile; // empty: the built-in demo registers
+    FaultPlan faults;
+    bool quiet = false;
+};
+
+struct ParsedOptions {
+    SimOptions options;
+    QString error;        // set when the arguments are refused
+    bool helpShown = false;
+    QString helpText;
+};
+
+// arguments[0] is the program name, as in QCoreApplication::arguments().
+ParsedOptions parseSimOptions(const QStringList &arguments);
