@@ -5,6 +5,7 @@
 #include "scriptedmodbuspeer.h"
 
 #include <QHeaderView>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,6 +113,9 @@ private slots:
     void singleIntegerRead();
     void traceStartAndStop();
     void disconnectWhileTracing();
+    void againstSimulator_data();
+    void againstSimulator();
+    void demoRegistersMatchExampleFile();
 };
 
 void tst_RegisterMonitor::initTestCase()
@@ -360,6 +364,123 @@ void tst_RegisterMonitor::disconnectWhileTracing()
                           "timer:off"}));
     QTest::qWait(1500);
     QCOMPARE(peer.requests().size(), 0);
+}
+
+namespace {
+// converter-sim on the protocol's ports, until the end of the scope.
+class Simulator
+{
+public:
+    Simulator(const QString &stateFile, const QStringList &extraArguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(CONVERTER_SIM),
+                      QStringList{"--state", stateFile, "--quiet"} + extraArguments);
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        process.waitForFinished();
+    }
+    // The simulator announces itself once both ports listen.
+    bool waitUntilListening()
+    {
+        return QTest::qWaitFor([this] {
+            return process.state() == QProcess::Running
+                   && process.peek(process.bytesAvailable()).contains("listening on");
+        }, 10000);
+    }
+    QProcess process;
+};
+
+// Connects the window to the simulator over the command link.
+bool connectWindow(MonitorFixture &fixture)
+{
+    if (!QMetaObject::invokeMethod(&fixture.window, "on_btnConnect_clicked"))
+        return false;
+    return QTest::qWaitFor([&] {
+        return fixture.window.findChild<QWidget *>("btnGetRegisterValues")->isEnabled();
+    }, 5000);
+}
+
+// True once the value cell of the row has been replaced by a read.
+bool waitForNewValue(MonitorFixture &fixture, int row)
+{
+    const QTableWidgetItem *before = fixture.table()->item(row, 2);
+    return QTest::qWaitFor([&] { return fixture.table()->item(row, 2) != before; }, 5000);
+}
+} // namespace
+
+void tst_RegisterMonitor::againstSimulator_data()
+{
+    QTest::addColumn<bool>("lowWordFirst");
+    QTest::addColumn<bool>("lowByteFirst");
+
+    QTest::newRow("high word, high byte") << false << false;
+    QTest::newRow("low word, high byte") << true << false;
+    QTest::newRow("high word, low byte") << false << true;
+    QTest::newRow("low word, low byte") << true << true;
+}
+
+// Get, Start, ticks, Stop and a disconnect while tracing, with the word and
+// byte order the simulated Converter reports on Connect.
+void tst_RegisterMonitor::againstSimulator()
+{
+    QFETCH(bool, lowWordFirst);
+    QFETCH(bool, lowByteFirst);
+
+    MonitorFixture fixture(
+        "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,\"type\":1}},"
+        " {\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-123456,\"type\":0}},"
+        " {\"register\":{\"address\":4,\"source\":\"Tiny\",\"value\":-1.5e-7,\"type\":1}}]");
+    const QString stateFile = fixture.directory.filePath("state.json");
+    QFile stateOut(stateFile);
+    QVERIFY(stateOut.open(QIODevice::WriteOnly));
+    stateOut.write(QStringLiteral("{\"lowWordFirst\":%1,\"lowByteFirst\":%2}")
+                    .arg(lowWordFirst ? "true" : "false", lowByteFirst ? "true" : "false")
+                    .toLatin1());
+    stateOut.close();
+    Simulator simulator(stateFile, {"--registers", fixture.fileName});
+    QVERIFY(simulator.waitUntilListening());
+    QVERIFY(connectWindow(fixture));
+    // Opposite order in the form would decode differently: the read must use
+    // the one the Converter reported.
+    QCOMPARE(fixture.radio("rbWordOrder_1")->isChecked(), lowWordFirst);
+
+    fixture.invoke("on_btnGetRegisterValues_clicked");
+    const QStringList expected{"0|Level|12.5", "2|Code|-123456", "4|Tiny|-1.5e-07"};
+    QCOMPARE(fixture.rows(), expected);
+
+    fixture.invoke("on_btnTraceRegisterValuesStart_clicked");
+    QVERIFY(waitForNewValue(fixture, 0));
+    QVERIFY(waitForNewValue(fixture, 0));
+    QCOMPARE(fixture.rows(), expected);
+    fixture.invoke("on_btnTraceRegisterValuesStop_clicked");
+    QCOMPARE(monitorState(fixture.window).last(), QStringLiteral("timer:off"));
+
+    fixture.invoke("on_btnTraceRegisterValuesStart_clicked");
+    QVERIFY(waitForNewValue(fixture, 0));
+    QVERIFY(connectWindow(fixture));
+    const QStringList state = monitorState(fixture.window);
+    QCOMPARE(state.mid(state.size() - 3),
+             (QStringList{"Trace Modbus Register Values: Stopped", "QLabel {color : black; }", "timer:off"}));
+}
+
+void tst_RegisterMonitor::demoRegistersMatchExampleFile()
+{
+    MonitorFixture fixture{QByteArray()};
+    fixture.answerDialogWith(QStringLiteral(EXAMPLES_DIR "/registers.json"));
+    Simulator simulator(fixture.directory.filePath("state.json"), {});
+    QVERIFY(simulator.waitUntilListening());
+    QVERIFY(connectWindow(fixture));
+
+    fixture.invoke("on_btnGetRegisterValues_clicked");
+    const QStringList rows = fixture.rows();
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows[0].startsWith("0|Concentration|4"), qPrintable(rows[0]));
+    QVERIFY2(rows[1].startsWith("2|Temperature|6"), qPrintable(rows[1]));
+    QVERIFY2(rows[2] == "4|Status|0" || rows[2] == "4|Status|1", qPrintable(rows[2]));
 }
 
 QTEST_MAIN(tst_RegisterMonitor)
