@@ -2,6 +2,8 @@
 
 #include <QtNumeric>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QStringView EntryStart = u"\"register\":{";
@@ -20,29 +22,47 @@ float toFloat(QStringView text)
     return ok && qIsFinite(value) ? value : 0.0f;
 }
 
-QString withoutBracesAndQuotes(QStringView object)
+bool isBraceOrQuote(QChar c)
 {
-    QString stripped;
-    stripped.reserve(object.size());
-    for (QChar c : object) {
-        if (c != u'{' && c != u'}' && c != u'"')
-            stripped.append(c);
-    }
-    return stripped;
+    return c == u'{' || c == u'}' || c == u'"';
 }
 
+// The field with every brace and quote deleted. Those at either end are cut
+// off the view; only a field with more of them inside is copied into scratch.
+QStringView withoutBracesAndQuotes(QStringView field, QString &scratch)
+{
+    while (!field.isEmpty() && isBraceOrQuote(field.front()))
+        field = field.sliced(1);
+    while (!field.isEmpty() && isBraceOrQuote(field.back()))
+        field.chop(1);
+    if (std::none_of(field.begin(), field.end(), isBraceOrQuote))
+        return field;
+    scratch.resize(field.size());
+    QChar *out = scratch.data();
+    for (QChar c : field) {
+        if (!isBraceOrQuote(c))
+            *out++ = c;
+    }
+    return QStringView(scratch.constData(), out - scratch.constData());
+}
+
+// Deleting braces and quotes never adds or removes a comma or a colon, so the
+// member is cut first and each field is cleaned on its own.
 void applyMember(QStringView member, RegisterDescriptor &working)
 {
     const qsizetype keyEnd = member.indexOf(u':');
     if (keyEnd < 0)
         return;
-    const QStringView key = member.first(keyEnd);
-    QStringView value = member.sliced(keyEnd + 1);
+    QStringView valueField = member.sliced(keyEnd + 1);
     // Fields after a second colon are dropped.
-    const qsizetype valueEnd = value.indexOf(u':');
+    const qsizetype valueEnd = valueField.indexOf(u':');
     if (valueEnd >= 0)
-        value = value.first(valueEnd);
+        valueField = valueField.first(valueEnd);
 
+    QString keyScratch;
+    QString valueScratch;
+    const QStringView key = withoutBracesAndQuotes(member.first(keyEnd), keyScratch);
+    const QStringView value = withoutBracesAndQuotes(valueField, valueScratch);
     if (key == u"address")
         working.address = toInteger(value);
     else if (key == u"source")
@@ -57,15 +77,17 @@ void applyMember(QStringView member, RegisterDescriptor &working)
 
 } // namespace
 
-QString removeWhitespace(QStringView text)
+// In place: the text is usually a temporary as large as the file, and the
+// copy it would take is the largest cost of a parse.
+QString removeWhitespace(QString text)
 {
-    QString compact;
-    compact.reserve(text.size());
-    for (QChar c : text) {
-        if (!c.isSpace())
-            compact.append(c);
+    QChar *out = text.data();
+    for (const QChar *in = out, *end = in + text.size(); in != end; ++in) {
+        if (!in->isSpace())
+            *out++ = *in;
     }
-    return compact;
+    text.truncate(out - text.constData());
+    return text;
 }
 
 QList<QStringView> descriptorObjects(QStringView compactText)
@@ -87,8 +109,7 @@ QList<QStringView> descriptorObjects(QStringView compactText)
 
 void applyDescriptorMembers(QStringView object, RegisterDescriptor &working)
 {
-    const QString members = withoutBracesAndQuotes(object);
-    QStringView rest(members);
+    QStringView rest = object;
     for (;;) {
         const qsizetype comma = rest.indexOf(u',');
         applyMember(comma < 0 ? rest : rest.first(comma), working);
@@ -98,12 +119,14 @@ void applyDescriptorMembers(QStringView object, RegisterDescriptor &working)
     }
 }
 
-QList<RegisterDescriptor> parseRegisterDescriptors(QStringView text)
+QList<RegisterDescriptor> parseRegisterDescriptors(QString text)
 {
-    const QString compact = removeWhitespace(text);
+    const QString compact = removeWhitespace(std::move(text));
+    const QList<QStringView> objects = descriptorObjects(compact);
     QList<RegisterDescriptor> records;
+    records.reserve(objects.size());
     RegisterDescriptor working;
-    for (QStringView object : descriptorObjects(compact)) {
+    for (QStringView object : objects) {
         applyDescriptorMembers(object, working);
         records.append(working);
     }

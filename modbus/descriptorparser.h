@@ -12,7 +12,7 @@
 #include <QStringView>
 
 // The text without any whitespace character, Unicode spaces included.
-QString removeWhitespace(QStringView text);
+QString removeWhitespace(QString text);
 
 // The object of each entry of a text without whitespace, from its opening
 // brace to the first closing brace after it, braces included, in file order.
@@ -25,4 +25,4 @@ QList<QStringView> descriptorObjects(QStringView compactText);
 void applyDescriptorMembers(QStringView object, RegisterDescriptor &working);
 
 // The whole file: one record per entry, in file order.
-QList<RegisterDescriptor> parseRegisterDescriptors(QStringView text);
+QList<RegisterDescriptor> parseRegisterDescriptors(QString text);
