@@ -6,16 +6,26 @@
 
 #include <algorithm>
 
+inline double medianMilliseconds(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+template <typename Run>
+double elapsedMilliseconds(Run run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 template <typename Run>
 double medianMilliseconds(int repetitions, Run run)
 {
     QList<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < repetitions; ++i)
+        times.append(elapsedMilliseconds(run));
+    return medianMilliseconds(times);
 }

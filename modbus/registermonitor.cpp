@@ -84,6 +84,9 @@ std::optional<QByteArray> MainWindow::exchangeModbusRequest(const QByteArray &re
     std::optional<QByteArray> reply;
     if (modbusSocket->waitForConnected(ConnectWaitMs)) {
         modbusSocket->write(request);
+        // Hands the request to the system at once; the wait below then only
+        // covers what the system could not take.
+        modbusSocket->flush();
         modbusSocket->waitForBytesWritten(WriteWaitMs);
         modbusSocket->waitForReadyRead(ReplyWaitMs);
         const qint64 received = modbusSocket->bytesAvailable();
