@@ -46,7 +46,9 @@ void MainWindow::udpReadyRead()
         if (udpSocket->readDatagram(datagram.data(), datagram.size(), &sender) < 0)
             return;
         // Before the first Connect the address is null, so nothing is taken.
-        if (sender != converterAddress)
+        // The socket listens on IPv4 and IPv6, so an IPv4 sender arrives in
+        // its IPv6-mapped form and is compared as IPv4.
+        if (!sender.isEqual(converterAddress, QHostAddress::ConvertV4MappedToIPv4))
             continue;
         switch (routeReply(datagram)) {
         case ReplyRoute::StoredSettings:

@@ -5,6 +5,7 @@
 #include "commanddispatcher.h"
 #include "commandserver.h"
 #include "commitservice.h"
+#include "filetransferservice.h"
 #include "modbusserver.h"
 #include "settingsservice.h"
 #include "settingsstore.h"
@@ -30,6 +31,7 @@ private:
     CommandDispatcher dispatcher;
     CommitService commits;
     SettingsService settings;
+    FileTransferService files;
     CommandServer server;
     // Made in start(), once its register source is known.
     std::unique_ptr<ModbusRegisterServer> modbus;

@@ -6,12 +6,11 @@
 // - CommandDispatcher: maps a request kind to a handler returning a
 //   HandlerResult (a log note and an optional reply). It knows no kinds itself.
 // - Services own the behaviour of a group of kinds and register their handlers
-//   in registerWith(): SettingsService (SettingsRequest, NewSettings).
-//   A file-transfer service registers FileTransferStart, FileData and
-//   FileTransferEnd the same way.
+//   in registerWith(): SettingsService (SettingsRequest, NewSettings),
+//   FileTransferService (FileTransferStart, FileData, FileTransferEnd).
 // - CommitService answers Finish: with the right tag it runs every commit step
 //   that services handed in with addCommitStep() (SettingsService commits its
-//   pending settings; a file-transfer service would commit its received file)
+//   pending settings; FileTransferService its received file)
 //   and replies FinishAck only when all steps succeeded.
 // - CommandServer: the UDP socket, one log line per datagram, and the fault
 //   plan (drop / duplicate / delay by request kind, wrong finish tag), applied

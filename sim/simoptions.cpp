@@ -3,6 +3,7 @@
 #include "kindnames.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <optional>
@@ -80,6 +81,11 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         QStringLiteral("Register descriptor file whose values the Modbus port serves "
                        "(default: a drifting concentration, temperature and status)."),
         QStringLiteral("file"));
+    const QCommandLineOption files(QStringLiteral("files"),
+                                   QStringLiteral("Directory that receives the two update files, "
+                                                  "Converter_new and ConvFactRes_new "
+                                                  "(default: the state file's directory)."),
+                                   QStringLiteral("directory"));
     const QCommandLineOption drop(QStringLiteral("drop"),
                                   QStringLiteral("Send no reply to requests of this kind (repeatable)."),
                                   QStringLiteral("kind"));
@@ -93,8 +99,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                       QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, bind, port, software, factoryReset, state, modbusPort, registers, drop,
-                       duplicate, delay, wrongTag, quiet});
+    parser.addOptions({help, bind, port, software, factoryReset, state, files, modbusPort, registers,
+                       drop, duplicate, delay, wrongTag, quiet});
 
     ParsedOptions parsed;
     if (!parser.parse(arguments)) {
@@ -146,6 +152,7 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     }
     o.modbusPort = quint16(modbusPortNumber);
     o.registerFile = parser.value(registers);
+    o.filesDirectory = parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
     if (!parseKinds(parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
         || !parseKinds(parser.values(duplicate), &o.faults.duplicateReplyTo, &parsed.error))
         return parsed;

@@ -25,6 +25,8 @@ struct SimOptions {
     QString stateFile;
     quint16 modbusPort = Peer::ModbusPort; // 0: no Modbus endpoint
     QString registerFile; // empty: the built-in demo registers
+    // Where received update files land; the two target paths map into it.
+    QString filesDirectory;
     FaultPlan faults;
     bool quiet = false;
 };

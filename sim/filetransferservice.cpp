@@ -1,0 +1,61 @@
+#include "filetransferservice.h"
+
+#include "link/peercontract.h"
+
+namespace {
+HandlerResult acknowledged(bool accepted, const QString &note, Peer::Kind ack)
+{
+    if (!accepted)
+        return {QStringLiteral("refused: %1").arg(note), std::nullopt};
+    return {note, QByteArray(1, char(ack))};
+}
+} // namespace
+
+FileTransferService::FileTransferService(const QString &directory) : receiver(directory) {}
+
+void FileTransferService::registerWith(CommandDispatcher &dispatcher, CommitService &commits)
+{
+    dispatcher.setHandler(Peer::FileTransferStart,
+                          [this](const QByteArray &request) { return onStart(request); });
+    dispatcher.setHandler(Peer::FileData, [this](const QByteArray &request) { return onData(request); });
+    dispatcher.setHandler(Peer::FileTransferEnd,
+                          [this](const QByteArray &request) { return onEnd(request); });
+    commits.addCommitStep([this] { return commitReceived(); });
+}
+
+HandlerResult FileTransferService::onStart(const QByteArray &request)
+{
+    const bool accepted = receiver.start(request);
+    target = accepted ? receiver.storedFileName(request.mid(3)) : QString();
+    return acknowledged(accepted,
+                        accepted ? QStringLiteral("receiving %1").arg(target)
+                                 : QStringLiteral("not an update target, or cannot be written"),
+                        Peer::FileTransferStartAck);
+}
+
+HandlerResult FileTransferService::onData(const QByteArray &request)
+{
+    return acknowledged(receiver.append(request), QStringLiteral("chunk of %1 bytes").arg(request.size() - 3),
+                        Peer::FileDataAck);
+}
+
+HandlerResult FileTransferService::onEnd(const QByteArray &)
+{
+    return acknowledged(receiver.end(), QStringLiteral("file complete, pending until Finish"),
+                        Peer::FileTransferEndAck);
+}
+
+CommitOutcome FileTransferService::commitReceived()
+{
+    switch (receiver.commit()) {
+    case FileReceiver::Commit::NothingPending:
+        return {true, QString()};
+    case FileReceiver::Commit::Committed:
+        return {true, QStringLiteral("%1 replaced").arg(target)};
+    case FileReceiver::Commit::Unfinished:
+        return {false, QStringLiteral("file transfer unfinished, %1 left as it was").arg(target)};
+    case FileReceiver::Commit::Failed:
+        break;
+    }
+    return {false, QStringLiteral("cannot replace %1").arg(target)};
+}

@@ -1,0 +1,33 @@
+#include "transferdatagrams.h"
+
+#include "link/peercontract.h"
+
+namespace {
+QByteArray withLength(Peer::Kind kind, int length)
+{
+    QByteArray datagram;
+    datagram.reserve(3 + length);
+    datagram.append(char(kind));
+    datagram.append(char((length >> 8) & 0xFF));
+    datagram.append(char(length & 0xFF));
+    return datagram;
+}
+} // namespace
+
+QByteArray fileTransferStartDatagram(const QString &targetPath)
+{
+    QByteArray datagram = withLength(Peer::FileTransferStart, int(targetPath.size()));
+    for (const QChar character : targetPath)
+        datagram.append(character.unicode() <= 0xFF ? char(character.unicode()) : '\0');
+    return datagram;
+}
+
+QByteArray fileDataDatagram(const QByteArray &chunk)
+{
+    return withLength(Peer::FileData, int(chunk.size())) + chunk;
+}
+
+QByteArray fileTransferEndDatagram()
+{
+    return QByteArray(1, char(Peer::FileTransferEnd));
+}
