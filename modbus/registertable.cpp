@@ -68,31 +68,29 @@ void MainWindow::on_btnTraceRegisterValuesStart_clicked()
         readSettingsFromJson();
     // The first read comes with the first tick, a second from now.
     traceTimer->start(TraceIntervalMs);
-
-    ui->btnTraceRegisterValuesStart->setEnabled(false);
-    ui->btnTraceRegisterValuesStop->setEnabled(true);
-    ui->twSettings->setEnabled(false);
-    ui->twRegisters->setEnabled(true);
-    ui->btnUpdate->setEnabled(false);
-    ui->btnUpdate_ConvFactRes->setEnabled(false);
-
-    ui->lbModbusTraceStatus->setText(tr("Trace Modbus Register Values: Started"));
-    ui->lbModbusTraceStatus->setStyleSheet(QStringLiteral("QLabel {color : green; }"));
-    ui->btnTraceRegisterValuesStop->setFocus();
+    showTraceRunning(true);
 }
 
 void MainWindow::on_btnTraceRegisterValuesStop_clicked()
 {
     traceTimer->stop();
+    showTraceRunning(false);
+}
 
-    ui->btnTraceRegisterValuesStart->setEnabled(true);
-    ui->btnTraceRegisterValuesStop->setEnabled(false);
-    ui->twSettings->setEnabled(true);
-    ui->twRegisters->setEnabled(false);
-    ui->btnUpdate->setEnabled(true);
-    ui->btnUpdate_ConvFactRes->setEnabled(true);
+// While the trace runs, the settings and the updates are locked and only Stop
+// and the table are usable; Stop gives all of it back.
+void MainWindow::showTraceRunning(bool running)
+{
+    ui->btnTraceRegisterValuesStart->setEnabled(!running);
+    ui->btnTraceRegisterValuesStop->setEnabled(running);
+    ui->twSettings->setEnabled(!running);
+    ui->twRegisters->setEnabled(running);
+    ui->btnUpdate->setEnabled(!running);
+    ui->btnUpdate_ConvFactRes->setEnabled(!running);
 
-    ui->lbModbusTraceStatus->setText(tr("Trace Modbus Register Values: Stopped"));
-    ui->lbModbusTraceStatus->setStyleSheet(QStringLiteral("QLabel {color : black; }"));
-    ui->btnTraceRegisterValuesStart->setFocus();
+    ui->lbModbusTraceStatus->setText(running ? tr("Trace Modbus Register Values: Started")
+                                             : tr("Trace Modbus Register Values: Stopped"));
+    ui->lbModbusTraceStatus->setStyleSheet(running ? QStringLiteral("QLabel {color : green; }")
+                                                   : QStringLiteral("QLabel {color : black; }"));
+    (running ? ui->btnTraceRegisterValuesStop : ui->btnTraceRegisterValuesStart)->setFocus();
 }

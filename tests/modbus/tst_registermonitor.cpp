@@ -283,13 +283,16 @@ void tst_RegisterMonitor::singleIntegerRead()
 }
 
 namespace {
+// The controls that the trace and the connection states enable and disable.
+const char *const MonitorControls[] = {"btnGetRegisterValues", "btnTraceRegisterValuesStart",
+                                       "btnTraceRegisterValuesStop", "twRegisters", "twSettings",
+                                       "btnUpdate", "btnUpdate_ConvFactRes"};
+
 // The monitor's controls as "name:enabled" plus the trace label and timer.
 QStringList monitorState(MainWindow &window)
 {
     QStringList state;
-    for (const char *name : {"btnGetRegisterValues", "btnTraceRegisterValuesStart",
-                             "btnTraceRegisterValuesStop", "twRegisters", "twSettings", "btnUpdate",
-                             "btnUpdate_ConvFactRes"})
+    for (const char *name : MonitorControls)
         state.append(QString::fromLatin1(name) + (window.findChild<QWidget *>(name)->isEnabled() ? ":on" : ":off"));
     auto *label = window.findChild<QLabel *>("lbModbusTraceStatus");
     state.append(label->text());
@@ -303,9 +306,7 @@ QStringList monitorState(MainWindow &window)
 
 void enableAll(MainWindow &window, bool enabled)
 {
-    for (const char *name : {"btnGetRegisterValues", "btnTraceRegisterValuesStart",
-                             "btnTraceRegisterValuesStop", "twRegisters", "twSettings", "btnUpdate",
-                             "btnUpdate_ConvFactRes"})
+    for (const char *name : MonitorControls)
         window.findChild<QWidget *>(name)->setEnabled(enabled);
 }
 } // namespace
