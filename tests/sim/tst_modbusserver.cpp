@@ -21,7 +21,9 @@ RegisterDescriptor descriptor(float value, qint32 type)
 // A finished read of holding registers from a client on loopback port 502.
 struct Read {
     QModbusDevice::Error error = QModbusDevice::NoError;
-    QModbusPdu::ExceptionCode exception = QModbusPdu::ExtendedException;
+    // The raw reply's data: for an exception reply, its exception code. Read
+    // as bytes, since Qt's inline exception helpers trip UBSan on 6.4.
+    QByteArray replyData;
     QList<quint16> values;
 };
 
@@ -42,7 +44,7 @@ Read readRegisters(int start, int count)
         read.error = QModbusDevice::TimeoutError;
     else
         read.error = reply->error();
-    read.exception = reply->rawResult().exceptionCode();
+    read.replyData = reply->rawResult().data();
     read.values = reply->result().values();
     delete reply;
     client.disconnectDevice();
@@ -103,7 +105,7 @@ void tst_ModbusServer::refusesReadsBeyondTheRegisters()
 
     const Read read = readRegisters(0, 4);
     QCOMPARE(read.error, QModbusDevice::ProtocolError);
-    QCOMPARE(read.exception, QModbusPdu::IllegalDataAddress);
+    QCOMPARE(read.replyData, QByteArray(1, char(QModbusPdu::IllegalDataAddress)));
 }
 
 void tst_ModbusServer::demoSetDrifts()
