@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 class QTimer;
@@ -90,6 +91,11 @@ private:
     void onFileTransferEndAck(const QByteArray &datagram);
     void sendFileBytes();
     void sendNextChunk();
+
+    // Register monitor (modbus/)
+    void refillRegisterTable();
+    void showTraceRunning(bool running);
+    std::optional<QByteArray> exchangeModbusRequest(const QByteArray &request, int expectedLength);
 
     // Starts as the form's default order (low word, low byte) rather than
     // undefined, in case a read is invoked before any evaluateByteOrder().

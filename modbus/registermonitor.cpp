@@ -1,14 +1,101 @@
-// The Modbus register monitor: descriptor file, reads and the trace.
+// The register reads: one blocking Modbus TCP exchange per read, decoded with
+// the byte order taken from the form when it was last evaluated.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-void MainWindow::readSettingsFromJson() {}
-void MainWindow::evaluateByteOrder() {}
-int MainWindow::SendRequestInt(int) { return 0; }
-void MainWindow::SendRequest(int, int) {}
-void MainWindow::SendRequests() {}
-void MainWindow::on_btnTraceRegisterValuesStart_clicked() {}
-void MainWindow::on_btnTraceRegisterValuesStop_clicked() {}
-void MainWindow::on_btnGetRegisterValues_clicked() {}
-void MainWindow::readyRead() {}
-void MainWindow::processError(QProcess::ProcessError) {}
+#include "link/peercontract.h"
+#include "modbus/registerdescriptor.h"
+#include "modbus/registerframe.h"
+#include "modbus/registeritem.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+
+namespace {
+// A read holds the window: at most this long for the connection...
+constexpr int ConnectWaitMs = 900;
+// ...then this long for the request to leave...
+constexpr int WriteWaitMs = 1000;
+// ...and this long for the reply.
+constexpr int ReplyWaitMs = 3000;
+} // namespace
+
+void MainWindow::evaluateByteOrder()
+{
+    qDebug() << "itt van";
+    bytePosition = bytePositionFor(ui->rbWordOrder_1->isChecked(), ui->rbByteOrder_1->isChecked());
+    qDebug() << "itt volt";
+}
+
+// Without a connection, or with a reply that ends before the pair, there is
+// no value to return; 0 stands for it.
+int MainWindow::SendRequestInt(int baseAddress)
+{
+    const std::optional<QByteArray> reply = exchangeModbusRequest(
+        readHoldingRegistersRequest(baseAddress, 2), RegisterFrame::SinglePairReplyLength);
+    if (!reply)
+        return 0;
+    const qint32 value = qint32(replyRegisterPair(*reply, 0, bytePosition).value_or(0));
+    qDebug() << value;
+    return value;
+}
+
+void MainWindow::SendRequest(int baseAddress, int len)
+{
+    const std::optional<QByteArray> reply = exchangeModbusRequest(
+        readHoldingRegistersRequest(baseAddress, len), RegisterFrame::ExpectedReplyLength);
+    if (!reply)
+        return;
+    QList<qint32> types;
+    types.reserve(registerDescriptors.size());
+    for (const RegisterDescriptor *descriptor : std::as_const(registerDescriptors))
+        types.append(descriptor->type);
+    // Rows whose bytes did not arrive keep the text they had.
+    const QStringList texts = decodeRegisterValues(*reply, bytePosition, types);
+    for (int row = 0; row < texts.size(); ++row) {
+        qDebug().noquote() << texts[row];
+        ui->twRegisters->setItem(row, 2, newRegisterItem(texts[row]));
+    }
+}
+
+void MainWindow::SendRequests()
+{
+    SendRequest(0, 2 * int(registerDescriptors.size()));
+}
+
+void MainWindow::readyRead()
+{
+    qDebug() << "ready read";
+    tcpSocket->readAll();
+}
+
+void MainWindow::processError(QProcess::ProcessError error)
+{
+    qDebug().nospace() << "error enum val = " << int(error) << '\n';
+}
+
+// One exchange on a socket of its own: nothing when no connection was made,
+// otherwise whatever arrived within the waits.
+std::optional<QByteArray> MainWindow::exchangeModbusRequest(const QByteArray &request,
+                                                            int expectedLength)
+{
+    modbusSocket = new QTcpSocket(this);
+    modbusSocket->connectToHost(ui->leCurrentLan1Ip->text(), Peer::ModbusPort, QIODevice::ReadWrite);
+    std::optional<QByteArray> reply;
+    if (modbusSocket->waitForConnected(ConnectWaitMs)) {
+        modbusSocket->write(request);
+        // Hands the request to the system at once; the wait below then only
+        // covers what the system could not take.
+        modbusSocket->flush();
+        modbusSocket->waitForBytesWritten(WriteWaitMs);
+        modbusSocket->waitForReadyRead(ReplyWaitMs);
+        const qint64 received = modbusSocket->bytesAvailable();
+        reply = modbusSocket->readAll();
+        if (received != expectedLength)
+            qDebug() << "jaj" << received;
+        modbusSocket->close();
+    }
+    delete modbusSocket;
+    modbusSocket = nullptr;
+    return reply;
+}

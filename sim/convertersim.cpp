@@ -1,5 +1,7 @@
 #include "convertersim.h"
 
+#include "registersource.h"
+
 ConverterSim::ConverterSim(const SimOptions &options)
     : options(options), store(options.stateFile),
       settings(store, options.software, options.factoryResetTool), files(options.filesDirectory),
@@ -12,5 +14,22 @@ ConverterSim::ConverterSim(const SimOptions &options)
 
 bool ConverterSim::start(QString *error)
 {
-    return store.load(error) && server.listen(options.bindAddress, options.commandPort, error);
+    return store.load(error) && server.listen(options.bindAddress, options.commandPort, error)
+           && startModbus(error);
+}
+
+bool ConverterSim::startModbus(QString *error)
+{
+    if (options.modbusPort == 0)
+        return true;
+    std::optional<ModbusRegisterServer::RegisterSource> registers =
+        registerSource(options.registerFile, error);
+    if (!registers)
+        return false;
+    // Encoded in the committed word and byte order at each read, so a
+    // configuration write changes the encoding from the next read on.
+    modbus = std::make_unique<ModbusRegisterServer>(std::move(*registers), [this] {
+        return bytePositionFor(store.current().lowWordFirst, store.current().lowByteFirst);
+    });
+    return modbus->listen(options.bindAddress, options.modbusPort, error);
 }

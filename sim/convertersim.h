@@ -6,20 +6,26 @@
 #include "commandserver.h"
 #include "commitservice.h"
 #include "filetransferservice.h"
+#include "modbusserver.h"
 #include "settingsservice.h"
 #include "settingsstore.h"
 #include "simoptions.h"
+
+#include <memory>
 
 class ConverterSim
 {
 public:
     explicit ConverterSim(const SimOptions &options);
 
-    // Loads the state file and starts listening; false with a reason otherwise.
+    // Loads the state file and the registers and starts listening on the
+    // command and Modbus ports; false with a reason otherwise.
     bool start(QString *error);
     quint16 commandPort() const { return server.port(); }
 
 private:
+    bool startModbus(QString *error);
+
     SimOptions options;
     SettingsStore store;
     CommandDispatcher dispatcher;
@@ -27,4 +33,6 @@ private:
     SettingsService settings;
     FileTransferService files;
     CommandServer server;
+    // Made in start(), once its register source is known.
+    std::unique_ptr<ModbusRegisterServer> modbus;
 };

@@ -47,8 +47,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Always printed, so that a caller that asked for port 0 learns the port.
-    std::fprintf(stderr, "converter-sim: listening on %s:%u, software %d.%d, state %s\n",
+    std::fprintf(stderr, "converter-sim: listening on %s:%u, Modbus TCP port %u (0: none), software %d.%d, state %s\n",
                  qUtf8Printable(parsed.options.bindAddress.toString()), unsigned(sim.commandPort()),
+                 unsigned(parsed.options.modbusPort),
                  parsed.options.software.major, parsed.options.software.minor,
                  qUtf8Printable(parsed.options.stateFile));
     std::fflush(stderr);

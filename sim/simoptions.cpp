@@ -73,6 +73,14 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                    QStringLiteral("State file holding the committed configuration (default %1).")
                                        .arg(defaultStateFile()),
                                    QStringLiteral("file"), defaultStateFile());
+    const QCommandLineOption modbusPort(QStringLiteral("modbus-port"),
+                                        QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus).").arg(Peer::ModbusPort),
+                                        QStringLiteral("port"), QString::number(Peer::ModbusPort));
+    const QCommandLineOption registers(
+        QStringLiteral("registers"),
+        QStringLiteral("Register descriptor file whose values the Modbus port serves "
+                       "(default: a drifting concentration, temperature and status)."),
+        QStringLiteral("file"));
     const QCommandLineOption files(QStringLiteral("files"),
                                    QStringLiteral("Directory that receives the two update files, "
                                                   "Converter_new and ConvFactRes_new "
@@ -91,8 +99,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                       QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, bind, port, software, factoryReset, state, files, drop, duplicate, delay,
-                       wrongTag, quiet});
+    parser.addOptions({help, bind, port, software, factoryReset, state, files, modbusPort, registers,
+                       drop, duplicate, delay, wrongTag, quiet});
 
     ParsedOptions parsed;
     if (!parser.parse(arguments)) {
@@ -136,6 +144,14 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         parsed.error = QStringLiteral("--state needs a file name");
         return parsed;
     }
+    const uint modbusPortNumber = parser.value(modbusPort).toUInt(&ok, 10);
+    if (!ok || modbusPortNumber > 65535) {
+        parsed.error = QStringLiteral("--modbus-port needs a number from 0 to 65535, not \"%1\"")
+                           .arg(parser.value(modbusPort));
+        return parsed;
+    }
+    o.modbusPort = quint16(modbusPortNumber);
+    o.registerFile = parser.value(registers);
     o.filesDirectory = parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
     if (!parseKinds(parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
         || !parseKinds(parser.values(duplicate), &o.faults.duplicateReplyTo, &parsed.error))

@@ -23,6 +23,8 @@ struct SimOptions {
     Peer::Version software = {2, 3};
     Peer::Version factoryResetTool = {1, 0};
     QString stateFile;
+    quint16 modbusPort = Peer::ModbusPort; // 0: no Modbus endpoint
+    QString registerFile; // empty: the built-in demo registers
     // Where received update files land; the two target paths map into it.
     QString filesDirectory;
     FaultPlan faults;

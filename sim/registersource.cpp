@@ -1,0 +1,31 @@
+#include "registersource.h"
+
+#include "demoregisters.h"
+#include "modbus/descriptorfile.h"
+#include "modbus/descriptorparser.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <memory>
+
+std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
+                                                                   QString *error)
+{
+    if (descriptorFile.isEmpty()) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        return [clock] { return demoRegisters(clock->elapsed()); };
+    }
+    if (!QFileInfo(descriptorFile).isReadable()) {
+        *error = QStringLiteral("cannot read register file \"%1\"").arg(descriptorFile);
+        return std::nullopt;
+    }
+    const QList<RegisterDescriptor> registers =
+        parseRegisterDescriptors(readDescriptorFileText(descriptorFile));
+    if (registers.isEmpty()) {
+        *error = QStringLiteral("register file \"%1\" has no \"register\" entry").arg(descriptorFile);
+        return std::nullopt;
+    }
+    return [registers] { return registers; };
+}

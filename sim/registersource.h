@@ -1,0 +1,12 @@
+// Where the simulated Converter's register values come from: a register
+// descriptor file (fixed values), or the built-in demo set (drifting values).
+#pragma once
+
+#include "modbusserver.h"
+
+#include <optional>
+
+// An empty file name selects the demo set. A file that cannot be read or
+// holds no entry is refused with a reason.
+std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
+                                                                   QString *error);

@@ -1,0 +1,154 @@
+// The Modbus request bytes, the word and byte order maps, and the decoding of
+// replies into the texts of the register table.
+#include "modbus/registerframe.h"
+
+#include <QTest>
+
+class tst_RegisterFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void request_data();
+    void request();
+    void bytePositions_data();
+    void bytePositions();
+    void decode_data();
+    void decode();
+    void serverEncoding_data();
+    void serverEncoding();
+};
+
+void tst_RegisterFrame::request_data()
+{
+    QTest::addColumn<int>("baseAddress");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("32 descriptors, 64 registers from 0")
+        << 0 << 64 << QByteArray::fromHex("000000000006000300000040");
+    QTest::newRow("empty list asks for 0 registers")
+        << 0 << 0 << QByteArray::fromHex("000000000006000300000000");
+    QTest::newRow("quantity wraps modulo 256, high byte stays 0")
+        << 0 << 258 << QByteArray::fromHex("000000000006000300000002");
+    QTest::newRow("one pair from address 300")
+        << 300 << 2 << QByteArray::fromHex("0000000000060003012c0002");
+}
+
+void tst_RegisterFrame::request()
+{
+    QFETCH(int, baseAddress);
+    QFETCH(int, quantity);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(readHoldingRegistersRequest(baseAddress, quantity), expected);
+}
+
+void tst_RegisterFrame::bytePositions_data()
+{
+    QTest::addColumn<bool>("lowWordFirst");
+    QTest::addColumn<bool>("lowByteFirst");
+    QTest::addColumn<BytePosition>("expected");
+
+    QTest::newRow("low word, low byte") << true << true << BytePosition{0, 1, 2, 3};
+    QTest::newRow("low word, high byte") << true << false << BytePosition{1, 0, 3, 2};
+    QTest::newRow("high word, low byte") << false << true << BytePosition{2, 3, 0, 1};
+    QTest::newRow("high word, high byte") << false << false << BytePosition{3, 2, 1, 0};
+}
+
+void tst_RegisterFrame::bytePositions()
+{
+    QFETCH(bool, lowWordFirst);
+    QFETCH(bool, lowByteFirst);
+    QFETCH(BytePosition, expected);
+    QCOMPARE(bytePositionFor(lowWordFirst, lowByteFirst), expected);
+}
+
+void tst_RegisterFrame::decode_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("lowWordFirst");
+    QTest::addColumn<bool>("lowByteFirst");
+    QTest::addColumn<QList<qint32>>("types");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray header = QByteArray::fromHex("000000000000000308");
+    const QByteArray twelveAndAHalf = header + QByteArray::fromHex("41480000");
+    const QList<qint32> oneFloat{1};
+    const QList<qint32> oneInteger{0};
+
+    QTest::newRow("12.5 read high word, high byte") << twelveAndAHalf << false << false << oneFloat << QStringList{"12.5"};
+    QTest::newRow("12.5 bytes read high word, low byte") << twelveAndAHalf << false << true << oneFloat << QStringList{"197632"};
+    QTest::newRow("12.5 bytes read low word, high byte") << twelveAndAHalf << true << false << oneFloat << QStringList{"2.34185e-41"};
+    QTest::newRow("12.5 bytes read low word, low byte") << twelveAndAHalf << true << true << oneFloat << QStringList{"2.59198e-41"};
+    QTest::newRow("12.5 bytes as integer, high word, high byte") << twelveAndAHalf << false << false << oneInteger << QStringList{"1095237632"};
+    QTest::newRow("12.5 bytes as integer, high word, low byte") << twelveAndAHalf << false << true << oneInteger << QStringList{"1212219392"};
+    QTest::newRow("12.5 bytes as integer, low word, high byte") << twelveAndAHalf << true << false << oneInteger << QStringList{"16712"};
+    QTest::newRow("12.5 bytes as integer, low word, low byte") << twelveAndAHalf << true << true << oneInteger << QStringList{"18497"};
+
+    QTest::newRow("12.5 sent low word, high byte")
+        << header + QByteArray::fromHex("00004148") << true << false << oneFloat << QStringList{"12.5"};
+    QTest::newRow("12.5 sent high word, low byte")
+        << header + QByteArray::fromHex("48410000") << false << true << oneFloat << QStringList{"12.5"};
+    QTest::newRow("12.5 sent low word, low byte")
+        << header + QByteArray::fromHex("00004841") << true << true << oneFloat << QStringList{"12.5"};
+
+    QTest::newRow("negative integers in every order")
+        << header + QByteArray::fromHex("fffffffe" "fffeffff" "fffffeff" "feffffff")
+        << false << false << QList<qint32>{0, 2, -1, 7}
+        << QStringList{"-2", "-65537", "-257", "-16777217"};
+    QTest::newRow("-2 sent low word, low byte")
+        << header + QByteArray::fromHex("feffffff") << true << true << oneInteger << QStringList{"-2"};
+    QTest::newRow("most negative integer, high word, low byte")
+        << header + QByteArray::fromHex("00800000") << false << true << oneInteger << QStringList{"-2147483648"};
+    QTest::newRow("small float in exponent form")
+        << header + QByteArray::fromHex("34210fb6") << false << false << oneFloat << QStringList{"1.5e-07"};
+    QTest::newRow("only type 1 is a float")
+        << header + QByteArray::fromHex("41480000" "41480000") << false << false << QList<qint32>{2, 1}
+        << QStringList{"1095237632", "12.5"};
+
+    QTest::newRow("reply cut inside the second pair gives only the first")
+        << header + QByteArray::fromHex("41480000" "4148") << false << false << QList<qint32>{1, 1}
+        << QStringList{"12.5"};
+    QTest::newRow("exception reply gives nothing")
+        << QByteArray::fromHex("000000000003008302") << false << false << oneFloat << QStringList{};
+    QTest::newRow("empty reply gives nothing")
+        << QByteArray() << false << false << oneFloat << QStringList{};
+    QTest::newRow("bytes beyond the descriptors are not decoded")
+        << twelveAndAHalf + QByteArray::fromHex("41480000") << false << false << oneFloat << QStringList{"12.5"};
+    QTest::newRow("no descriptors decode nothing")
+        << twelveAndAHalf << false << false << QList<qint32>{} << QStringList{};
+}
+
+void tst_RegisterFrame::decode()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, lowWordFirst);
+    QFETCH(bool, lowByteFirst);
+    QFETCH(QList<qint32>, types);
+    QFETCH(QStringList, expected);
+    QCOMPARE(decodeRegisterValues(reply, bytePositionFor(lowWordFirst, lowByteFirst), types), expected);
+}
+
+void tst_RegisterFrame::serverEncoding_data()
+{
+    QTest::addColumn<bool>("lowWordFirst");
+    QTest::addColumn<bool>("lowByteFirst");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("high word, high byte") << false << false << QByteArray::fromHex("41480000");
+    QTest::newRow("low word, high byte") << true << false << QByteArray::fromHex("00004148");
+    QTest::newRow("high word, low byte") << false << true << QByteArray::fromHex("48410000");
+    QTest::newRow("low word, low byte") << true << true << QByteArray::fromHex("00004841");
+}
+
+// A server that encodes 12.5 sends the bytes the monitor decodes back to 12.5.
+void tst_RegisterFrame::serverEncoding()
+{
+    QFETCH(bool, lowWordFirst);
+    QFETCH(bool, lowByteFirst);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(registerPairBytes(0x41480000, bytePositionFor(lowWordFirst, lowByteFirst)), expected);
+}
+
+QTEST_APPLESS_MAIN(tst_RegisterFrame)
+#include "tst_registerframe.moc"
