@@ -93,6 +93,12 @@ QFont formFont(bool bold)
 
 void MainWindow::setUpFonts()
 {
+    // "MS Shell Dlg 2" is a Windows alias. Elsewhere, without a hint, the
+    // fixed-pitch request would pick a monospace face that clips the labels;
+    // prefer faces with the narrow metrics the form was laid out for.
+    QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg 2"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     const QFont bold = formFont(true);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->lbCurrentLan1Ip, ui->lbMode, ui->lbNumOfSensors, ui->lbRefIp_1, ui->lbSensorB_1,

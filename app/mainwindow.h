@@ -68,6 +68,11 @@ private slots:
 private:
     void setUpFonts();
 
+    // Mode and sensor controls (app/), also applied by the settings decode
+    void enableProtocolFrames(bool serial, bool modbus, bool profinet);
+    void enableSerialDetails(bool lineParameters);
+    void enableSecondSensor(bool enabled);
+
     // Command link (link/)
     void sendSettingsRequest();
     void sendWithTimeout(const QByteArray &datagram);

@@ -4,13 +4,34 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+void MainWindow::enableProtocolFrames(bool serial, bool modbus, bool profinet)
+{
+    ui->serialFrame->setEnabled(serial);
+    ui->modbusFrame->setEnabled(modbus);
+    ui->profinetFrame->setEnabled(profinet);
+}
+
+// PROFIBUS takes only the station address and the baud rate; Modbus RTU also
+// the line parameters. The other modes leave these flags alone: their frame
+// is disabled anyway.
+void MainWindow::enableSerialDetails(bool lineParameters)
+{
+    for (QComboBox *box : {ui->cbParity, ui->cbDataBits, ui->cbStopBits, ui->cbInterface})
+        box->setEnabled(lineParameters);
+    ui->leSlaveId->setEnabled(true);
+}
+
+void MainWindow::enableSecondSensor(bool enabled)
+{
+    ui->leRefIp_2->setEnabled(enabled);
+    ui->rbSensorBYes_2->setEnabled(enabled);
+    ui->rbSensorBNo_2->setEnabled(enabled);
+}
+
 void MainWindow::on_rbModbus_clicked(bool checked)
 {
-    if (!checked)
-        return;
-    ui->serialFrame->setEnabled(false);
-    ui->modbusFrame->setEnabled(true);
-    ui->profinetFrame->setEnabled(false);
+    if (checked)
+        enableProtocolFrames(false, true, false);
 }
 
 void MainWindow::on_rbModbusRtu_clicked(bool checked)
@@ -18,23 +39,14 @@ void MainWindow::on_rbModbusRtu_clicked(bool checked)
     if (!checked)
         return;
     setUpBaudRatesForModbus();
-    ui->serialFrame->setEnabled(true);
-    ui->cbParity->setEnabled(true);
-    ui->cbDataBits->setEnabled(true);
-    ui->cbStopBits->setEnabled(true);
-    ui->cbInterface->setEnabled(true);
-    ui->leSlaveId->setEnabled(true);
-    ui->modbusFrame->setEnabled(true);
-    ui->profinetFrame->setEnabled(false);
+    enableSerialDetails(true);
+    enableProtocolFrames(true, true, false);
 }
 
 void MainWindow::on_rbEnip_clicked(bool checked)
 {
-    if (!checked)
-        return;
-    ui->serialFrame->setEnabled(false);
-    ui->modbusFrame->setEnabled(false);
-    ui->profinetFrame->setEnabled(false);
+    if (checked)
+        enableProtocolFrames(false, false, false);
 }
 
 void MainWindow::on_rbProfibus_clicked(bool checked)
@@ -42,42 +54,26 @@ void MainWindow::on_rbProfibus_clicked(bool checked)
     if (!checked)
         return;
     setUpBaudRatesForProfiBus();
-    ui->serialFrame->setEnabled(true);
-    // PROFIBUS takes only the station address and the baud rate.
-    ui->cbParity->setEnabled(false);
-    ui->cbDataBits->setEnabled(false);
-    ui->cbStopBits->setEnabled(false);
-    ui->cbInterface->setEnabled(false);
-    ui->leSlaveId->setEnabled(true);
-    ui->modbusFrame->setEnabled(false);
-    ui->profinetFrame->setEnabled(false);
+    enableSerialDetails(false);
+    enableProtocolFrames(true, false, false);
 }
 
 void MainWindow::on_rbProfinet_clicked(bool checked)
 {
-    if (!checked)
-        return;
-    ui->serialFrame->setEnabled(false);
-    ui->modbusFrame->setEnabled(false);
-    ui->profinetFrame->setEnabled(true);
+    if (checked)
+        enableProtocolFrames(false, false, true);
 }
 
 void MainWindow::on_rbOneSensor_clicked(bool checked)
 {
-    if (!checked)
-        return;
-    ui->leRefIp_2->setEnabled(false);
-    ui->rbSensorBYes_2->setEnabled(false);
-    ui->rbSensorBNo_2->setEnabled(false);
+    if (checked)
+        enableSecondSensor(false);
 }
 
 void MainWindow::on_rbTwoSensors_clicked(bool checked)
 {
-    if (!checked)
-        return;
-    ui->leRefIp_2->setEnabled(true);
-    ui->rbSensorBYes_2->setEnabled(true);
-    ui->rbSensorBNo_2->setEnabled(true);
+    if (checked)
+        enableSecondSensor(true);
 }
 
 namespace {

@@ -4,7 +4,6 @@ set(QUORVEL_TEST_ENV
     "QT_QPA_PLATFORM=offscreen"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
 )
 
 # quorvel_add_test(<name> SOURCES <files...> [LIBS <libs...>] [FIXED_PORTS])

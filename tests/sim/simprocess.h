@@ -1,0 +1,65 @@
+// Runs converter-sim as a child process for a test and stops it again.
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+class SimProcess
+{
+public:
+    explicit SimProcess(const QStringList &arguments)
+    {
+        process.setProgram(QStringLiteral(CONVERTER_SIM));
+        process.setArguments(arguments);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                         [this] { errorOutput += QString::fromUtf8(process.readAllStandardError()); });
+        process.start();
+    }
+    ~SimProcess() { stop(); }
+    SimProcess(const SimProcess &) = delete;
+    SimProcess &operator=(const SimProcess &) = delete;
+
+    // Waits for the start-up line; false when the simulator exits instead.
+    bool waitUntilListening()
+    {
+        static const QRegularExpression listening(QStringLiteral("listening on [^ ]+:(\\d+)"));
+        const bool settled = QTest::qWaitFor(
+            [this] {
+                return listening.match(errorOutput).hasMatch()
+                       || process.state() == QProcess::NotRunning;
+            },
+            10000);
+        const QRegularExpressionMatch match = listening.match(errorOutput);
+        if (!settled || !match.hasMatch())
+            return false;
+        port = quint16(match.captured(1).toUInt());
+        return true;
+    }
+
+    // Waits for the simulator to exit on its own and gives its exit code.
+    int exitCode()
+    {
+        process.waitForFinished(10000);
+        errorOutput += QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QString standardOutput() { return QString::fromUtf8(process.readAllStandardOutput()); }
+
+    QProcess process;
+    QString errorOutput;
+    quint16 port = 0;
+};
