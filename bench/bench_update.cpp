@@ -6,11 +6,11 @@
 //
 // Binds the command link's fixed ports: run it under the same lock as the
 // tests, flock /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
-#include "convertersimprocess.h"
 #include "link/peercontract.h"
 #include "loopbackroundtrip.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
+#include "tests/sim/simprocess.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -233,8 +233,8 @@ int main(int argc, char *argv[])
         qFatal("cannot write %s", qPrintable(chosen));
     file.close();
 
-    ConverterSimProcess sim;
-    if (!sim.start(received, {"--quiet"}))
+    SimProcess sim({"--quiet", "--state", directory.filePath("state.json"), "--files", received});
+    if (!sim.waitUntilListening())
         qFatal("converter-sim did not start on 127.0.0.1:%u", Peer::ConverterCommandPort);
     const double simRoundTrip =
         median(peerRoundTrips(5000, Peer::ConverterCommandPort, QByteArray(1, char(Peer::SettingsRequest))));

@@ -126,7 +126,10 @@ void MainWindow::sendNextChunk()
         return;
     }
     chunk.truncate(int(count));
-    const int progress = transferProgress(updateFile.size(), updateFile.bytesAvailable());
+    // What bytesAvailable() gives for a file, without asking the file system
+    // for the size a second time on every chunk.
+    const qint64 size = updateFile.size();
+    const int progress = transferProgress(size, qMax<qint64>(size - updateFile.pos(), 0));
     sendDatagram(fileDataDatagram(chunk));
     ui->pbUpdate->setValue(progress);
 }

@@ -1,9 +1,9 @@
 // Software and factory-reset tool updates from the window to converter-sim,
 // over real loopback sockets.
-#include "convertersimprocess.h"
 #include "link/peercontract.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
+#include "tests/sim/simprocess.h"
 
 #include <QtTest>
 
@@ -79,13 +79,15 @@ private slots:
 
 private:
     bool startSim(const QStringList &options = {});
+    // How many requests of this kind ("FileData") the simulator has logged.
+    int received(const QString &kind) const;
     void chooseFile(const QString &fileName);
     Outcome outcome() const;
     QString status() const { return window->findChild<QLabel *>("lbStatus")->text(); }
     QProgressBar *progressBar() const { return window->findChild<QProgressBar *>("pbUpdate"); }
 
     std::unique_ptr<QTemporaryDir> directory;
-    std::unique_ptr<ConverterSimProcess> sim;
+    std::unique_ptr<SimProcess> sim;
     std::unique_ptr<MainWindow> window;
     QString offeredCaption;
     QString offeredFilter;
@@ -110,13 +112,19 @@ void TestUpdateTransfer::cleanup()
 // Starts the simulator and a window connected to it.
 bool TestUpdateTransfer::startSim(const QStringList &options)
 {
-    sim = std::make_unique<ConverterSimProcess>();
-    if (!sim->start(directory->path(), options))
+    sim = std::make_unique<SimProcess>(
+        QStringList{"--state", directory->filePath("state.json"), "--files", directory->path()} + options);
+    if (!sim->waitUntilListening())
         return false;
     window = std::make_unique<MainWindow>();
     window->findChild<QLineEdit *>("leCurrentLan1Ip")->setText("127.0.0.1");
     QTest::mouseClick(window->findChild<QPushButton *>("btnConnect"), Qt::LeftButton);
     return QTest::qWaitFor([this] { return status().startsWith("SW version: "); });
+}
+
+int TestUpdateTransfer::received(const QString &kind) const
+{
+    return int(sim->errorOutput.count("converter-sim: <- " + kind + ","));
 }
 
 void TestUpdateTransfer::chooseFile(const QString &fileName)
@@ -184,8 +192,8 @@ void TestUpdateTransfer::storesTheChosenFile()
     QCOMPARE(outcome().connectEnabled, true);
     QCOMPARE(progressBar()->value(), 100);
     QCOMPARE(readFile(directory->filePath(storedAs)), bytes);
-    QCOMPARE(sim->received("FileData"), chunks);
-    QCOMPARE(sim->received("FileTransferEnd"), 1);
+    QTRY_COMPARE(received("FileData"), chunks);
+    QTRY_COMPARE(received("FileTransferEnd"), 1);
 }
 
 void TestUpdateTransfer::progressOfThreeChunks()
@@ -216,7 +224,7 @@ void TestUpdateTransfer::cancelledDialogChangesNothing()
     QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdate"));
     QCOMPARE(status(), connectedStatus);
     QVERIFY(window->findChild<QPushButton *>("btnUpdate")->isEnabled());
-    QCOMPARE(sim->received("FileTransferStart"), 0);
+    QCOMPARE(received("FileTransferStart"), 0);
 }
 
 void TestUpdateTransfer::converterFaults_data()
@@ -263,7 +271,7 @@ void TestUpdateTransfer::converterFaults()
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdate"));
     QTRY_COMPARE_WITH_TIMEOUT(this->status(), status, withinMs);
-    QTRY_COMPARE(sim->received("Finish") > 0, replaced);
+    QTRY_COMPARE(received("Finish") > 0, replaced);
     // Once the command timer could have fired again, nothing has changed:
     // the outcome is final.
     QTest::qWait(Peer::CommandTimeoutMs + 200);
@@ -300,9 +308,9 @@ void TestUpdateTransfer::readFailureIsNoEndOfFile()
     QTRY_COMPARE(status(), QString("UPDATE FAILED!"));
     QVERIFY(failing);
     QCOMPARE(outcome().connectEnabled, true);
-    QVERIFY(sim->received("FileData") > 0);
-    QCOMPARE(sim->received("FileTransferEnd"), 0);
-    QCOMPARE(sim->received("Finish"), 0);
+    QTRY_VERIFY(received("FileData") > 0);
+    QCOMPARE(received("FileTransferEnd"), 0);
+    QCOMPARE(received("Finish"), 0);
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(openDescriptorOf(chosen), -1);
 }
