@@ -36,13 +36,18 @@
 
 namespace {
 
-double median(QList<double> values)
+// The value below which `share` of the values lie (0.5: the median).
+double percentile(QList<double> values, double share)
 {
     if (values.isEmpty())
         return 0;
     std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+    return values.at(std::min(values.size() - 1, qsizetype(share * double(values.size()))));
+}
+
+double median(const QList<double> &values)
+{
+    return percentile(values, 0.5);
 }
 
 QByteArray readAll(const QString &fileName)
@@ -69,23 +74,22 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-// How the window kept up while a file was sent.
+// How the window kept up while a file was sent: repaints of the progress bar
+// and the gaps between the ticks of a 10 ms timer, in milliseconds. A gap
+// longer than the interval is time the event loop was held, or the process
+// was not scheduled.
 struct Responsiveness {
     int repaints = 0;
-    qint64 longestStallMs = 0;
+    QList<double> tickGaps;
 };
 
-// Counts repaints of the progress bar and the longest gap between the ticks
-// of a 10 ms timer, that is the longest time the event loop was held.
 class ResponsivenessProbe : public QObject
 {
 public:
     explicit ResponsivenessProbe(QWidget *watched) : watched(watched)
     {
         watched->installEventFilter(this);
-        connect(&ticker, &QTimer::timeout, this, [this] {
-            seen.longestStallMs = std::max(seen.longestStallMs, sinceTick.restart());
-        });
+        connect(&ticker, &QTimer::timeout, this, [this] { seen.tickGaps << double(sinceTick.restart()); });
         sinceTick.start();
         ticker.start(10);
     }
@@ -216,6 +220,11 @@ int main(int argc, char *argv[])
     // Before any thread exists: it forks.
     const double bareRoundTrip = median(bareLoopbackRoundTrips(5000, 3 + Peer::MaxChunkSize));
 
+    // The transfer's traces would drown the report.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -247,15 +256,15 @@ int main(int argc, char *argv[])
 
     QList<double> windowSeconds;
     QList<double> tftpSeconds;
-    Responsiveness worst;
+    Responsiveness allRuns;
     for (int run = 0; run < runs; ++run) {
         Responsiveness seen;
         const auto sent = window.send(chosen, &seen);
         if (!sent || readAll(QDir(received).filePath("Converter_new")) != bytes)
             qFatal("run %d: the transfer to converter-sim failed", run + 1);
         windowSeconds << *sent;
-        worst.longestStallMs = std::max(worst.longestStallMs, seen.longestStallMs);
-        worst.repaints = run ? std::min(worst.repaints, seen.repaints) : seen.repaints;
+        allRuns.tickGaps << seen.tickGaps;
+        allRuns.repaints = run ? std::min(allRuns.repaints, seen.repaints) : seen.repaints;
         if (withTftp) {
             const auto put = tftp.send(chosen);
             if (!put)
@@ -282,7 +291,9 @@ int main(int argc, char *argv[])
                 3 + Peer::MaxChunkSize, bareRoundTrip);
     std::printf("round trip to converter-sim (SettingsRequest -> StoredSettings): %.1f us\n", simRoundTrip);
     std::printf("time per chunk / bare loopback round trip: %.2f\n", windowMedian * 1e6 / chunks / bareRoundTrip);
-    std::printf("window while sending: at least %d progress-bar repaints per run, longest event-loop stall %lld ms\n",
-                worst.repaints, worst.longestStallMs);
+    std::printf("window while sending: at least %d progress-bar repaints per run; 10 ms timer ticks %.0f ms apart "
+                "at the median, %.0f ms at the 99th percentile, %.0f ms at most\n",
+                allRuns.repaints, median(allRuns.tickGaps), percentile(allRuns.tickGaps, 0.99),
+                percentile(allRuns.tickGaps, 1.0));
     return 0;
 }
