@@ -14,9 +14,10 @@
 #include <QTimer>
 
 namespace {
+// The dispatch hands over only datagrams of the handler's kind, never empty.
 QString kindInHex(const QByteArray &datagram)
 {
-    return QString::number(quint8(datagram.isEmpty() ? 0 : datagram.at(0)), 16);
+    return QString::number(quint8(datagram.at(0)), 16);
 }
 } // namespace
 
