@@ -25,12 +25,17 @@ function(quorvel_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENV}" TIMEOUT 300)
 endfunction()
 
-# quorvel_add_fuzzer(<name> SOURCE <file> CORPUS <dir>)
+# quorvel_add_fuzzer(<name> SOURCE <file> CORPUS <dir> [FIXED_PORTS])
 # Built only with QUORVEL_FUZZ (clang); registered as a CTest test with the
 # label "fuzz" that runs for QUORVEL_FUZZ_SECONDS over a copy of the seed corpus.
+# FIXED_PORTS: as for quorvel_add_test.
 set(QUORVEL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under CTest")
+if(QUORVEL_FUZZ)
+    # Coverage feedback from the project's own code, not only from the targets.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 function(quorvel_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "" ${ARGN})
+    cmake_parse_arguments(ARG "FIXED_PORTS" "SOURCE;CORPUS" "" ${ARGN})
     if(NOT QUORVEL_FUZZ)
         return()
     endif()
@@ -40,8 +45,16 @@ function(quorvel_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     quorvel_set_warnings(${name})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-    add_test(NAME ${name}
-             COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-                     ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${work} ${QUORVEL_FUZZ_SECONDS})
+    set(run ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${work} ${QUORVEL_FUZZ_SECONDS})
+    if(ARG_FIXED_PORTS)
+        set(run flock /tmp/quorvel-fixed-ports.lock ${run})
+    endif()
+    # fontconfig leaks while parsing its configuration, which happens inside
+    # whichever input first shows text; only that library is excused.
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                                  LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fuzz-lsan.supp ${run})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+    if(ARG_FIXED_PORTS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK quorvel_fixed_ports)
+    endif()
 endfunction()

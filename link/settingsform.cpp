@@ -8,6 +8,9 @@
 
 #include <QDebug>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 void check(bool first, QRadioButton *ifTrue, QRadioButton *ifFalse)
 {

@@ -341,6 +341,7 @@ void TestCommandLink::accessCode_data()
     QTest::addColumn<bool>("opens");
 
     QTest::newRow("built-in default") << "314.271.618.141" << QVariant() << true;
+    QTest::newRow("empty field is no address") << "" << QVariant() << false;
     QTest::newRow("one digit changed is an address") << "314.271.618.142" << QVariant() << false;
     QTest::newRow("code from the setting") << "111.222.333.444" << QVariant("111.222.333.444") << true;
     QTest::newRow("default replaced by the setting") << "314.271.618.141" << QVariant("111.222.333.444")

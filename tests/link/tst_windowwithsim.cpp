@@ -4,6 +4,7 @@
 #include "linktestsupport.h"
 #include "tests/sim/simprocess.h"
 
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -103,10 +104,14 @@ void TestWindowWithSim::missingReplyFailsAfterASecond()
     WindowUnderTest w;
     QVERIFY(connectToSim(w));
     w.child<QWidget>("btnConnect")->setEnabled(false);
+    QElapsedTimer clock;
+    clock.start();
     w.setConfiguration();
-    QTest::qWait(600);
-    QVERIFY(w.text("lbStatus") != QLatin1String("UPDATE FAILED!"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), QStringLiteral("UPDATE FAILED!"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), QStringLiteral("UPDATE FAILED!"), 5000);
+    // Not before the command time limit has run out; a coarse timer, Qt's
+    // default, may fire up to 5% early.
+    QVERIFY2(clock.elapsed() >= Peer::CommandTimeoutMs * 95 / 100,
+             qPrintable(QString::number(clock.elapsed())));
     QVERIFY(w.child<QWidget>("btnConnect")->isEnabled());
     QVERIFY(!w.anyTimerRunning());
 }
