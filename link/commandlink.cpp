@@ -38,40 +38,41 @@ void MainWindow::restartCommandTimer()
     commandTimer->start(Peer::CommandTimeoutMs);
 }
 
+// One datagram per call; the socket signals again while more are pending.
+// Going back to the event loop between replies keeps the window painting
+// during a file transfer, whose every reply sends the next chunk at once.
 void MainWindow::udpReadyRead()
 {
-    while (udpSocket->hasPendingDatagrams()) {
-        QByteArray datagram(qMax<qint64>(udpSocket->pendingDatagramSize(), 0), Qt::Uninitialized);
-        QHostAddress sender;
-        if (udpSocket->readDatagram(datagram.data(), datagram.size(), &sender) < 0)
-            return;
-        // Before the first Connect the address is null, so nothing is taken.
-        // The socket listens on IPv4 and IPv6, so an IPv4 sender arrives in
-        // its IPv6-mapped form and is compared as IPv4.
-        if (!sender.isEqual(converterAddress, QHostAddress::ConvertV4MappedToIPv4))
-            continue;
-        switch (routeReply(datagram)) {
-        case ReplyRoute::StoredSettings:
-            onStoredSettings(datagram);
-            break;
-        case ReplyRoute::NewSettingsAck:
-            onNewSettingsAck(datagram);
-            break;
-        case ReplyRoute::FileTransferStartAck:
-            onFileTransferStartAck(datagram);
-            break;
-        case ReplyRoute::FileTransferEndAck:
-            onFileTransferEndAck(datagram);
-            break;
-        case ReplyRoute::FileDataAck:
-            onFileDataAck();
-            break;
-        case ReplyRoute::FinishAck:
-            onFinishAck(datagram);
-            break;
-        case ReplyRoute::Drop:
-            break;
-        }
+    QByteArray datagram(qMax<qint64>(udpSocket->pendingDatagramSize(), 0), Qt::Uninitialized);
+    QHostAddress sender;
+    if (udpSocket->readDatagram(datagram.data(), datagram.size(), &sender) < 0)
+        return;
+    // Before the first Connect the address is null, so nothing is taken.
+    // The socket listens on IPv4 and IPv6, so an IPv4 sender arrives in
+    // its IPv6-mapped form and is compared as IPv4.
+    if (!sender.isEqual(converterAddress, QHostAddress::ConvertV4MappedToIPv4))
+        return;
+    switch (routeReply(datagram)) {
+    case ReplyRoute::StoredSettings:
+        onStoredSettings(datagram);
+        break;
+    case ReplyRoute::NewSettingsAck:
+        onNewSettingsAck(datagram);
+        break;
+    case ReplyRoute::FileTransferStartAck:
+        onFileTransferStartAck(datagram);
+        break;
+    case ReplyRoute::FileTransferEndAck:
+        onFileTransferEndAck(datagram);
+        break;
+    case ReplyRoute::FileDataAck:
+        onFileDataAck();
+        break;
+    case ReplyRoute::FinishAck:
+        onFinishAck(datagram);
+        break;
+    case ReplyRoute::Drop:
+        break;
     }
 }
 

@@ -44,19 +44,27 @@ quint16 CommandServer::port() const
     return socket->localPort();
 }
 
+// One datagram per notification, read into room for the largest one rather
+// than first asking its size: the socket signals again while more are
+// pending, and a file transfer saves two system calls per chunk.
 void CommandServer::readPending()
 {
-    while (socket->hasPendingDatagrams())
-        handle(socket->receiveDatagram());
+    constexpr qint64 LargestDatagram = 65536;
+    const QNetworkDatagram datagram = socket->receiveDatagram(LargestDatagram);
+    if (datagram.isValid())
+        handle(datagram);
 }
 
 void CommandServer::handle(const QNetworkDatagram &datagram)
 {
     const QByteArray request = datagram.data();
     const HandlerResult result = dispatcher.dispatch(request);
-    log(QStringLiteral("<- %1 from %2: %3")
-            .arg(describe(request), endpoint(datagram.senderAddress(), quint16(datagram.senderPort())),
-                 result.note));
+    // Formatting the line is a large share of a datagram's handling: skipped
+    // when quiet, as in a benchmark.
+    if (!quiet)
+        log(QStringLiteral("<- %1 from %2: %3")
+                .arg(describe(request), endpoint(datagram.senderAddress(), quint16(datagram.senderPort())),
+                     result.note));
     if (result.reply)
         sendReply(quint8(request.at(0)), *result.reply, datagram.senderAddress(),
                   quint16(datagram.senderPort()));
@@ -83,7 +91,8 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 void CommandServer::send(const QByteArray &reply, const QHostAddress &to, quint16 toPort)
 {
     socket->writeDatagram(reply, to, toPort);
-    log(QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, toPort)));
+    if (!quiet)
+        log(QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, toPort)));
 }
 
 void CommandServer::log(const QString &line) const

@@ -14,9 +14,10 @@
 #include <QTimer>
 
 namespace {
+// The dispatch hands over only datagrams of the handler's kind, never empty.
 QString kindInHex(const QByteArray &datagram)
 {
-    return QString::number(quint8(datagram.isEmpty() ? 0 : datagram.at(0)), 16);
+    return QString::number(quint8(datagram.at(0)), 16);
 }
 } // namespace
 
@@ -126,7 +127,10 @@ void MainWindow::sendNextChunk()
         return;
     }
     chunk.truncate(int(count));
-    const int progress = transferProgress(updateFile.size(), updateFile.bytesAvailable());
+    // What bytesAvailable() gives for a file, without asking the file system
+    // for the size a second time on every chunk.
+    const qint64 size = updateFile.size();
+    const int progress = transferProgress(size, qMax<qint64>(size - updateFile.pos(), 0));
     sendDatagram(fileDataDatagram(chunk));
     ui->pbUpdate->setValue(progress);
 }
