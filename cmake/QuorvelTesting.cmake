@@ -33,6 +33,8 @@ set(QUORVEL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under CT
 if(QUORVEL_FUZZ)
     # Coverage feedback from the project's own code, not only from the targets.
     add_compile_options(-fsanitize=fuzzer-no-link)
+    # The fuzz configuration builds only what the fuzz targets need.
+    add_custom_target(fuzzers)
 endif()
 function(quorvel_add_fuzzer name)
     cmake_parse_arguments(ARG "FIXED_PORTS" "SOURCE;CORPUS" "" ${ARGN})
@@ -44,6 +46,7 @@ function(quorvel_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     quorvel_set_warnings(${name})
+    add_dependencies(fuzzers ${name})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
     set(run ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${work} ${QUORVEL_FUZZ_SECONDS})
     if(ARG_FIXED_PORTS)
