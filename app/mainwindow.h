@@ -95,6 +95,7 @@ private:
     // Register monitor (modbus/)
     void refillRegisterTable();
     void showTraceRunning(bool running);
+    void showTraceStatus(bool running);
     std::optional<QByteArray> exchangeModbusRequest(const QByteArray &request, int expectedLength);
 
     // Starts as the form's default order (low word, low byte) rather than

@@ -34,3 +34,8 @@ bool carriesFinishTag(const QByteArray &datagram)
     return datagram.size() == Peer::FinishLength
            && datagram.mid(1) == QByteArray(Peer::FinishTag.data(), int(Peer::FinishTag.size()));
 }
+
+QString kindInHex(const QByteArray &datagram)
+{
+    return QString::number(quint8(datagram.at(0)), 16);
+}

@@ -5,6 +5,7 @@
 #include "peercontract.h"
 
 #include <QByteArray>
+#include <QString>
 
 // Where the window sends a datagram from the Converter.
 enum class ReplyRoute {
@@ -26,3 +27,7 @@ QByteArray finishDatagram(Peer::Kind kind);
 
 // Exactly the kind byte and the three tag bytes; the kind is not examined.
 bool carriesFinishTag(const QByteArray &datagram);
+
+// The kind byte in base 16, as the acknowledgement traces show it. The
+// dispatch hands over only non-empty datagrams.
+QString kindInHex(const QByteArray &datagram);

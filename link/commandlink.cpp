@@ -78,7 +78,7 @@ void MainWindow::udpReadyRead()
 
 void MainWindow::onNewSettingsAck(const QByteArray &datagram)
 {
-    qDebug() << "New Settings ACK arrived" << QString::number(quint8(datagram.at(0)), 16);
+    qDebug() << "New Settings ACK arrived" << kindInHex(datagram);
     restartCommandTimer();
     sendFinish();
     // The register decoding follows the byte and word order just written.

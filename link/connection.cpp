@@ -9,14 +9,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-void showTraceStopped(Ui_MainWindow *ui)
-{
-    ui->lbModbusTraceStatus->setText(MainWindow::tr("Trace Modbus Register Values: Stopped"));
-    ui->lbModbusTraceStatus->setStyleSheet(QStringLiteral("QLabel {color : black; }"));
-}
-} // namespace
-
 void MainWindow::on_btnConnect_clicked()
 {
     disconnected(false);
@@ -49,7 +41,7 @@ void MainWindow::connected()
     ui->btnTraceRegisterValuesStart->setEnabled(true);
     ui->btnTraceRegisterValuesStop->setEnabled(false);
 
-    showTraceStopped(ui);
+    showTraceStatus(false);
     traceTimer->stop();
 
     ui->pbUpdate->hide();
@@ -84,7 +76,7 @@ void MainWindow::disconnected(bool updated)
     ui->btnTraceRegisterValuesStart->setEnabled(false);
     ui->btnTraceRegisterValuesStop->setEnabled(false);
 
-    showTraceStopped(ui);
+    showTraceStatus(false);
 
     ui->btnUpdate->setEnabled(false);
     ui->btnUpdate_ConvFactRes->setEnabled(false);

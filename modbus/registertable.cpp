@@ -88,9 +88,15 @@ void MainWindow::showTraceRunning(bool running)
     ui->btnUpdate->setEnabled(!running);
     ui->btnUpdate_ConvFactRes->setEnabled(!running);
 
+    showTraceStatus(running);
+    (running ? ui->btnTraceRegisterValuesStop : ui->btnTraceRegisterValuesStart)->setFocus();
+}
+
+// The trace label: green while reads run every second, black otherwise.
+void MainWindow::showTraceStatus(bool running)
+{
     ui->lbModbusTraceStatus->setText(running ? tr("Trace Modbus Register Values: Started")
                                              : tr("Trace Modbus Register Values: Stopped"));
     ui->lbModbusTraceStatus->setStyleSheet(running ? QStringLiteral("QLabel {color : green; }")
                                                    : QStringLiteral("QLabel {color : black; }"));
-    (running ? ui->btnTraceRegisterValuesStop : ui->btnTraceRegisterValuesStart)->setFocus();
 }

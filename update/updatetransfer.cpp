@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "link/commanddatagram.h"
 #include "link/peercontract.h"
 #include "openfiledialog.h"
 #include "update/transferdatagrams.h"
@@ -12,14 +13,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QTimer>
-
-namespace {
-// The dispatch hands over only datagrams of the handler's kind, never empty.
-QString kindInHex(const QByteArray &datagram)
-{
-    return QString::number(quint8(datagram.at(0)), 16);
-}
-} // namespace
 
 void MainWindow::enableUpdateButton()
 {
