@@ -114,6 +114,8 @@ private:
     bool descriptorsLoaded = false;
     QString updateFileName;
     QFile updateFile;
+    // Taken when the file is opened, so no chunk asks the file system again.
+    qint64 updateFileSize = 0;
     QTimer *commandTimer = nullptr;
     QTimer *traceTimer = nullptr;
     QStringList modbusBaudRates;

@@ -6,11 +6,11 @@
 //
 // Binds the command link's fixed ports: run it under the same lock as the
 // tests, flock /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
+#include "detachedprocess.h"
 #include "link/peercontract.h"
 #include "loopbackroundtrip.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
-#include "tests/sim/simprocess.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -54,6 +55,18 @@ QByteArray readAll(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether something answers a settings request on the port within a few
+// seconds, as converter-sim does once it listens.
+bool answers(quint16 port)
+{
+    const QByteArray request(1, char(Peer::SettingsRequest));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!peerRoundTrips(1, port, request).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 // Runs the event loop until `done` holds or the deadline passes. `done` is
@@ -153,12 +166,7 @@ private:
 class TftpServer
 {
 public:
-    explicit TftpServer(const QString &directory) : directory(directory) {}
-    ~TftpServer()
-    {
-        server.terminate();
-        server.waitForFinished();
-    }
+    TftpServer(const QString &directory, const QString &logFile) : directory(directory), logFile(logFile) {}
 
     bool start(QString *why)
     {
@@ -178,10 +186,12 @@ public:
         probe.close();
         QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-        server.start(daemon, {"--foreground", "--address", QString("127.0.0.1:%1").arg(port),
-                              "--create", "--user", "nobody", "--secure", directory});
-        if (!server.waitForStarted() || server.waitForFinished(300)) {
-            *why = "in.tftpd did not start: " + server.readAllStandardError();
+        const bool started = server.start(daemon, {"--foreground", "--address", QString("127.0.0.1:%1").arg(port),
+                                                   "--create", "--user", "nobody", "--secure", directory},
+                                          logFile);
+        QThread::msleep(300);
+        if (!started || !server.isRunning()) {
+            *why = "in.tftpd did not start: " + readAll(logFile);
             return false;
         }
         return true;
@@ -206,7 +216,8 @@ public:
 
 private:
     QString directory;
-    QProcess server;
+    QString logFile;
+    DetachedProcess server;
     quint16 port = 0;
 };
 
@@ -242,15 +253,18 @@ int main(int argc, char *argv[])
         qFatal("cannot write %s", qPrintable(chosen));
     file.close();
 
-    SimProcess sim({"--quiet", "--state", directory.filePath("state.json"), "--files", received});
-    if (!sim.waitUntilListening())
-        qFatal("converter-sim did not start on 127.0.0.1:%u", Peer::ConverterCommandPort);
+    DetachedProcess sim;
+    const QString simLog = directory.filePath("converter-sim.log");
+    if (!sim.start(CONVERTER_SIM, {"--quiet", "--state", directory.filePath("state.json"), "--files", received}, simLog)
+        || !answers(Peer::ConverterCommandPort))
+        qFatal("converter-sim did not start on 127.0.0.1:%u: %s", Peer::ConverterCommandPort,
+               readAll(simLog).constData());
     const double simRoundTrip =
         median(peerRoundTrips(5000, Peer::ConverterCommandPort, QByteArray(1, char(Peer::SettingsRequest))));
     WindowTransfer window;
     if (!window.connect())
         qFatal("the window did not connect to converter-sim");
-    TftpServer tftp(served);
+    TftpServer tftp(served, directory.filePath("in.tftpd.log"));
     QString tftpMissing;
     const bool withTftp = tftp.start(&tftpMissing);
 

@@ -43,10 +43,16 @@ void MainWindow::restartCommandTimer()
 // during a file transfer, whose every reply sends the next chunk at once.
 void MainWindow::udpReadyRead()
 {
-    QByteArray datagram(qMax<qint64>(udpSocket->pendingDatagramSize(), 0), Qt::Uninitialized);
+    // Read into room for the largest UDP datagram and cut to what arrived:
+    // the same bytes as asking the pending size first, one system call less
+    // per chunk of a transfer.
+    constexpr int LargestDatagram = 65536;
+    QByteArray datagram(LargestDatagram, Qt::Uninitialized);
     QHostAddress sender;
-    if (udpSocket->readDatagram(datagram.data(), datagram.size(), &sender) < 0)
+    const qint64 received = udpSocket->readDatagram(datagram.data(), datagram.size(), &sender);
+    if (received < 0)
         return;
+    datagram.truncate(int(received));
     // Before the first Connect the address is null, so nothing is taken.
     // The socket listens on IPv4 and IPv6, so an IPv4 sender arrives in
     // its IPv6-mapped form and is compared as IPv4.

@@ -35,8 +35,9 @@ HandlerResult FileTransferService::onStart(const QByteArray &request)
 
 HandlerResult FileTransferService::onData(const QByteArray &request)
 {
-    return acknowledged(receiver.append(request), QStringLiteral("chunk of %1 bytes").arg(request.size() - 3),
-                        Peer::FileDataAck);
+    // A fixed note: the log line already gives the datagram's size, and
+    // formatting one per chunk would slow every transfer down.
+    return acknowledged(receiver.append(request), QStringLiteral("chunk appended"), Peer::FileDataAck);
 }
 
 HandlerResult FileTransferService::onEnd(const QByteArray &)

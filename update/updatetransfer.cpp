@@ -94,8 +94,9 @@ void MainWindow::sendFileBytes()
         qDebug() << "File OPEN FAILED";
         return;
     }
+    updateFileSize = updateFile.size();
     // Left open: the running command timer closes it and reports the failure.
-    if (updateFile.size() > Peer::MaxTransferFileSize) {
+    if (updateFileSize > Peer::MaxTransferFileSize) {
         qDebug() << "File size too big!";
         return;
     }
@@ -120,10 +121,9 @@ void MainWindow::sendNextChunk()
         return;
     }
     chunk.truncate(int(count));
-    // What bytesAvailable() gives for a file, without asking the file system
-    // for the size a second time on every chunk.
-    const qint64 size = updateFile.size();
-    const int progress = transferProgress(size, qMax<qint64>(size - updateFile.pos(), 0));
+    // What bytesAvailable() gives for the file as it was opened.
+    const int progress =
+        transferProgress(updateFileSize, qMax<qint64>(updateFileSize - updateFile.pos(), 0));
     sendDatagram(fileDataDatagram(chunk));
     ui->pbUpdate->setValue(progress);
 }
