@@ -57,6 +57,16 @@ QByteArray readAll(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Both servers store what they receive in memory where the machine has a
+// tmpfs: the simulator's commit flushes the file to disk, tftpd never does,
+// and it is the link that is compared, not the disk.
+QString memoryBackedTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return QDir(base).filePath(QStringLiteral("bench_update-XXXXXX"));
+}
+
 // Whether something answers a settings request on the port within a few
 // seconds, as converter-sim does once it listens.
 bool answers(quint16 port)
@@ -239,7 +249,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir directory;
+    QTemporaryDir directory(memoryBackedTemplate());
     const QString received = directory.filePath("received");
     const QString served = directory.filePath("tftp");
     QDir().mkpath(received);
@@ -288,8 +298,8 @@ int main(int argc, char *argv[])
     }
 
     const double windowMedian = median(windowSeconds);
-    std::printf("file: %lld bytes, %lld chunks of at most %d bytes; %d runs, medians\n", size, chunks,
-                Peer::MaxChunkSize, runs);
+    std::printf("file: %lld bytes, %lld chunks of at most %d bytes; %d runs, medians; received into %s\n", size,
+                chunks, Peer::MaxChunkSize, runs, qPrintable(QFileInfo(directory.path()).path()));
     std::printf("quorvel -> converter-sim: %8.3f s  %7.2f MB/s  %6.1f us per chunk\n", windowMedian,
                 size / windowMedian / 1e6, windowMedian * 1e6 / chunks);
     if (withTftp) {
