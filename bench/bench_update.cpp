@@ -308,6 +308,14 @@ int main(int argc, char *argv[])
         std::printf("tftp-hpa -> tftpd-hpa:    %8.3f s  %7.2f MB/s  %6.1f us per 512-byte block\n",
                     tftpMedian, size / tftpMedian / 1e6, tftpMedian * 1e6 / blocks);
         std::printf("ratio quorvel / tftp:     %8.2f  (goal: at most 1.00)\n", windowMedian / tftpMedian);
+        // Each run's two transfers follow each other, so their ratio sees
+        // the same load of a shared machine.
+        QList<double> runRatios;
+        for (qsizetype run = 0; run < windowSeconds.size(); ++run)
+            runRatios << windowSeconds.at(run) / tftpSeconds.at(run);
+        std::printf("median of the runs' own ratios: %.2f\n", median(runRatios));
+        std::printf("per round trip (chunk / block), the assistant making %.1f %% more of them: %.2f\n",
+                    (double(chunks) / blocks - 1) * 100, (windowMedian / chunks) / (tftpMedian / blocks));
     } else {
         std::printf("tftp skipped: %s\n", qPrintable(tftpMissing));
     }
