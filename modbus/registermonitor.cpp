@@ -3,22 +3,13 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "link/peercontract.h"
+#include "modbus/modbusexchange.h"
 #include "modbus/registerdescriptor.h"
 #include "modbus/registerframe.h"
 #include "modbus/registeritem.h"
 
 #include <QDebug>
 #include <QTcpSocket>
-
-namespace {
-// A read holds the window: at most this long for the connection...
-constexpr int ConnectWaitMs = 900;
-// ...then this long for the request to leave...
-constexpr int WriteWaitMs = 1000;
-// ...and this long for the reply.
-constexpr int ReplyWaitMs = 3000;
-} // namespace
 
 void MainWindow::evaluateByteOrder()
 {
@@ -74,27 +65,13 @@ void MainWindow::processError(QProcess::ProcessError error)
     qDebug().nospace() << "error enum val = " << int(error) << '\n';
 }
 
-// One exchange on a socket of its own: nothing when no connection was made,
-// otherwise whatever arrived within the waits.
+// One exchange on a socket of its own, held in modbusSocket while it runs.
 std::optional<QByteArray> MainWindow::exchangeModbusRequest(const QByteArray &request,
                                                             int expectedLength)
 {
     modbusSocket = new QTcpSocket(this);
-    modbusSocket->connectToHost(ui->leCurrentLan1Ip->text(), Peer::ModbusPort, QIODevice::ReadWrite);
-    std::optional<QByteArray> reply;
-    if (modbusSocket->waitForConnected(ConnectWaitMs)) {
-        modbusSocket->write(request);
-        // Hands the request to the system at once; the wait below then only
-        // covers what the system could not take.
-        modbusSocket->flush();
-        modbusSocket->waitForBytesWritten(WriteWaitMs);
-        modbusSocket->waitForReadyRead(ReplyWaitMs);
-        const qint64 received = modbusSocket->bytesAvailable();
-        reply = modbusSocket->readAll();
-        if (received != expectedLength)
-            qDebug() << "jaj" << received;
-        modbusSocket->close();
-    }
+    const std::optional<QByteArray> reply =
+        modbusExchange(*modbusSocket, ui->leCurrentLan1Ip->text(), request, expectedLength);
     delete modbusSocket;
     modbusSocket = nullptr;
     return reply;
