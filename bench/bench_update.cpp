@@ -6,11 +6,11 @@
 //
 // Binds the command link's fixed ports: run it under the same lock as the
 // tests, flock /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
-#include "detachedprocess.h"
 #include "link/peercontract.h"
 #include "loopbackroundtrip.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
+#include "serverprocess.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -227,7 +227,7 @@ public:
 private:
     QString directory;
     QString logFile;
-    DetachedProcess server;
+    ServerProcess server;
     quint16 port = 0;
 };
 
@@ -263,7 +263,7 @@ int main(int argc, char *argv[])
         qFatal("cannot write %s", qPrintable(chosen));
     file.close();
 
-    DetachedProcess sim;
+    ServerProcess sim;
     const QString simLog = directory.filePath("converter-sim.log");
     if (!sim.start(CONVERTER_SIM, {"--quiet", "--state", directory.filePath("state.json"), "--files", received}, simLog)
         || !answers(Peer::ConverterCommandPort))
