@@ -123,9 +123,9 @@ int main(int argc, char *argv[])
         libmodbusTimes.append(elapsedMilliseconds(libmodbus));
         windowTimes.append(elapsedMilliseconds(windowRead));
     }
-    const double readMs = medianMilliseconds(readTimes);
-    const double windowMs = medianMilliseconds(windowTimes);
-    const double libmodbusMs = medianMilliseconds(libmodbusTimes);
+    const double readMs = median(readTimes);
+    const double windowMs = median(windowTimes);
+    const double libmodbusMs = median(libmodbusTimes);
     qInstallMessageHandler(nullptr);
     const QTableWidgetItem *last = window.findChild<QTableWidget *>("twRegisters")->item(Descriptors - 1, 2);
     const bool windowOk = last && last->text() == QString::number((Descriptors - 1) * 1.25);

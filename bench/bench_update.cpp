@@ -6,6 +6,7 @@
 //
 // Binds the command link's fixed ports: run it under the same lock as the
 // tests, flock /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
+#include "benchstats.h"
 #include "link/peercontract.h"
 #include "loopbackroundtrip.h"
 #include "mainwindow.h"
@@ -36,20 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The value below which `share` of the values lie (0.5: the median).
-double percentile(QList<double> values, double share)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(std::min(values.size() - 1, qsizetype(share * double(values.size()))));
-}
-
-double median(const QList<double> &values)
-{
-    return percentile(values, 0.5);
-}
 
 QByteArray readAll(const QString &fileName)
 {

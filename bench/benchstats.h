@@ -1,4 +1,5 @@
-// Timing helpers shared by the benchmarks: medians of repeated runs.
+// Timing helpers shared by the benchmarks: medians and percentiles of
+// repeated runs.
 #pragma once
 
 #include <QElapsedTimer>
@@ -6,10 +7,18 @@
 
 #include <algorithm>
 
-inline double medianMilliseconds(QList<double> times)
+// The value below which `share` of the values lie (0.5: the median).
+inline double percentile(QList<double> values, double share)
 {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(values.size() - 1, qsizetype(share * double(values.size()))));
+}
+
+inline double median(const QList<double> &values)
+{
+    return percentile(values, 0.5);
 }
 
 template <typename Run>
@@ -27,5 +36,5 @@ double medianMilliseconds(int repetitions, Run run)
     QList<double> times;
     for (int i = 0; i < repetitions; ++i)
         times.append(elapsedMilliseconds(run));
-    return medianMilliseconds(times);
+    return median(times);
 }

@@ -43,11 +43,9 @@ void MainWindow::restartCommandTimer()
 // during a file transfer, whose every reply sends the next chunk at once.
 void MainWindow::udpReadyRead()
 {
-    // Read into room for the largest UDP datagram and cut to what arrived:
-    // the same bytes as asking the pending size first, one system call less
-    // per chunk of a transfer.
-    constexpr int LargestDatagram = 65536;
-    QByteArray datagram(LargestDatagram, Qt::Uninitialized);
+    // Cut to what arrived: the same bytes as asking the pending size first,
+    // one system call less per chunk of a transfer.
+    QByteArray datagram(Peer::LargestDatagram, Qt::Uninitialized);
     QHostAddress sender;
     const qint64 received = udpSocket->readDatagram(datagram.data(), datagram.size(), &sender);
     if (received < 0)

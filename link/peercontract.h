@@ -39,6 +39,10 @@ constexpr int FinishLength = 1 + int(FinishTag.size());
 // A StoredSettings reply shorter than this is dropped.
 constexpr int MinStoredSettingsLength = 51;
 
+// Room for any UDP datagram: both ends read each datagram into a buffer this
+// size at once, rather than first asking its size.
+constexpr int LargestDatagram = 65536;
+
 // The largest file a transfer will send, and the largest chunk per datagram.
 constexpr qint64 MaxTransferFileSize = 1000000000;
 constexpr int MaxChunkSize = 500;

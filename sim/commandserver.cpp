@@ -49,8 +49,7 @@ quint16 CommandServer::port() const
 // pending, and a file transfer saves two system calls per chunk.
 void CommandServer::readPending()
 {
-    constexpr qint64 LargestDatagram = 65536;
-    const QNetworkDatagram datagram = socket->receiveDatagram(LargestDatagram);
+    const QNetworkDatagram datagram = socket->receiveDatagram(Peer::LargestDatagram);
     if (datagram.isValid())
         handle(datagram);
 }
@@ -59,12 +58,11 @@ void CommandServer::handle(const QNetworkDatagram &datagram)
 {
     const QByteArray request = datagram.data();
     const HandlerResult result = dispatcher.dispatch(request);
-    // Formatting the line is a large share of a datagram's handling: skipped
-    // when quiet, as in a benchmark.
-    if (!quiet)
-        log(QStringLiteral("<- %1 from %2: %3")
-                .arg(describe(request), endpoint(datagram.senderAddress(), quint16(datagram.senderPort())),
-                     result.note));
+    log([&] {
+        return QStringLiteral("<- %1 from %2: %3")
+            .arg(describe(request), endpoint(datagram.senderAddress(), quint16(datagram.senderPort())),
+                 result.note);
+    });
     if (result.reply)
         sendReply(quint8(request.at(0)), *result.reply, datagram.senderAddress(),
                   quint16(datagram.senderPort()));
@@ -74,7 +72,9 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
                               quint16 toPort)
 {
     if (faults.dropReplyTo.contains(requestKind)) {
-        log(QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpoint(to, toPort)));
+        log([&] {
+            return QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpoint(to, toPort));
+        });
         return;
     }
     if (faults.wrongFinishTag && quint8(reply.at(0)) == Peer::FinishAck && reply.size() > 1)
@@ -91,14 +91,11 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 void CommandServer::send(const QByteArray &reply, const QHostAddress &to, quint16 toPort)
 {
     socket->writeDatagram(reply, to, toPort);
-    if (!quiet)
-        log(QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, toPort)));
+    log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, toPort)); });
 }
 
-void CommandServer::log(const QString &line) const
+void CommandServer::print(const QString &line)
 {
-    if (quiet)
-        return;
     std::fprintf(stderr, "converter-sim: %s\n", qUtf8Printable(line));
     std::fflush(stderr);
 }

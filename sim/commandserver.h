@@ -28,7 +28,15 @@ private:
     void handle(const QNetworkDatagram &datagram);
     void sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to, quint16 toPort);
     void send(const QByteArray &reply, const QHostAddress &to, quint16 toPort);
-    void log(const QString &line) const;
+    // The line is made only when it is printed: formatting is a large share
+    // of a datagram's handling, and a quiet server (a benchmark) skips it.
+    template <typename MakeLine>
+    void log(MakeLine makeLine) const
+    {
+        if (!quiet)
+            print(makeLine());
+    }
+    static void print(const QString &line);
 
     const CommandDispatcher &dispatcher;
     FaultPlan faults;
