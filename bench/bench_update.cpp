@@ -5,7 +5,7 @@
 // reports; it never fails on a time.
 //
 // Binds the command link's fixed ports: run it under the same lock as the
-// tests, flock /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
+// tests, flock --close /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
 #include "benchstats.h"
 #include "link/peercontract.h"
 #include "loopbackroundtrip.h"

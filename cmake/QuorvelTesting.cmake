@@ -10,6 +10,8 @@ set(QUORVEL_TEST_ENV
 # FIXED_PORTS: the test binds the protocol's fixed ports (50025, 50026, 502).
 # Such tests share a CTest resource lock, and an flock on a machine-wide file
 # so that builds in other checkouts on the same machine do not collide either.
+# The lock stays with flock itself (--close): a process the test leaves behind
+# cannot hold it.
 function(quorvel_add_test name)
     cmake_parse_arguments(ARG "FIXED_PORTS" "" "SOURCES;LIBS" ${ARGN})
     qt_add_executable(${name} ${ARG_SOURCES})
@@ -17,7 +19,7 @@ function(quorvel_add_test name)
     target_link_libraries(${name} PRIVATE quorvelcore Qt6::Test ${ARG_LIBS})
     quorvel_set_warnings(${name})
     if(ARG_FIXED_PORTS)
-        add_test(NAME ${name} COMMAND flock /tmp/quorvel-fixed-ports.lock $<TARGET_FILE:${name}>)
+        add_test(NAME ${name} COMMAND flock --close /tmp/quorvel-fixed-ports.lock $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK quorvel_fixed_ports)
     else()
         add_test(NAME ${name} COMMAND ${name})
@@ -50,7 +52,7 @@ function(quorvel_add_fuzzer name)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
     set(run ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer $<TARGET_FILE:${name}> ${ARG_CORPUS} ${work} ${QUORVEL_FUZZ_SECONDS})
     if(ARG_FIXED_PORTS)
-        set(run flock /tmp/quorvel-fixed-ports.lock ${run})
+        set(run flock --close /tmp/quorvel-fixed-ports.lock ${run})
     endif()
     # fontconfig leaks while parsing its configuration, which happens inside
     # whichever input first shows text; only that library is excused.

@@ -3,9 +3,9 @@
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "scriptedmodbuspeer.h"
+#include "tests/sim/simprocess.h"
 
 #include <QHeaderView>
-#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -368,33 +368,6 @@ void tst_RegisterMonitor::disconnectWhileTracing()
 }
 
 namespace {
-// converter-sim on the protocol's ports, until the end of the scope.
-class Simulator
-{
-public:
-    Simulator(const QString &stateFile, const QStringList &extraArguments)
-    {
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        process.setReadChannel(QProcess::StandardError);
-        process.start(QStringLiteral(CONVERTER_SIM),
-                      QStringList{"--state", stateFile, "--quiet"} + extraArguments);
-    }
-    ~Simulator()
-    {
-        process.terminate();
-        process.waitForFinished();
-    }
-    // The simulator announces itself once both ports listen.
-    bool waitUntilListening()
-    {
-        return QTest::qWaitFor([this] {
-            return process.state() == QProcess::Running
-                   && process.peek(process.bytesAvailable()).contains("listening on");
-        }, 10000);
-    }
-    QProcess process;
-};
-
 // Connects the window to the simulator over the command link.
 bool connectWindow(MonitorFixture &fixture)
 {
@@ -442,7 +415,7 @@ void tst_RegisterMonitor::againstSimulator()
                     .arg(lowWordFirst ? "true" : "false", lowByteFirst ? "true" : "false")
                     .toLatin1());
     stateOut.close();
-    Simulator simulator(stateFile, {"--registers", fixture.fileName});
+    SimProcess simulator({"--state", stateFile, "--quiet", "--registers", fixture.fileName});
     QVERIFY(simulator.waitUntilListening());
     QVERIFY(connectWindow(fixture));
     // Opposite order in the form would decode differently: the read must use
@@ -472,7 +445,7 @@ void tst_RegisterMonitor::demoRegistersMatchExampleFile()
 {
     MonitorFixture fixture{QByteArray()};
     fixture.answerDialogWith(QStringLiteral(EXAMPLES_DIR "/registers.json"));
-    Simulator simulator(fixture.directory.filePath("state.json"), {});
+    SimProcess simulator({"--state", fixture.directory.filePath("state.json"), "--quiet"});
     QVERIFY(simulator.waitUntilListening());
     QVERIFY(connectWindow(fixture));
 

@@ -5,6 +5,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
 class SimProcess
 {
 public:
@@ -12,6 +17,14 @@ public:
     {
         process.setProgram(QStringLiteral(CONVERTER_SIM));
         process.setArguments(arguments);
+        // A test that crashes must not leave a simulator on the fixed ports,
+        // where every later test would wait for them.
+        const pid_t test = ::getpid();
+        process.setChildProcessModifier([test] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != test)
+                ::_exit(127);
+        });
         process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&process, &QProcess::readyReadStandardError, &process,
                          [this] { errorOutput += QString::fromUtf8(process.readAllStandardError()); });
