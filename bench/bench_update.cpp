@@ -120,6 +120,33 @@ private:
     Responsiveness seen;
 };
 
+// The time at which a transfer ended: the window enables Connect again once
+// the outcome is on show, after "Updated" and after a failure alike. Taken
+// as it happens, so the loop's check interval does not add to the figure.
+class EndOfTransfer : public QObject
+{
+public:
+    EndOfTransfer(QWidget *connectButton, const QElapsedTimer &clock) : connectButton(connectButton), clock(clock)
+    {
+        connectButton->installEventFilter(this);
+    }
+    ~EndOfTransfer() override { connectButton->removeEventFilter(this); }
+    qint64 nsecs() const { return endedAt; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && connectButton->isEnabled() && endedAt < 0)
+            endedAt = clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QWidget *connectButton;
+    const QElapsedTimer &clock;
+    qint64 endedAt = -1;
+};
+
 // The window connected to converter-sim, sending files through startUpdate.
 class WindowTransfer
 {
@@ -140,15 +167,15 @@ public:
         });
         ResponsivenessProbe probe(window.findChild<QProgressBar *>("pbUpdate"));
         QElapsedTimer elapsed;
+        EndOfTransfer end(window.findChild<QPushButton *>("btnConnect"), elapsed);
         elapsed.start();
         QMetaObject::invokeMethod(&window, "startUpdate");
-        const bool ended = runUntil([this] { return status() != "Updating SW..."; }, 600000);
-        const double seconds = elapsed.nsecsElapsed() / 1e9;
+        const bool ended = runUntil([&end] { return end.nsecs() >= 0; }, 600000);
         *responsiveness = probe.result();
         setOpenFileNameProvider({});
         if (!ended || status() != "Updated")
             return std::nullopt;
-        return seconds;
+        return end.nsecs() / 1e9;
     }
 
 private:
