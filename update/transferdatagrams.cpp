@@ -24,7 +24,11 @@ QByteArray fileTransferStartDatagram(const QString &targetPath)
 
 QByteArray fileDataDatagram(const QByteArray &chunk)
 {
-    return withLength(Peer::FileData, int(chunk.size())) + chunk;
+    // Appended into the room withLength() reserved: operator+ would copy the
+    // header into a second allocation for every chunk of a transfer.
+    QByteArray datagram = withLength(Peer::FileData, int(chunk.size()));
+    datagram.append(chunk);
+    return datagram;
 }
 
 QByteArray fileTransferEndDatagram()
