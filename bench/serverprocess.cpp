@@ -1,5 +1,7 @@
 #include "serverprocess.h"
 
+#include "tests/sim/endwithparent.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +36,7 @@ bool ServerProcess::start(const QString &program, const QStringList &arguments, 
     const pid_t parent = ::getpid();
     pid = ::fork();
     if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
+        endWithParent(parent);
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
         ::close_range(3, ~0U, 0);

@@ -1,14 +1,11 @@
 // Runs converter-sim as a child process for a test and stops it again.
 #pragma once
 
+#include "endwithparent.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <csignal>
-
-#include <sys/prctl.h>
-#include <unistd.h>
 
 class SimProcess
 {
@@ -20,11 +17,7 @@ public:
         // A test that crashes must not leave a simulator on the fixed ports,
         // where every later test would wait for them.
         const pid_t test = ::getpid();
-        process.setChildProcessModifier([test] {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != test)
-                ::_exit(127);
-        });
+        process.setChildProcessModifier([test] { endWithParent(test); });
         process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&process, &QProcess::readyReadStandardError, &process,
                          [this] { errorOutput += QString::fromUtf8(process.readAllStandardError()); });
