@@ -2,10 +2,6 @@
 
 #include "kindnames.h"
 
-#include <QNetworkDatagram>
-#include <QTimer>
-#include <QUdpSocket>
-
 #include <cstdio>
 
 namespace {
@@ -23,49 +19,52 @@ QString describe(const QByteArray &datagram)
 }
 } // namespace
 
-CommandServer::CommandServer(const CommandDispatcher &dispatcher, FaultPlan faults, bool quiet,
-                             QObject *parent)
-    : QObject(parent), dispatcher(dispatcher), faults(std::move(faults)), quiet(quiet),
-      socket(new QUdpSocket(this))
+CommandServer::CommandServer(const CommandDispatcher &dispatcher, FaultPlan faults, bool quiet)
+    : dispatcher(dispatcher), faults(std::move(faults)), quiet(quiet)
 {
-    connect(socket, &QUdpSocket::readyRead, this, &CommandServer::readPending);
+}
+
+CommandServer::~CommandServer()
+{
+    socket.shutDown();
+    if (serving.joinable())
+        serving.join();
 }
 
 bool CommandServer::listen(const QHostAddress &address, quint16 port, QString *error)
 {
-    if (socket->bind(address, port, QAbstractSocket::DontShareAddress))
-        return true;
-    *error = QStringLiteral("cannot listen on %1: %2").arg(endpoint(address, port), socket->errorString());
-    return false;
+    QString reason;
+    if (!socket.bind(address, port, &reason)) {
+        *error = QStringLiteral("cannot listen on %1: %2").arg(endpoint(address, port), reason);
+        return false;
+    }
+    serving = std::thread([this] { serve(); });
+    return true;
 }
 
 quint16 CommandServer::port() const
 {
-    return socket->localPort();
+    return socket.localPort();
 }
 
-// One datagram per notification, read into room for the largest one rather
-// than first asking its size: the socket signals again while more are
-// pending, and a file transfer saves two system calls per chunk.
-void CommandServer::readPending()
+void CommandServer::serve()
 {
-    const QNetworkDatagram datagram = socket->receiveDatagram(Peer::LargestDatagram);
-    if (datagram.isValid())
-        handle(datagram);
+    while (!socket.isShutDown()) {
+        if (const auto datagram = socket.receive(msecsToNextDueReply()))
+            handle(*datagram);
+        sendDueReplies();
+    }
 }
 
-void CommandServer::handle(const QNetworkDatagram &datagram)
+void CommandServer::handle(const ReceivedDatagram &datagram)
 {
-    const QByteArray request = datagram.data();
-    const HandlerResult result = dispatcher.dispatch(request);
+    const HandlerResult result = dispatcher.dispatch(datagram.data);
     log([&] {
         return QStringLiteral("<- %1 from %2: %3")
-            .arg(describe(request), endpoint(datagram.senderAddress(), quint16(datagram.senderPort())),
-                 result.note);
+            .arg(describe(datagram.data), endpoint(datagram.sender, datagram.senderPort), result.note);
     });
     if (result.reply)
-        sendReply(quint8(request.at(0)), *result.reply, datagram.senderAddress(),
-                  quint16(datagram.senderPort()));
+        sendReply(quint8(datagram.data.at(0)), *result.reply, datagram.sender, datagram.senderPort);
 }
 
 void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to,
@@ -82,7 +81,7 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
     const int copies = faults.duplicateReplyTo.contains(requestKind) ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
         if (faults.delayMs > 0)
-            QTimer::singleShot(faults.delayMs, this, [this, reply, to, toPort] { send(reply, to, toPort); });
+            delayed.append({QDeadlineTimer(faults.delayMs), reply, to, toPort});
         else
             send(reply, to, toPort);
     }
@@ -90,8 +89,22 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 
 void CommandServer::send(const QByteArray &reply, const QHostAddress &to, quint16 toPort)
 {
-    socket->writeDatagram(reply, to, toPort);
+    socket.send(reply, to, toPort);
     log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, toPort)); });
+}
+
+void CommandServer::sendDueReplies()
+{
+    while (!delayed.isEmpty() && delayed.first().due.hasExpired()) {
+        const DelayedReply next = delayed.takeFirst();
+        send(next.reply, next.to, next.toPort);
+    }
+}
+
+// How long the next receive may wait: for ever with nothing delayed.
+int CommandServer::msecsToNextDueReply() const
+{
+    return delayed.isEmpty() ? -1 : int(delayed.first().due.remainingTime());
 }
 
 void CommandServer::print(const QString &line)

@@ -1,33 +1,46 @@
 // The simulated Converter's UDP endpoint: reads each command datagram, hands
 // it to the dispatcher, logs one line per datagram in and out, and sends the
-// reply back to the sender, bent by the fault plan.
+// reply back to the sender, bent by the fault plan. It serves on a thread of
+// its own, waiting in a blocking receive as the Converter's firmware does.
 #pragma once
 
+#include "blockingudpsocket.h"
 #include "commanddispatcher.h"
 #include "simoptions.h"
 
-#include <QObject>
+#include <QDeadlineTimer>
+#include <QList>
 
-class QNetworkDatagram;
-class QUdpSocket;
+#include <thread>
 
-class CommandServer : public QObject
+class CommandServer
 {
-    Q_OBJECT
-
 public:
-    CommandServer(const CommandDispatcher &dispatcher, FaultPlan faults, bool quiet,
-                  QObject *parent = nullptr);
+    CommandServer(const CommandDispatcher &dispatcher, FaultPlan faults, bool quiet);
+    // Stops serving: the thread ends before the dispatcher's services go.
+    ~CommandServer();
+    CommandServer(const CommandServer &) = delete;
+    CommandServer &operator=(const CommandServer &) = delete;
 
-    // Refuses an address and port that another socket holds.
+    // Binds and starts serving; refuses an address and port that another
+    // socket holds.
     bool listen(const QHostAddress &address, quint16 port, QString *error);
     quint16 port() const;
 
 private:
-    void readPending();
-    void handle(const QNetworkDatagram &datagram);
+    struct DelayedReply {
+        QDeadlineTimer due;
+        QByteArray reply;
+        QHostAddress to;
+        quint16 toPort;
+    };
+
+    void serve();
+    void handle(const ReceivedDatagram &datagram);
     void sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to, quint16 toPort);
     void send(const QByteArray &reply, const QHostAddress &to, quint16 toPort);
+    void sendDueReplies();
+    int msecsToNextDueReply() const;
     // The line is made only when it is printed: formatting is a large share
     // of a datagram's handling, and a quiet server (a benchmark) skips it.
     template <typename MakeLine>
@@ -41,5 +54,8 @@ private:
     const CommandDispatcher &dispatcher;
     FaultPlan faults;
     bool quiet;
-    QUdpSocket *socket;
+    BlockingUdpSocket socket;
+    // Every reply waits the same time, so they fall due in this order.
+    QList<DelayedReply> delayed;
+    std::thread serving;
 };

@@ -17,7 +17,11 @@
 //   to every reply whatever service produced it.
 // - ConverterSim: builds all of the above from SimOptions; other endpoints
 //   (a Modbus TCP server) are further members started in start().
-// Everything runs on one thread in the Qt event loop.
+// CommandServer serves on a thread of its own, waiting in a blocking receive
+// as the Converter's firmware does, so that a file transfer's lock step pays
+// for no event loop on this side; everything else, the Modbus server among
+// it, runs in the Qt event loop. The two share only the committed
+// configuration, which SettingsStore guards.
 #include "convertersim.h"
 #include "simoptions.h"
 

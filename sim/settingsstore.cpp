@@ -15,6 +15,7 @@ bool SettingsStore::load(QString *error)
 {
     QFile file(filePath);
     if (!file.exists()) {
+        const QMutexLocker locked(&lock);
         settings = factorySettings();
         return true;
     }
@@ -28,6 +29,7 @@ bool SettingsStore::load(QString *error)
         *error = QStringLiteral("state file %1 is damaged: %2").arg(filePath, formatError);
         return false;
     }
+    const QMutexLocker locked(&lock);
     settings = *loaded;
     return true;
 }
@@ -41,8 +43,15 @@ bool SettingsStore::commit(const ConverterSettings &newSettings, QString *error)
         *error = QStringLiteral("cannot write state file %1: %2").arg(filePath, file.errorString());
         return false;
     }
+    const QMutexLocker locked(&lock);
     settings = newSettings;
     return true;
+}
+
+ConverterSettings SettingsStore::current() const
+{
+    const QMutexLocker locked(&lock);
+    return settings;
 }
 
 ConverterSettings factorySettings()

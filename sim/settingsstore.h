@@ -1,10 +1,12 @@
 // The simulated Converter's committed configuration and its state file. The
 // file is replaced atomically, so a crash or kill leaves either the old or the
-// new configuration, never half of one.
+// new configuration, never half of one. The command link commits on its
+// thread while the Modbus server reads the byte order on the main one.
 #pragma once
 
 #include "link/convertersettings.h"
 
+#include <QMutex>
 #include <QString>
 
 class SettingsStore
@@ -16,11 +18,12 @@ public:
     bool load(QString *error);
     bool commit(const ConverterSettings &settings, QString *error);
 
-    const ConverterSettings &current() const { return settings; }
+    ConverterSettings current() const;
     QString path() const { return filePath; }
 
 private:
     QString filePath;
+    mutable QMutex lock;
     ConverterSettings settings;
 };
 

@@ -1,0 +1,114 @@
+#include "blockingudpsocket.h"
+
+#include "link/peercontract.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// The address in the socket's own family: an IPv6 socket reaches an IPv4
+// peer through its mapped address.
+socklen_t toSockAddr(const QHostAddress &address, quint16 port, int family, sockaddr_storage *out)
+{
+    std::memset(out, 0, sizeof *out);
+    if (family == AF_INET) {
+        auto *v4 = reinterpret_cast<sockaddr_in *>(out);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        v4->sin_addr.s_addr = htonl(address.toIPv4Address());
+        return sizeof *v4;
+    }
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(out);
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::memcpy(&v6->sin6_addr, bytes.c, sizeof bytes.c);
+    return sizeof *v6;
+}
+
+quint16 portOf(const sockaddr_storage &address)
+{
+    return ntohs(address.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in &>(address).sin_port
+                                              : reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+}
+} // namespace
+
+BlockingUdpSocket::BlockingUdpSocket() : buffer(Peer::LargestDatagram, Qt::Uninitialized) {}
+
+BlockingUdpSocket::~BlockingUdpSocket()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool BlockingUdpSocket::bind(const QHostAddress &address, quint16 port, QString *error)
+{
+    family = address.protocol() == QAbstractSocket::IPv4Protocol ? AF_INET : AF_INET6;
+    fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage local;
+    const socklen_t length = toSockAddr(address, port, family, &local);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&local), length) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+quint16 BlockingUdpSocket::localPort() const
+{
+    sockaddr_storage local;
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0)
+        return 0;
+    return portOf(local);
+}
+
+std::optional<ReceivedDatagram> BlockingUdpSocket::receive(int timeoutMs)
+{
+    while (!down) {
+        if (timeoutMs >= 0 && !waitUntilReadable(timeoutMs))
+            return std::nullopt;
+        sockaddr_storage from;
+        socklen_t fromLength = sizeof from;
+        const ssize_t size = ::recvfrom(fd, buffer.data(), size_t(buffer.size()), 0,
+                                        reinterpret_cast<sockaddr *>(&from), &fromLength);
+        // A shut-down socket returns at once, with nothing from anyone.
+        if (down)
+            break;
+        if (size < 0)
+            continue; // interrupted, or an error queued by an earlier send
+        ReceivedDatagram datagram;
+        datagram.data = QByteArray(buffer.constData(), size);
+        datagram.sender.setAddress(reinterpret_cast<const sockaddr *>(&from));
+        datagram.senderPort = portOf(from);
+        return datagram;
+    }
+    return std::nullopt;
+}
+
+bool BlockingUdpSocket::waitUntilReadable(int timeoutMs) const
+{
+    pollfd watched{fd, POLLIN, 0};
+    return ::poll(&watched, 1, timeoutMs) > 0;
+}
+
+void BlockingUdpSocket::send(const QByteArray &datagram, const QHostAddress &to, quint16 toPort)
+{
+    sockaddr_storage peer;
+    const socklen_t length = toSockAddr(to, toPort, family, &peer);
+    ::sendto(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
+             reinterpret_cast<const sockaddr *>(&peer), length);
+}
+
+void BlockingUdpSocket::shutDown()
+{
+    down = true;
+    // On Linux this wakes a receive even on an unconnected datagram socket,
+    // though it reports ENOTCONN.
+    ::shutdown(fd, SHUT_RDWR);
+}

@@ -1,0 +1,47 @@
+// A UDP socket whose owner waits for each datagram in a blocking receive, as
+// a device's firmware loop does: no event loop stands between a request
+// arriving and its handling. Linux's sockets, like the rest of the project.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+
+#include <atomic>
+#include <optional>
+
+struct ReceivedDatagram {
+    QByteArray data;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+};
+
+class BlockingUdpSocket
+{
+public:
+    BlockingUdpSocket();
+    ~BlockingUdpSocket();
+    BlockingUdpSocket(const BlockingUdpSocket &) = delete;
+    BlockingUdpSocket &operator=(const BlockingUdpSocket &) = delete;
+
+    // Exclusive: refuses an address and port that another socket holds.
+    bool bind(const QHostAddress &address, quint16 port, QString *error);
+    quint16 localPort() const;
+
+    // Waits for the next datagram, no longer than timeoutMs unless that is
+    // negative. None when the time ran out or the socket was shut down.
+    std::optional<ReceivedDatagram> receive(int timeoutMs = -1);
+    void send(const QByteArray &datagram, const QHostAddress &to, quint16 toPort);
+
+    // Wakes a receive waiting on another thread; every later one returns none.
+    void shutDown();
+    bool isShutDown() const { return down; }
+
+private:
+    bool waitUntilReadable(int timeoutMs) const;
+
+    int fd = -1;
+    int family = 0;
+    std::atomic<bool> down{false};
+    // Room for the largest datagram, kept between receives.
+    QByteArray buffer;
+};
