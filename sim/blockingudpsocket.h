@@ -29,7 +29,7 @@ public:
 
     // Waits for the next datagram, no longer than timeoutMs unless that is
     // negative. None when the time ran out or the socket was shut down.
-    std::optional<ReceivedDatagram> receive(int timeoutMs = -1);
+    std::optional<ReceivedDatagram> receive(int timeoutMs);
     void send(const QByteArray &datagram, const QHostAddress &to, quint16 toPort);
 
     // Wakes a receive waiting on another thread; every later one returns none.

@@ -15,8 +15,7 @@ bool SettingsStore::load(QString *error)
 {
     QFile file(filePath);
     if (!file.exists()) {
-        const QMutexLocker locked(&lock);
-        settings = factorySettings();
+        replace(factorySettings());
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -29,8 +28,7 @@ bool SettingsStore::load(QString *error)
         *error = QStringLiteral("state file %1 is damaged: %2").arg(filePath, formatError);
         return false;
     }
-    const QMutexLocker locked(&lock);
-    settings = *loaded;
+    replace(*loaded);
     return true;
 }
 
@@ -43,9 +41,14 @@ bool SettingsStore::commit(const ConverterSettings &newSettings, QString *error)
         *error = QStringLiteral("cannot write state file %1: %2").arg(filePath, file.errorString());
         return false;
     }
+    replace(newSettings);
+    return true;
+}
+
+void SettingsStore::replace(const ConverterSettings &newSettings)
+{
     const QMutexLocker locked(&lock);
     settings = newSettings;
-    return true;
 }
 
 ConverterSettings SettingsStore::current() const

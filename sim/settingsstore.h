@@ -22,6 +22,8 @@ public:
     QString path() const { return filePath; }
 
 private:
+    void replace(const ConverterSettings &newSettings);
+
     QString filePath;
     mutable QMutex lock;
     ConverterSettings settings;

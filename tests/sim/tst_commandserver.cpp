@@ -1,40 +1,20 @@
 // The simulator's command endpoint in this process: it answers on either
 // address family from its own thread, keeps the order of delayed and
 // duplicated replies, and stops serving when it goes, even while waiting.
+#include "assistantend.h"
 #include "commandserver.h"
 
-#include <QNetworkDatagram>
-#include <QUdpSocket>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 constexpr quint8 Echo = 0x42;
 
-class Client
+QByteArray echo(const QByteArray &text)
 {
-public:
-    explicit Client(const QHostAddress &address) { QVERIFY(socket.bind(address, 0)); }
-
-    void send(const QByteArray &datagram, const QHostAddress &to, quint16 port)
-    {
-        socket.writeDatagram(datagram, to, port);
-    }
-
-    // Everything that arrives until `count` datagrams are in or the time is up.
-    QList<QByteArray> replies(int count, int timeoutMs = 5000)
-    {
-        QList<QByteArray> received;
-        QDeadlineTimer deadline(timeoutMs);
-        while (received.size() < count && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-            while (socket.hasPendingDatagrams())
-                received << socket.receiveDatagram().data();
-        }
-        return received;
-    }
-
-private:
-    QUdpSocket socket;
-};
+    return QByteArray(1, char(Echo)) + text;
+}
 } // namespace
 
 class TestCommandServer : public QObject
@@ -69,33 +49,31 @@ void TestCommandServer::answersOnEitherFamily_data()
 void TestCommandServer::answersOnEitherFamily()
 {
     QFETCH(QHostAddress, address);
-    Client client(address);
-    {
-        CommandServer server(dispatcher, {}, true);
-        QString error;
-        QVERIFY2(server.listen(address, 0, &error), qPrintable(error));
-        QVERIFY(server.port() != 0);
-        client.send(QByteArray(1, char(Echo)) + "one", address, server.port());
-        QCOMPARE(client.replies(1), QList<QByteArray>{"re:one"});
-        // Going while its thread waits for the next datagram must not hang.
-    }
-    QVERIFY(client.replies(1, 200).isEmpty());
+    std::optional<CommandServer> server(std::in_place, dispatcher, FaultPlan(), true);
+    QString error;
+    QVERIFY2(server->listen(address, 0, &error), qPrintable(error));
+    QVERIFY(server->port() != 0);
+    Assistant assistant(server->port(), address);
+    assistant.send(echo("one"));
+    QCOMPARE(assistant.replies(), QList<QByteArray>{"re:one"});
+    // Going while its thread waits for the next datagram must not hang.
+    server.reset();
+    QVERIFY(assistant.replies(200).isEmpty());
 }
 
 void TestCommandServer::delayedRepliesKeepTheirOrder()
 {
-    const QHostAddress address(QHostAddress::LocalHost);
     FaultPlan faults;
     faults.delayMs = 300;
     faults.duplicateReplyTo = {Echo};
     CommandServer server(dispatcher, faults, true);
     QString error;
-    QVERIFY2(server.listen(address, 0, &error), qPrintable(error));
-    Client client(address);
-    client.send(QByteArray(1, char(Echo)) + "a", address, server.port());
-    client.send(QByteArray(1, char(Echo)) + "b", address, server.port());
-    QVERIFY(client.replies(1, 100).isEmpty());
-    QCOMPARE(client.replies(4), (QList<QByteArray>{"re:a", "re:a", "re:b", "re:b"}));
+    QVERIFY2(server.listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+    Assistant assistant(server.port());
+    assistant.send(echo("a"));
+    assistant.send(echo("b"));
+    QVERIFY(assistant.replies(100).isEmpty());
+    QCOMPARE(assistant.replies(1000), (QList<QByteArray>{"re:a", "re:a", "re:b", "re:b"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandServer)

@@ -2,14 +2,13 @@
 // software version, the write-and-commit cycle with its state file, and the
 // fault injection. The simulator picks a free port, so these tests run beside
 // anything that holds the protocol's fixed ports.
+#include "assistantend.h"
 #include "link/peercontract.h"
 #include "simprocess.h"
 #include "tests/link/settingsbytes.h"
 
 #include <QFile>
-#include <QNetworkDatagram>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 
 using namespace SettingsBytes;
 
@@ -21,40 +20,6 @@ const QByteArray SettingsRequest = QByteArray::fromHex("01");
 const QByteArray NewSettingsAck = QByteArray::fromHex("04");
 // A 2.3 request: the reference fixed part, SSH on, station name ab.
 const QByteArray NewSettings23 = QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("01026162");
-
-// The assistant's end of the link, on a free port.
-class Assistant
-{
-public:
-    explicit Assistant(quint16 simPort) : simPort(simPort)
-    {
-        socket.bind(QHostAddress::LocalHost, 0);
-    }
-    void send(const QByteArray &datagram)
-    {
-        socket.writeDatagram(datagram, QHostAddress::LocalHost, simPort);
-    }
-    // Every reply that arrives within the wait.
-    QList<QByteArray> replies(int waitMs = 300)
-    {
-        QTest::qWait(waitMs);
-        QList<QByteArray> received;
-        while (socket.hasPendingDatagrams())
-            received << socket.receiveDatagram().data();
-        return received;
-    }
-    QByteArray exchange(const QByteArray &request)
-    {
-        send(request);
-        if (!QTest::qWaitFor([this] { return socket.hasPendingDatagrams(); }, 3000))
-            return QByteArray();
-        return socket.receiveDatagram().data();
-    }
-
-private:
-    QUdpSocket socket;
-    quint16 simPort;
-};
 } // namespace
 
 class TestConverterSim : public QObject
