@@ -1,0 +1,5 @@
+#include "commands.h"
+#include "exitcode.h"
+int runGet(const QStringList &, Console &c) { c.err << "not yet\n"; return ExitBadInput; }
+int runSet(const QStringList &, Console &c) { c.err << "not yet\n"; return ExitBadInput; }
+int runUpdate(const QStringList &, Console &c) { c.err << "not yet\n"; return ExitBadInput; }
