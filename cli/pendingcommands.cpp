@@ -2,4 +2,3 @@
 #include "exitcode.h"
 int runGet(const QStringList &, Console &c) { c.err << "not yet\n"; return ExitBadInput; }
 int runSet(const QStringList &, Console &c) { c.err << "not yet\n"; return ExitBadInput; }
-int runUpdate(const QStringList &, Console &c) { c.err << "not yet\n"; return ExitBadInput; }
