@@ -16,7 +16,16 @@ TransferProgressView::TransferProgressView(QTextStream &stream, bool terminal, q
 
 void TransferProgressView::show(qint64 sent)
 {
-    const int percent = transferProgress(size, size - sent);
+    draw(sent, transferProgress(size, size - sent));
+}
+
+void TransferProgressView::showEnd()
+{
+    draw(size, 100);
+}
+
+void TransferProgressView::draw(qint64 sent, int percent)
+{
     if (!terminal) {
         const int decile = percent / 10;
         if (decile > lastDecile) {
@@ -27,7 +36,7 @@ void TransferProgressView::show(qint64 sent)
         return;
     }
     const qint64 now = clock.elapsed();
-    if (lastDrawMs >= 0 && now - lastDrawMs < RedrawMs && sent < size)
+    if (lastDrawMs >= 0 && now - lastDrawMs < RedrawMs && percent < 100)
         return;
     lastDrawMs = now;
     stream << '\r' << barLine(sent, percent);

@@ -12,10 +12,13 @@ public:
     TransferProgressView(QTextStream &stream, bool terminal, qint64 size);
 
     void show(qint64 sent);
+    // The whole file is sent: 100 %, as the end message goes out.
+    void showEnd();
     // Ends the bar's line, so that the next message starts on its own.
     void finish();
 
 private:
+    void draw(qint64 sent, int percent);
     QString barLine(qint64 sent, int percent) const;
 
     QTextStream &stream;

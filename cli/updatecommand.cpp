@@ -86,6 +86,8 @@ std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &jo
         return failure;
     TransferProgressView progress(console.err, ::isatty(fileno(stderr)) != 0, size);
     const std::optional<StepFailure> chunks = sendChunks(link, job, file, size, progress);
+    if (!chunks)
+        progress.showEnd();
     progress.finish();
     if (chunks)
         return chunks;
@@ -175,7 +177,9 @@ int runUpdate(const QStringList &arguments, Console &console)
         console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
         return ExitNoAnswer;
     }
-    std::optional<StepFailure> failure = checkConverter(link, job);
+    std::optional<StepFailure> failure;
+    if (job.factoryResetTool)
+        failure = checkConverter(link, job);
     if (!failure)
         failure = transfer(link, job, file, size, console);
     if (failure) {

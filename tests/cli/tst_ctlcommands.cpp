@@ -1,16 +1,14 @@
 // quorvelctl as a program against simulated Converters on loopback
 // addresses, on the protocol's fixed ports: what it prints, writes and
 // sends, and how it exits.
+#include "ctlfixture.h"
 #include "ctlrun.h"
-
-#include "tests/sim/simprocess.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 
 #include <memory>
@@ -47,43 +45,25 @@ private slots:
     void registersWithoutConverter();
 
 private:
-    // A simulator on a loopback address with its own state file; extra
-    // arguments select faults or a version.
-    SimProcess &startSim(const QString &address, const QStringList &extra = {});
-    QString path(const QString &name) const { return dir->filePath(name); }
-    void writeFile(const QString &name, const QByteArray &content);
+    SimProcess &startSim(const QString &address, const QStringList &extra = {})
+    {
+        return fixture->startSim(address, QStringList{"--registers", path("registers.json")} + extra);
+    }
+    QString path(const QString &name) const { return fixture->path(name); }
+    void writeFile(const QString &name, const QByteArray &content) { fixture->writeFile(name, content); }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::vector<std::unique_ptr<SimProcess>> sims;
+    std::unique_ptr<CtlFixture> fixture;
 };
 
 void TestCtlCommands::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
+    fixture = std::make_unique<CtlFixture>();
     writeFile(QStringLiteral("registers.json"), FixedRegisters);
 }
 
 void TestCtlCommands::cleanup()
 {
-    sims.clear();
-}
-
-SimProcess &TestCtlCommands::startSim(const QString &address, const QStringList &extra)
-{
-    const QString state = path(QStringLiteral("state-%1.json").arg(address));
-    sims.push_back(std::make_unique<SimProcess>(
-        QStringList{"--bind", address, "--state", state, "--registers", path("registers.json"), "--quiet"} + extra));
-    if (!sims.back()->waitUntilListening())
-        qFatal("converter-sim did not start: %s", qPrintable(sims.back()->errorOutput));
-    return *sims.back();
-}
-
-void TestCtlCommands::writeFile(const QString &name, const QByteArray &content)
-{
-    QFile file(path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    fixture.reset();
 }
 
 void TestCtlCommands::badUsage_data()
