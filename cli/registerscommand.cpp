@@ -5,7 +5,7 @@
 #include "exitcode.h"
 #include "interruption.h"
 #include "registerlogwriter.h"
-#include "registerread.h"
+#include "descriptorread.h"
 #include "responsetimes.h"
 #include "settingsexchange.h"
 #include "wordorder.h"
@@ -34,6 +34,7 @@ struct RegistersRun {
     double everySeconds = 0;
     qint64 count = 1;
     bool json = false;
+    int timeoutMs = 1000;
 };
 
 std::optional<QList<RegisterDescriptor>> loadDescriptors(const QString &fileName, Console &console)
@@ -186,6 +187,7 @@ int runRegisters(const QStringList &arguments, Console &console)
         return ExitBadInput;
     run.descriptors = *descriptors;
     run.json = command.json();
+    run.timeoutMs = command.timeoutMs();
     int exitCode = ExitDone;
     const std::optional<BytePosition> chosenOrder =
         chooseOrder(command.parser.value(order), run.converter, command.timeoutMs(), console, &exitCode);
@@ -217,7 +219,7 @@ int runRegisters(const QStringList &arguments, Console &console)
             sleepUnlessInterrupted(qint64(reads * run.everySeconds * 1000) - clock.elapsed());
         if (interrupted())
             break;
-        const RegisterRead read = readRegisters(run.converter, int(run.descriptors.size()));
+        const RegisterRead read = readRegisters(run.converter, int(run.descriptors.size()), run.timeoutMs);
         ++reads;
         if (read.ok())
             times.append(*read.responseMs);
