@@ -29,6 +29,7 @@ private slots:
     void dryRunListsChangesAndWritesNothing();
     void invalidFileIsRefusedBeforeSending_data();
     void invalidFileIsRefusedBeforeSending();
+    void everyBrokenRuleIsNamed();
     void failedWrite_data();
     void failedWrite();
     void readBackDiffers();
@@ -114,6 +115,23 @@ void TestCtlSettings::invalidFileIsRefusedBeforeSending()
     for (const QString &message : messages)
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QVERIFY(!result.out.contains("Written"));
+    QVERIFY(!QFile::exists(fixture->statePath(Target)));
+}
+
+void TestCtlSettings::everyBrokenRuleIsNamed()
+{
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    QJsonObject document = get(Target);
+    document.insert("lan1Netmask", "255.0.255.0");
+    document.insert("lan2Ip", "192.168.1.20"); // the LAN1 network
+    document.insert("slaveId", "0");
+    document.insert("stationName", "line-");
+    const QString file = writeDocument(document);
+    const CtlResult result = runCtl({"set", Target, file});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains("is not a valid configuration; nothing was sent"), qPrintable(result.err));
+    for (const QString &field : QStringList{"lan1Netmask", "lan1Ip", "lan2Ip", "slaveId", "stationName"})
+        QVERIFY2(result.err.contains(QStringLiteral("%1: %2: ").arg(file, field)), qPrintable(field));
     QVERIFY(!QFile::exists(fixture->statePath(Target)));
 }
 
