@@ -158,7 +158,9 @@ int runUpdate(const QStringList &arguments, Console &console)
         return usageError(console, QStringLiteral("update"),
                           QStringLiteral("--service-code does not match the service access code"));
     QFile file(job.fileName);
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(job.fileName).isDir()) {
+    // Unbuffered: a file that changes on the way must show it at the next chunk,
+    // not after a read-ahead buffer of its old content.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || QFileInfo(job.fileName).isDir()) {
         console.err << QStringLiteral("quorvelctl update: %1: cannot open the file: %2\n").arg(job.fileName, file.errorString());
         return ExitBadInput;
     }
