@@ -168,6 +168,9 @@ void TestFormValidation::pass_data()
     QTest::newRow("shared address, both are sensor B")
         << sameAddresses << QStringList{"rbTwoSensors", "rbSensorBYes_1", "rbSensorBYes_2"}
         << QStringList{"leRefIp_1", "leRefIp_2"};
+    QTest::newRow("shared address with leading zeros, neither is sensor B")
+        << QStringList{"leRefIp_2=192.168.010.020"} << QStringList{"rbTwoSensors"}
+        << QStringList{"leRefIp_1", "leRefIp_2"};
     QTest::newRow("shared address, first is sensor B")
         << sameAddresses << QStringList{"rbTwoSensors", "rbSensorBYes_1"} << QStringList{};
     QTest::newRow("shared address, second is sensor B")
