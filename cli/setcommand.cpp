@@ -4,7 +4,7 @@
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
-#include "finishexchange.h"
+#include "linkoperation.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
 
@@ -71,15 +71,14 @@ std::optional<QByteArray> waitForConverter(CommandLinkClient &link, const QHostA
 
 int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings, Console &console)
 {
-    link.discardPending();
-    link.send(job.converter, newSettings);
-    if (!link.waitForKind(job.converter, Peer::NewSettingsAck, job.timeoutMs)) {
+    LinkOperation operation(link, job.converter, job.timeoutMs);
+    if (!operation.exchange(newSettings)) {
         console.err << QStringLiteral("quorvelctl set: no NewSettingsAck from %1 within %2 ms; nothing was committed\n")
                            .arg(job.converter.toString())
                            .arg(job.timeoutMs);
         return ExitNoAnswer;
     }
-    switch (finishAndWait(link, job.converter, job.timeoutMs)) {
+    switch (operation.finish()) {
     case FinishOutcome::Committed:
         console.out << QStringLiteral("Written and committed; the Converter restarts.\n");
         return ExitDone;
