@@ -1,6 +1,5 @@
 // quorvelctl registers: reads the registers of a descriptor file once or
 // repeatedly, as a table, JSON lines or a CSV log, and sums up at the end.
-#include "addressargument.h"
 #include "commands.h"
 #include "exitcode.h"
 #include "interruption.h"
@@ -94,20 +93,14 @@ std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAdd
         return named;
     }
     CommandLinkClient link;
-    QString error;
     *exitCode = ExitNoAnswer;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return std::nullopt;
-    }
-    const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl registers: no Converter answered at %1 within %2 ms "
-                                      "(needed for --order auto)\n")
-                           .arg(converter.toString())
-                           .arg(timeoutMs);
+    // --order auto needs the Converter's stored setting.
+    const std::optional<QByteArray> stored =
+        readConverter(link, converter, timeoutMs, QStringLiteral("registers"), console);
+    if (!stored)
         return std::nullopt;
-    }
     const ConverterSettings settings = decodeStoredSettings(*stored).settings;
     return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
 }
@@ -162,10 +155,9 @@ int runRegisters(const QStringList &arguments, Console &console)
         return *stop;
 
     RegistersRun run;
-    const std::optional<QHostAddress> converter = converterAddress(command.positional().at(0));
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("registers"),
-                          notAnAddressMessage(QStringLiteral("ADDRESS"), command.positional().at(0)));
+        return ExitBadInput;
     run.converter = *converter;
     if (command.parser.isSet(every)) {
         const std::optional<double> seconds = command.number(every, ShortestInterval, console);

@@ -121,18 +121,12 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
 int runJob(const SetJob &job, Console &console)
 {
     CommandLinkClient link;
-    QString error;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return ExitNoAnswer;
-    }
-    const std::optional<QByteArray> stored = requestStoredSettings(link, job.converter, job.timeoutMs);
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl set: no Converter answered at %1 within %2 ms\n")
-                           .arg(job.converter.toString())
-                           .arg(job.timeoutMs);
+    const std::optional<QByteArray> stored =
+        readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console);
+    if (!stored)
         return ExitNoAnswer;
-    }
     const QJsonObject current = storedSettingsDocument(*stored);
     QStringList problems;
     const std::optional<SettingsRequest> request =
@@ -187,16 +181,14 @@ int runSet(const QStringList &arguments, Console &console)
         return *stop;
 
     SetJob job;
-    const QString addressText = command.positional().at(0);
-    const std::optional<QHostAddress> converter = converterAddress(addressText);
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("set"), notAnAddressMessage(QStringLiteral("ADDRESS"), addressText));
+        return ExitBadInput;
     job.converter = *converter;
     if (command.parser.isSet(readBackAt)) {
-        job.readBackAt = converterAddress(command.parser.value(readBackAt));
+        job.readBackAt = command.addressOption(readBackAt, console);
         if (!job.readBackAt)
-            return usageError(console, QStringLiteral("set"),
-                              notAnAddressMessage(QStringLiteral("--read-back-at"), command.parser.value(readBackAt)));
+            return ExitBadInput;
     }
     const std::optional<double> waitSeconds = command.number(wait, 0, console);
     if (!waitSeconds)

@@ -2,7 +2,6 @@
 // executable over the command link, in acknowledged chunks, and commits it.
 // A transfer that is cut, answered late or whose file changes on the way is
 // never committed and never reported as done.
-#include "addressargument.h"
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
@@ -147,10 +146,9 @@ int runUpdate(const QStringList &arguments, Console &console)
         return *stop;
 
     UpdateJob job;
-    const QString addressText = command.positional().at(0);
-    const std::optional<QHostAddress> converter = converterAddress(addressText);
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("update"), notAnAddressMessage(QStringLiteral("ADDRESS"), addressText));
+        return ExitBadInput;
     job = {*converter, command.positional().at(1), command.parser.isSet(factoryReset), command.timeoutMs()};
     if (!command.parser.isSet(serviceCode) || !isServiceAccessCode(command.parser.value(serviceCode)))
         return usageError(console, QStringLiteral("update"),
@@ -172,11 +170,8 @@ int runUpdate(const QStringList &arguments, Console &console)
     }
 
     CommandLinkClient link;
-    QString error;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return ExitNoAnswer;
-    }
     std::optional<StepFailure> failure;
     if (job.factoryResetTool)
         failure = checkConverter(link, job);
