@@ -28,6 +28,23 @@ struct SetJob {
     std::optional<QHostAddress> readBackAt;
 };
 
+// What a script reads with --json.
+struct SetReport {
+    QStringList changes;
+    QStringList differences;
+    bool written = false;
+    bool verified = false;
+
+    QJsonObject json(int exitCode) const
+    {
+        return QJsonObject{{QStringLiteral("exitCode"), exitCode},
+                           {QStringLiteral("changes"), QJsonArray::fromStringList(changes)},
+                           {QStringLiteral("written"), written},
+                           {QStringLiteral("verified"), verified},
+                           {QStringLiteral("differences"), QJsonArray::fromStringList(differences)}};
+    }
+};
+
 std::optional<QJsonObject> readDocument(const QString &fileName, Console &console)
 {
     QFile file(fileName);
@@ -95,7 +112,8 @@ int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSetti
     return ExitRefused;
 }
 
-int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt, Console &console)
+int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt, Console &console,
+           SetReport &report)
 {
     console.out << QStringLiteral("Reading back at %1 (waiting up to %2 s)...\n").arg(readBackAt.toString()).arg(job.waitSeconds);
     console.out.flush();
@@ -107,6 +125,8 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
         return ExitNoAnswer;
     }
     const QStringList differences = settingsDifferences(job.wanted, storedSettingsDocument(*stored));
+    report.differences = differences;
+    report.verified = differences.isEmpty();
     if (differences.isEmpty()) {
         console.out << QStringLiteral("Verified: every field matches.\n");
         return ExitDone;
@@ -118,7 +138,7 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
     return ExitReadBackDiffers;
 }
 
-int runJob(const SetJob &job, Console &console)
+int runJob(const SetJob &job, Console &console, SetReport &report)
 {
     CommandLinkClient link;
     if (!openLink(link, console))
@@ -138,11 +158,13 @@ int runJob(const SetJob &job, Console &console)
         return ExitBadInput;
     }
     const QStringList changes = settingsDifferences(current, job.wanted);
+    report.changes = changes;
     printList(console, changes.isEmpty() ? QStringLiteral("No field changes.") : QStringLiteral("Changes (field: old -> new):"),
               changes);
     if (job.dryRun)
         return ExitDone;
     const int written = write(link, job, request->newSettings, console);
+    report.written = written == ExitDone;
     if (written != ExitDone || !job.verify)
         return written;
     QHostAddress readBackAt = job.converter;
@@ -150,7 +172,7 @@ int runJob(const SetJob &job, Console &console)
         readBackAt = *job.readBackAt;
     else if (current.value(QStringLiteral("lan1Ip")).toString() != request->lan1Ip)
         readBackAt = converterAddress(request->lan1Ip).value_or(job.converter);
-    return verify(link, job, readBackAt, console);
+    return verify(link, job, readBackAt, console, report);
 }
 
 } // namespace
@@ -202,5 +224,14 @@ int runSet(const QStringList &arguments, Console &console)
     job.timeoutMs = command.timeoutMs();
     job.dryRun = command.parser.isSet(dryRun);
     job.verify = !command.parser.isSet(noVerify);
-    return runJob(job, console);
+    SetReport report;
+    if (!command.json())
+        return runJob(job, console, report);
+    // For scripts, standard output holds the report alone.
+    QString discarded;
+    QTextStream people(&discarded);
+    Console quiet{people, console.err};
+    const int exitCode = runJob(job, quiet, report);
+    console.out << QJsonDocument(report.json(exitCode)).toJson();
+    return exitCode;
 }

@@ -17,6 +17,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <unistd.h>
@@ -177,10 +179,18 @@ int runUpdate(const QStringList &arguments, Console &console)
         failure = checkConverter(link, job);
     if (!failure)
         failure = transfer(link, job, file, size, console);
-    if (failure) {
+    if (failure)
         console.err << QStringLiteral("quorvelctl update: UPDATE FAILED: %1\n").arg(failure->message);
-        return failure->exitCode;
+    const int exitCode = failure ? failure->exitCode : int(ExitDone);
+    if (command.json()) {
+        console.out << QJsonDocument(QJsonObject{{QStringLiteral("exitCode"), exitCode},
+                                                 {QStringLiteral("updated"), !failure},
+                                                 {QStringLiteral("bytes"), size}})
+                           .toJson();
+        return exitCode;
     }
+    if (failure)
+        return exitCode;
     console.out << QStringLiteral("Updated: %1 bytes of %2 committed on %3; the Converter restarts now.\n")
                        .arg(size)
                        .arg(QFileInfo(job.fileName).fileName(), job.converter.toString());

@@ -4,6 +4,7 @@
 #include "ctlfixture.h"
 #include "ctlrun.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -175,6 +176,15 @@ void TestCtlSettings::readBackDiffers()
     QCOMPARE(result.exitCode, 4);
     QVERIFY2(result.err.contains("the read-back differs"), qPrintable(result.err));
     QVERIFY2(result.err.contains("slaveId: \"9\" -> \"42\""), qPrintable(result.err));
+
+    const CtlResult json =
+        runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2", "--json"});
+    QCOMPARE(json.exitCode, 4);
+    const QJsonObject report = jsonObject(json.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), 4);
+    QVERIFY(report.value("written").toBool());
+    QVERIFY(!report.value("verified").toBool());
+    QCOMPARE(report.value("differences").toArray().first().toString(), QStringLiteral("slaveId: \"9\" -> \"42\""));
 }
 
 QTEST_GUILESS_MAIN(TestCtlSettings)
