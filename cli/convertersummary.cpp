@@ -1,28 +1,15 @@
 #include "convertersummary.h"
 
-QString versionText(Peer::Version version)
-{
-    if (version.major < 0 || version.minor < 0)
-        return QStringLiteral("N/A");
-    return QStringLiteral("%1.%2").arg(version.major).arg(version.minor);
-}
+#include <QVariant>
 
-QString modeName(quint8 mode)
+QJsonObject converterSummary(const QString &address, const QJsonObject &document)
 {
-    static const char *const Names[] = {"Modbus TCP", "Modbus RTU", "EtherNet/IP", "PROFIBUS", "PROFINET"};
-    if (mode >= 1 && mode <= 5)
-        return QLatin1String(Names[mode - 1]);
-    return QStringLiteral("unknown (%1)").arg(mode);
-}
-
-QJsonObject converterSummaryJson(const QString &address, const StoredSettingsReply &reply)
-{
-    return QJsonObject{
-        {QStringLiteral("address"), address},
-        {QStringLiteral("softwareVersion"), versionText(reply.software)},
-        {QStringLiteral("factoryResetVersion"), versionText(reply.factoryResetTool)},
-        {QStringLiteral("mode"), modeName(reply.settings.mode)},
-        {QStringLiteral("lan1Ip"), reply.settings.lan1Ip},
-        {QStringLiteral("lan2Ip"), reply.settings.lan2Ip},
-    };
+    QJsonObject summary{{QStringLiteral("address"), address}};
+    for (const char *key : {"softwareVersion", "factoryResetVersion", "mode", "lan1Ip", "lan2Ip"}) {
+        const QJsonValue value = document.value(QLatin1String(key));
+        // A mode without a name is its number.
+        summary.insert(QLatin1String(key),
+                       value.isUndefined() ? QStringLiteral("N/A") : value.toVariant().toString());
+    }
+    return summary;
 }

@@ -5,6 +5,7 @@
 #include "convertersummary.h"
 #include "exitcode.h"
 #include "scantargets.h"
+#include "settingsdocument.h"
 #include "settingsexchange.h"
 
 #include "link/peercontract.h"
@@ -20,7 +21,7 @@ namespace {
 // gently enough for a plant network.
 constexpr int PaceMs = 4;
 
-void printTable(Console &console, const QMap<quint32, StoredSettingsReply> &found)
+void printTable(Console &console, const QList<QJsonObject> &found)
 {
     const QString row = QStringLiteral("%1 %2 %3 %4 %5 %6\n");
     console.out << row.arg(QStringLiteral("ADDRESS"), -15)
@@ -29,13 +30,14 @@ void printTable(Console &console, const QMap<quint32, StoredSettingsReply> &foun
                        .arg(QStringLiteral("MODE"), -11)
                        .arg(QStringLiteral("LAN1"), -15)
                        .arg(QStringLiteral("LAN2"));
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        console.out << row.arg(QHostAddress(it.key()).toString(), -15)
-                           .arg(versionText(it->software), -8)
-                           .arg(versionText(it->factoryResetTool), -13)
-                           .arg(modeName(it->settings.mode), -11)
-                           .arg(it->settings.lan1Ip, -15)
-                           .arg(it->settings.lan2Ip);
+    const auto text = [](const QJsonObject &summary, const char *key) { return summary.value(QLatin1String(key)).toString(); };
+    for (const QJsonObject &s : found)
+        console.out << row.arg(text(s, "address"), -15)
+                           .arg(text(s, "softwareVersion"), -8)
+                           .arg(text(s, "factoryResetVersion"), -13)
+                           .arg(text(s, "mode"), -11)
+                           .arg(text(s, "lan1Ip"), -15)
+                           .arg(text(s, "lan2Ip"));
     console.out << QStringLiteral("%1 Converter(s) answered.\n").arg(found.size());
 }
 
@@ -61,12 +63,12 @@ int runScan(const QStringList &arguments, Console &console)
     if (!openLink(link, console))
         return ExitNoAnswer;
     QSet<quint32> asked;
-    QMap<quint32, StoredSettingsReply> found;
+    QMap<quint32, QJsonObject> found;
     const auto collect = [&](const LinkReply &reply) {
         const quint32 from = reply.from.toIPv4Address();
         if (asked.contains(from) && datagramKind(reply.datagram) == Peer::StoredSettings
             && reply.datagram.size() >= Peer::MinStoredSettingsLength && !found.contains(from))
-            found.insert(from, decodeStoredSettings(reply.datagram));
+            found.insert(from, converterSummary(QHostAddress(from).toString(), storedSettingsDocument(reply.datagram)));
         return false;
     };
     for (const QHostAddress &address : *addresses) {
@@ -78,11 +80,11 @@ int runScan(const QStringList &arguments, Console &console)
 
     if (command.json()) {
         QJsonArray list;
-        for (auto it = found.cbegin(); it != found.cend(); ++it)
-            list.append(converterSummaryJson(QHostAddress(it.key()).toString(), *it));
+        for (const QJsonObject &summary : found)
+            list.append(summary);
         console.out << QJsonDocument(QJsonObject{{QStringLiteral("converters"), list}}).toJson();
     } else {
-        printTable(console, found);
+        printTable(console, found.values());
     }
     return found.isEmpty() ? ExitNoAnswer : ExitDone;
 }

@@ -1,57 +1,46 @@
 #include "settingsdocument.h"
 
 #include "link/convertersettings.h"
-#include "settingsjson.h"
+#include "link/settingsjson.h"
+#include "link/softwareversion.h"
 #include "validation/formpass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
+// Facts about the Converter, not settings: no write changes them.
 const QStringList VersionFields = {QStringLiteral("softwareVersion"), QStringLiteral("factoryResetVersion")};
-
-QString versionText(Peer::Version v)
-{
-    return QStringLiteral("%1.%2").arg(v.major).arg(v.minor);
-}
 
 QString valueText(const QJsonValue &value)
 {
     if (value.isUndefined())
         return QStringLiteral("(none)");
-    if (value.isString())
-        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    // The value as it stands in the document.
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 } // namespace
 
 QJsonObject storedSettingsDocument(const QByteArray &storedSettings)
 {
-    const StoredSettingsReply reply = decodeStoredSettings(storedSettings);
-    QJsonObject document = QJsonDocument::fromJson(settingsToJson(reply.settings)).object();
-    document.insert(VersionFields.at(0), versionText(reply.software));
-    document.insert(VersionFields.at(1), versionText(reply.factoryResetTool));
-    return document;
+    const StoredRecord stored = decodeStoredRecord(storedSettings);
+    SettingsDocument document{stored.record, stored.software, std::nullopt};
+    if (Peer::carriesFactoryResetToolVersion(stored.software))
+        document.factoryResetTool = stored.factoryResetTool;
+    return settingsToJsonObject(document);
 }
 
 std::optional<SettingsRequest> settingsRequest(const QJsonObject &document, Peer::Version software,
                                                QStringList *problems)
 {
-    QJsonObject fields = document;
-    for (const QString &version : VersionFields)
-        fields.remove(version);
-    QString error;
-    const std::optional<ConverterSettings> settings =
-        settingsFromJson(QJsonDocument(fields).toJson(), ConverterSettings(), &error);
-    if (!settings) {
-        *problems << error;
+    const std::optional<SettingsDocument> parsed = settingsFromJsonObject(document, nullptr, problems);
+    if (!parsed)
         return std::nullopt;
-    }
-    for (const FieldFault &fault : formPassFaults(formPassInput(*settings)))
+    for (const FieldFault &fault : formPassFaults(formPassInput(toFormSettings(parsed->record))))
         *problems << QStringLiteral("%1: %2").arg(fault.field, fault.rule);
     if (!problems->isEmpty())
         return std::nullopt;
-    return SettingsRequest{encodeNewSettings(*settings, software), settings->lan1Ip};
+    return SettingsRequest{encodeNewSettingsRecord(parsed->record, software), addressText(parsed->record.lan1Ip)};
 }
 
 QStringList settingsDifferences(const QJsonObject &before, const QJsonObject &after)

@@ -1,156 +1,24 @@
 #include "convertersettings.h"
 
 #include "addresstext.h"
-#include "softwareversion.h"
 
 namespace {
+constexpr int DataBitsOfFirstItem = 5;
+constexpr int StopBitsOfFirstItem = 1;
 
-// The record starts after the kind byte in a request; in a reply the software
-// version comes first, so every field sits two bytes later.
-constexpr int RequestRecordOffset = 1;
-constexpr int ReplyVersionOffset = 1;
-constexpr int FixedRecordLength = 47;
-
-// Reads the record in wire order; a datagram cut short reads as zeros.
-class RecordReader
+quint8 flagByte(bool set)
 {
-public:
-    RecordReader(const QByteArray &datagram, int offset) : datagram(datagram), position(offset) {}
-
-    quint8 byte()
-    {
-        const int at = position++;
-        return at < datagram.size() ? quint8(datagram.at(at)) : 0;
-    }
-    qint8 signedByte() { return qint8(byte()); }
-    bool isOne() { return byte() == 1; }
-    QString address()
-    {
-        AddressBytes bytes;
-        for (quint8 &b : bytes)
-            b = byte();
-        return addressText(bytes);
-    }
-    quint32 littleEndian32()
-    {
-        quint32 value = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            value |= quint32(byte()) << shift;
-        return value;
-    }
-    QString latin1(int length)
-    {
-        QString text;
-        text.reserve(length);
-        for (int i = 0; i < length; ++i)
-            text.append(QChar(byte()));
-        return text;
-    }
-    int offset() const { return position; }
-
-private:
-    const QByteArray &datagram;
-    int position;
-};
-
-class RecordWriter
-{
-public:
-    explicit RecordWriter(QByteArray &datagram) : datagram(datagram) {}
-
-    void byte(int value) { datagram.append(char(quint8(value & 0xFF))); }
-    void flag(bool set) { byte(set ? 1 : 0); }
-    void address(const QString &text)
-    {
-        for (quint8 b : addressBytes(text))
-            byte(b);
-    }
-    void littleEndian32(quint32 value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            byte(int(value >> shift));
-    }
-    // The length byte holds the length modulo 256; a character outside
-    // Latin-1 goes out as 0.
-    void latin1WithLength(const QString &text)
-    {
-        byte(int(text.size()));
-        for (QChar c : text)
-            byte(c.unicode() <= 0xFF ? c.unicode() : 0);
-    }
-
-private:
-    QByteArray &datagram;
-};
-
-void readFixedPart(RecordReader &in, ConverterSettings &s)
-{
-    s.lan1Ip = in.address();
-    s.lan1Netmask = in.address();
-    s.lan1Gateway = in.address();
-    s.lan2Ip = in.address();
-    s.lan2Netmask = in.address();
-    s.lan2Gateway = in.address();
-    s.lowWordFirst = in.isOne();
-    s.lowByteFirst = in.isOne();
-    s.twoSensors = in.isOne();
-    s.refIp1 = in.address();
-    s.refIp2 = in.address();
-    s.sensorB1 = in.isOne();
-    s.sensorB2 = in.isOne();
-    s.mode = in.byte();
-    s.slaveId = QString::number(in.byte());
-    s.baudRate = QString::number(in.littleEndian32());
-    // The codes are item indexes, dataBits and stopBits offset by 5 and 1;
-    // the arithmetic is on 8 bits like the codes themselves.
-    s.parityIndex = in.byte();
-    s.dataBitsIndex = quint8(in.byte() - 5);
-    s.stopBitsIndex = quint8(in.byte() - 1);
-    s.interfaceIndex = in.byte();
+    return set ? 1 : 0;
 }
 
-void readTail(RecordReader &in, Peer::SettingsTail tail, ConverterSettings &s)
+QByteArray latin1OrZero(const QString &text)
 {
-    if (tail == Peer::SettingsTail::None)
-        return;
-    if (tail == Peer::SettingsTail::SshAndStationName)
-        s.sshEnabled = in.byte() != 0;
-    s.stationName = in.latin1(in.byte());
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes.append(char(c.unicode() <= 0xFF ? c.unicode() : 0));
+    return bytes;
 }
-
-void writeFixedPart(RecordWriter &out, const ConverterSettings &s)
-{
-    out.address(s.lan1Ip);
-    out.address(s.lan1Netmask);
-    out.address(s.lan1Gateway);
-    out.address(s.lan2Ip);
-    out.address(s.lan2Netmask);
-    out.address(s.lan2Gateway);
-    out.flag(s.lowWordFirst);
-    out.flag(s.lowByteFirst);
-    out.flag(s.twoSensors);
-    out.address(s.refIp1);
-    out.address(s.refIp2);
-    out.flag(s.sensorB1);
-    out.flag(s.sensorB2);
-    out.byte(s.mode);
-    out.byte(addressPartByte(s.slaveId));
-    out.littleEndian32(s.baudRate.toUInt(nullptr, 10));
-    out.byte(s.parityIndex);
-    out.byte(s.dataBitsIndex + 5);
-    out.byte(s.stopBitsIndex + 1);
-    out.byte(s.interfaceIndex);
-}
-
-void writeTail(RecordWriter &out, Peer::SettingsTail tail, const ConverterSettings &s)
-{
-    if (tail == Peer::SettingsTail::None)
-        return;
-    if (tail == Peer::SettingsTail::SshAndStationName)
-        out.flag(s.sshEnabled);
-    out.latin1WithLength(s.stationName);
-}
-
 } // namespace
 
 bool ConverterSettings::operator==(const ConverterSettings &o) const
@@ -166,63 +34,71 @@ bool ConverterSettings::operator==(const ConverterSettings &o) const
            && stationName == o.stationName;
 }
 
+ConverterSettings toFormSettings(const SettingsRecord &r)
+{
+    ConverterSettings s;
+    s.lan1Ip = addressText(r.lan1Ip);
+    s.lan1Netmask = addressText(r.lan1Netmask);
+    s.lan1Gateway = addressText(r.lan1Gateway);
+    s.lan2Ip = addressText(r.lan2Ip);
+    s.lan2Netmask = addressText(r.lan2Netmask);
+    s.lan2Gateway = addressText(r.lan2Gateway);
+    s.lowWordFirst = r.wordOrder == 1;
+    s.lowByteFirst = r.byteOrder == 1;
+    s.twoSensors = r.twoSensors == 1;
+    s.refIp1 = addressText(r.refIp1);
+    s.refIp2 = addressText(r.refIp2);
+    s.sensorB1 = r.sensorB1 == 1;
+    s.sensorB2 = r.sensorB2 == 1;
+    s.mode = r.mode;
+    s.slaveId = QString::number(r.slaveId);
+    s.baudRate = QString::number(r.baudRate);
+    // The codes are item indexes, dataBits and stopBits offset by 5 and 1;
+    // the arithmetic is on 8 bits like the codes themselves.
+    s.parityIndex = r.parity;
+    s.dataBitsIndex = quint8(r.dataBits - DataBitsOfFirstItem);
+    s.stopBitsIndex = quint8(r.stopBits - StopBitsOfFirstItem);
+    s.interfaceIndex = r.serialInterface;
+    s.sshEnabled = r.sshEnable != 0;
+    s.stationName = QString::fromLatin1(r.stationName);
+    return s;
+}
+
+SettingsRecord toRecord(const ConverterSettings &s)
+{
+    SettingsRecord r;
+    r.lan1Ip = addressBytes(s.lan1Ip);
+    r.lan1Netmask = addressBytes(s.lan1Netmask);
+    r.lan1Gateway = addressBytes(s.lan1Gateway);
+    r.lan2Ip = addressBytes(s.lan2Ip);
+    r.lan2Netmask = addressBytes(s.lan2Netmask);
+    r.lan2Gateway = addressBytes(s.lan2Gateway);
+    r.wordOrder = flagByte(s.lowWordFirst);
+    r.byteOrder = flagByte(s.lowByteFirst);
+    r.twoSensors = flagByte(s.twoSensors);
+    r.refIp1 = addressBytes(s.refIp1);
+    r.refIp2 = addressBytes(s.refIp2);
+    r.sensorB1 = flagByte(s.sensorB1);
+    r.sensorB2 = flagByte(s.sensorB2);
+    r.mode = s.mode;
+    r.slaveId = addressPartByte(s.slaveId);
+    r.baudRate = s.baudRate.toUInt(nullptr, 10);
+    r.parity = quint8(s.parityIndex);
+    r.dataBits = quint8(s.dataBitsIndex + DataBitsOfFirstItem);
+    r.stopBits = quint8(s.stopBitsIndex + StopBitsOfFirstItem);
+    r.serialInterface = quint8(s.interfaceIndex);
+    r.sshEnable = flagByte(s.sshEnabled);
+    r.stationName = latin1OrZero(s.stationName);
+    return r;
+}
+
 StoredSettingsReply decodeStoredSettings(const QByteArray &datagram)
 {
-    StoredSettingsReply reply;
-    RecordReader in(datagram, ReplyVersionOffset);
-    reply.software.major = in.signedByte();
-    reply.software.minor = in.signedByte();
-    readFixedPart(in, reply.settings);
-    readTail(in, Peer::settingsTail(reply.software), reply.settings);
-    if (Peer::carriesFactoryResetToolVersion(reply.software)) {
-        reply.factoryResetTool.major = in.signedByte();
-        reply.factoryResetTool.minor = in.signedByte();
-    }
-    return reply;
+    const StoredRecord stored = decodeStoredRecord(datagram);
+    return {stored.software, toFormSettings(stored.record), stored.factoryResetTool};
 }
 
 QByteArray encodeNewSettings(const ConverterSettings &settings, Peer::Version software)
 {
-    QByteArray datagram;
-    RecordWriter out(datagram);
-    out.byte(Peer::NewSettings);
-    writeFixedPart(out, settings);
-    writeTail(out, Peer::settingsTail(software), settings);
-    return datagram;
-}
-
-QByteArray encodeStoredSettings(const StoredSettingsReply &reply)
-{
-    QByteArray datagram;
-    RecordWriter out(datagram);
-    out.byte(Peer::StoredSettings);
-    out.byte(reply.software.major);
-    out.byte(reply.software.minor);
-    writeFixedPart(out, reply.settings);
-    writeTail(out, Peer::settingsTail(reply.software), reply.settings);
-    if (Peer::carriesFactoryResetToolVersion(reply.software)) {
-        out.byte(reply.factoryResetTool.major);
-        out.byte(reply.factoryResetTool.minor);
-    }
-    if (datagram.size() < Peer::MinStoredSettingsLength)
-        datagram.resize(Peer::MinStoredSettingsLength, '\0');
-    return datagram;
-}
-
-std::optional<ConverterSettings> decodeNewSettings(const QByteArray &datagram,
-                                                   Peer::Version software)
-{
-    const int fixedEnd = RequestRecordOffset + FixedRecordLength;
-    if (datagram.size() < fixedEnd || quint8(datagram.at(0)) != Peer::NewSettings)
-        return std::nullopt;
-    ConverterSettings settings;
-    RecordReader in(datagram, RequestRecordOffset);
-    readFixedPart(in, settings);
-    const Peer::SettingsTail tail = Peer::settingsTail(software);
-    readTail(in, tail, settings);
-    const int expectedLength =
-        tail == Peer::SettingsTail::None ? fixedEnd : in.offset();
-    if (datagram.size() != expectedLength)
-        return std::nullopt;
-    return settings;
+    return encodeNewSettingsRecord(toRecord(settings), software);
 }

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "peercontract.h"
+#include "settingsrecord.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
 
 struct ConverterSettings {
     QString lan1Ip;
@@ -55,10 +55,11 @@ StoredSettingsReply decodeStoredSettings(const QByteArray &datagram);
 // The NewSettings request for a Converter running the given software.
 QByteArray encodeNewSettings(const ConverterSettings &settings, Peer::Version software);
 
-// The Converter's side of the record, for the simulator. The reply is padded
-// to the shortest length the assistant accepts.
-QByteArray encodeStoredSettings(const StoredSettingsReply &reply);
-// Nothing when the request is not a NewSettings of the length its version
-// layout and station-name length give.
-std::optional<ConverterSettings> decodeNewSettings(const QByteArray &datagram,
-                                                   Peer::Version software);
+// The record in the form's terms: addresses as text, flags as "is 1" (the
+// SSH flag as "not 0"), serial codes as item indexes.
+ConverterSettings toFormSettings(const SettingsRecord &record);
+// The bytes the form's values stand for: an address text that is not four
+// parts gives 0.0.0.0, a part or slave ID keeps the low 8 bits of its 16-bit
+// value, a baud rate that is no number gives 0, a name character outside
+// Latin-1 gives 0.
+SettingsRecord toRecord(const ConverterSettings &settings);

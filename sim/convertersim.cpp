@@ -29,8 +29,8 @@ bool ConverterSim::startModbus(QString *error)
     // Encoded in the committed word and byte order at each read, so a
     // configuration write changes the encoding from the next read on.
     modbus = std::make_unique<ModbusRegisterServer>(std::move(*registers), [this] {
-        const ConverterSettings committed = store.current();
-        return bytePositionFor(committed.lowWordFirst, committed.lowByteFirst);
+        const SettingsRecord committed = store.current();
+        return bytePositionFor(committed.wordOrder == 1, committed.byteOrder == 1);
     });
     return modbus->listen(options.bindAddress, options.modbusPort, error);
 }

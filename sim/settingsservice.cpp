@@ -17,22 +17,19 @@ void SettingsService::registerWith(CommandDispatcher &dispatcher, CommitService 
 
 HandlerResult SettingsService::onSettingsRequest(const QByteArray &)
 {
-    StoredSettingsReply reply;
-    reply.software = software;
-    reply.settings = store.current();
-    reply.factoryResetTool = factoryResetTool;
-    return {QStringLiteral("sending the stored settings"), encodeStoredSettings(reply)};
+    const StoredRecord reply{software, store.current(), factoryResetTool};
+    return {QStringLiteral("sending the stored settings"), encodeStoredRecord(reply)};
 }
 
 HandlerResult SettingsService::onNewSettings(const QByteArray &request)
 {
-    const auto settings = decodeNewSettings(request, software);
-    if (!settings)
+    const auto record = decodeNewSettingsRecord(request, software);
+    if (!record)
         return {QStringLiteral("ignored: wrong length for software %1.%2")
                     .arg(software.major)
                     .arg(software.minor),
                 std::nullopt};
-    pending = *settings;
+    pending = *record;
     return {QStringLiteral("settings pending until Finish"),
             QByteArray(1, char(Peer::NewSettingsAck))};
 }

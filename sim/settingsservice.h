@@ -24,5 +24,5 @@ private:
     SettingsStore &store;
     Peer::Version software;
     Peer::Version factoryResetTool;
-    std::optional<ConverterSettings> pending;
+    std::optional<SettingsRecord> pending;
 };

@@ -1,13 +1,16 @@
 #include "settingsstore.h"
 
-#include "settingsjson.h"
+#include "legacystatefile.h"
+
+#include "link/settingsjson.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSaveFile>
 
-SettingsStore::SettingsStore(QString path) : filePath(std::move(path)), settings(factorySettings())
+SettingsStore::SettingsStore(QString path) : filePath(std::move(path)), record(factoryRecord())
 {
 }
 
@@ -15,66 +18,77 @@ bool SettingsStore::load(QString *error)
 {
     QFile file(filePath);
     if (!file.exists()) {
-        replace(factorySettings());
+        replace(factoryRecord());
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read state file %1: %2").arg(filePath, file.errorString());
         return false;
     }
-    QString formatError;
-    const auto loaded = settingsFromJson(file.readAll(), factorySettings(), &formatError);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    QStringList errors;
+    const SettingsRecord factory = factoryRecord();
+    // Fields the file lacks keep their factory values.
+    const auto loaded =
+        document.isObject()
+            ? settingsFromJsonObject(upgradeLegacyStateFile(document.object()), &factory, &errors)
+            : std::nullopt;
     if (!loaded) {
-        *error = QStringLiteral("state file %1 is damaged: %2").arg(filePath, formatError);
+        const QString reason = document.isObject() ? errors.join(QLatin1String("; "))
+                               : parseError.error != QJsonParseError::NoError
+                                   ? parseError.errorString()
+                                   : QStringLiteral("not a JSON object");
+        *error = QStringLiteral("state file %1 is damaged: %2").arg(filePath, reason);
         return false;
     }
-    replace(*loaded);
+    replace(loaded->record);
     return true;
 }
 
-bool SettingsStore::commit(const ConverterSettings &newSettings, QString *error)
+bool SettingsStore::commit(const SettingsRecord &newRecord, QString *error)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(settingsToJson(newSettings)) < 0
+    if (!file.open(QIODevice::WriteOnly) || file.write(settingsToJson({newRecord, {}, {}})) < 0
         || !file.commit()) {
         *error = QStringLiteral("cannot write state file %1: %2").arg(filePath, file.errorString());
         return false;
     }
-    replace(newSettings);
+    replace(newRecord);
     return true;
 }
 
-void SettingsStore::replace(const ConverterSettings &newSettings)
+void SettingsStore::replace(const SettingsRecord &newRecord)
 {
     const QMutexLocker locked(&lock);
-    settings = newSettings;
+    record = newRecord;
 }
 
-ConverterSettings SettingsStore::current() const
+SettingsRecord SettingsStore::current() const
 {
     const QMutexLocker locked(&lock);
-    return settings;
+    return record;
 }
 
-ConverterSettings factorySettings()
+SettingsRecord factoryRecord()
 {
-    ConverterSettings s;
-    s.lan1Ip = QStringLiteral("192.168.1.100");
-    s.lan1Netmask = QStringLiteral("255.255.255.0");
-    s.lan1Gateway = QStringLiteral("192.168.1.1");
-    s.lan2Ip = QStringLiteral("192.168.2.100");
-    s.lan2Netmask = QStringLiteral("255.255.255.0");
-    s.lan2Gateway = QStringLiteral("192.168.2.1");
-    s.refIp1 = QStringLiteral("192.168.2.11");
-    s.refIp2 = QStringLiteral("192.168.2.12");
-    s.mode = 1;
-    s.slaveId = QStringLiteral("1");
-    s.baudRate = QStringLiteral("9600");
-    s.parityIndex = 0;
-    s.dataBitsIndex = 3; // 8 data bits
-    s.stopBitsIndex = 0; // 1 stop bit
-    s.interfaceIndex = 1; // RS-485 2-wire
-    s.stationName = QStringLiteral("converter");
-    return s;
+    SettingsRecord r;
+    r.lan1Ip = {192, 168, 1, 100};
+    r.lan1Netmask = {255, 255, 255, 0};
+    r.lan1Gateway = {192, 168, 1, 1};
+    r.lan2Ip = {192, 168, 2, 100};
+    r.lan2Netmask = {255, 255, 255, 0};
+    r.lan2Gateway = {192, 168, 2, 1};
+    r.refIp1 = {192, 168, 2, 11};
+    r.refIp2 = {192, 168, 2, 12};
+    r.mode = 1;
+    r.slaveId = 1;
+    r.baudRate = 9600;
+    r.parity = 0;
+    r.dataBits = 8;
+    r.stopBits = 1;
+    r.serialInterface = 1; // RS-485 2-wire
+    r.stationName = "converter";
+    return r;
 }

@@ -4,7 +4,7 @@
 // thread while the Modbus server reads the byte order on the main one.
 #pragma once
 
-#include "link/convertersettings.h"
+#include "link/settingsrecord.h"
 
 #include <QMutex>
 #include <QString>
@@ -16,18 +16,18 @@ public:
 
     // Reads the state file; a missing file gives the factory configuration.
     bool load(QString *error);
-    bool commit(const ConverterSettings &settings, QString *error);
+    bool commit(const SettingsRecord &record, QString *error);
 
-    ConverterSettings current() const;
+    SettingsRecord current() const;
     QString path() const { return filePath; }
 
 private:
-    void replace(const ConverterSettings &newSettings);
+    void replace(const SettingsRecord &newRecord);
 
     QString filePath;
     mutable QMutex lock;
-    ConverterSettings settings;
+    SettingsRecord record;
 };
 
 // A configuration that passes the assistant's checks, as shipped.
-ConverterSettings factorySettings();
+SettingsRecord factoryRecord();

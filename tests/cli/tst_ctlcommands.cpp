@@ -204,7 +204,8 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
     QFETCH(bool, lowByteFirst);
 
     writeFile(QStringLiteral("state-127.0.0.2.json"),
-              QJsonDocument(QJsonObject{{"lowWordFirst", lowWordFirst}, {"lowByteFirst", lowByteFirst}}).toJson());
+              QJsonDocument(QJsonObject{{"wordOrder", lowWordFirst ? "Low Word First" : "High Word First"},
+                                          {"byteOrder", lowByteFirst ? "Low Byte First" : "High Byte First"}}).toJson());
     startSim(QStringLiteral("127.0.0.2"));
     const CtlResult result = runCtl({"registers", "127.0.0.2", path("registers.json"), "--json"});
     QCOMPARE(result.exitCode, 0);

@@ -56,7 +56,7 @@ private:
 void TestCtlSettings::cloneWithNewLan1()
 {
     fixture->writeFile(QStringLiteral("state-127.0.0.2.json"),
-                       QJsonDocument(QJsonObject{{"slaveId", "42"}, {"stationName", "line-3"}, {"twoSensors", true}})
+                       QJsonDocument(QJsonObject{{"slaveId", 42}, {"stationName", "line-3"}, {"twoSensors", true}})
                            .toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
@@ -78,7 +78,7 @@ void TestCtlSettings::cloneWithNewLan1()
     source.insert("lan1Ip", "192.168.1.77");
     QCOMPARE(get(Target), source);
     const QJsonObject stored = jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
-    QCOMPARE(stored.value("slaveId").toString(), QStringLiteral("42"));
+    QCOMPARE(stored.value("slaveId").toInt(), 42);
     QCOMPARE(stored.value("lan1Ip").toString(), QStringLiteral("192.168.1.77"));
 }
 
@@ -86,12 +86,12 @@ void TestCtlSettings::dryRunListsChangesAndWritesNothing()
 {
     fixture->startSim(Target, {"--modbus-port", "0"});
     QJsonObject document = get(Target);
-    document.insert("slaveId", "9");
+    document.insert("slaveId", 9);
     const CtlResult result = runCtl({"set", Target, writeDocument(document), "--dry-run"});
     QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.out.contains("slaveId: \"1\" -> \"9\""), qPrintable(result.out));
+    QVERIFY2(result.out.contains("slaveId: 1 -> 9"), qPrintable(result.out));
     QVERIFY(!result.out.contains("Written"));
-    QCOMPARE(get(Target).value("slaveId").toString(), QStringLiteral("1"));
+    QCOMPARE(get(Target).value("slaveId").toInt(), 1);
 }
 
 void TestCtlSettings::invalidFileIsRefusedBeforeSending_data()
@@ -125,7 +125,7 @@ void TestCtlSettings::everyBrokenRuleIsNamed()
     QJsonObject document = get(Target);
     document.insert("lan1Netmask", "255.0.255.0");
     document.insert("lan2Ip", "192.168.1.20"); // the LAN1 network
-    document.insert("slaveId", "0");
+    document.insert("slaveId", 0);
     document.insert("stationName", "line-");
     const QString file = writeDocument(document);
     const CtlResult result = runCtl({"set", Target, file});
@@ -155,7 +155,7 @@ void TestCtlSettings::failedWrite()
 
     fixture->startSim(Target, QStringList{"--modbus-port", "0"} + faults);
     QJsonObject document = get(Target);
-    document.insert("slaveId", "9");
+    document.insert("slaveId", 9);
     const CtlResult result = runCtl({"set", Target, writeDocument(document), "--timeout", "300", "--wait", "1"});
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
@@ -167,15 +167,15 @@ void TestCtlSettings::readBackDiffers()
     // The Converter answering at the read-back address holds another
     // configuration than the one written: what a Converter that stored
     // something else would report.
-    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(QJsonObject{{"slaveId", "42"}}).toJson());
+    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(QJsonObject{{"slaveId", 42}}).toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
     QJsonObject document = get(Target);
-    document.insert("slaveId", "9");
+    document.insert("slaveId", 9);
     const CtlResult result = runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2"});
     QCOMPARE(result.exitCode, 4);
     QVERIFY2(result.err.contains("the read-back differs"), qPrintable(result.err));
-    QVERIFY2(result.err.contains("slaveId: \"9\" -> \"42\""), qPrintable(result.err));
+    QVERIFY2(result.err.contains("slaveId: 9 -> 42"), qPrintable(result.err));
 
     const CtlResult json =
         runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2", "--json"});
@@ -184,7 +184,7 @@ void TestCtlSettings::readBackDiffers()
     QCOMPARE(report.value("exitCode").toInt(), 4);
     QVERIFY(report.value("written").toBool());
     QVERIFY(!report.value("verified").toBool());
-    QCOMPARE(report.value("differences").toArray().first().toString(), QStringLiteral("slaveId: \"9\" -> \"42\""));
+    QCOMPARE(report.value("differences").toArray().first().toString(), QStringLiteral("slaveId: 9 -> 42"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlSettings)

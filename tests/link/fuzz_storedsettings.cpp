@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the settings record codec: as a StoredSettings
-// reply, re-encoded for the version it names, and as a NewSettings request
-// for each layout. Nothing may read outside the datagram.
+// reply, re-encoded for the version it names, through the JSON mapping, and
+// as a NewSettings request for each layout. Nothing may read outside the
+// datagram.
 #include "link/convertersettings.h"
+#include "link/settingsjson.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray request = encodeNewSettings(reply.settings, reply.software);
     // What was decoded goes out unchanged: the Converter's side reads back
     // the same record.
-    const auto readBack = decodeNewSettings(request, reply.software);
-    if (!readBack || !(*readBack == reply.settings))
+    const auto readBack = decodeNewSettingsRecord(request, reply.software);
+    if (!readBack || !(toFormSettings(*readBack) == reply.settings))
+        __builtin_trap();
+    // The JSON document keeps every byte of the record.
+    const StoredRecord stored = decodeStoredRecord(datagram);
+    QStringList errors;
+    const auto document = settingsFromJson(settingsToJson({stored.record, {}, {}}), nullptr, &errors);
+    if (!document || document->record != stored.record)
         __builtin_trap();
     for (Peer::Version version : {Peer::Version{1, 3}, Peer::Version{2, 1}, Peer::Version{2, 3},
                                   Peer::Version{1, 2}})
-        (void)decodeNewSettings(datagram, version);
-    (void)encodeStoredSettings(reply);
+        (void)decodeNewSettingsRecord(datagram, version);
+    (void)encodeStoredRecord(stored);
     return 0;
 }

@@ -309,7 +309,7 @@ void TestConverterSettings::simulatorAcceptsOnlyTheLengthOfItsLayout()
     QFETCH(int, major);
     QFETCH(int, minor);
     QFETCH(bool, accepted);
-    QCOMPARE(decodeNewSettings(request, {major, minor}).has_value(), accepted);
+    QCOMPARE(decodeNewSettingsRecord(request, {major, minor}).has_value(), accepted);
 }
 
 QTEST_APPLESS_MAIN(TestConverterSettings)

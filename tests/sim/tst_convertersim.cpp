@@ -115,7 +115,7 @@ void TestConverterSim::refusesDamagedStateFile()
     state.close();
     SimProcess sim(withState({}));
     QCOMPARE(sim.exitCode(), 1);
-    QVERIFY2(sim.errorOutput.contains(QStringLiteral("\"lan1Ip\" has the wrong type")),
+    QVERIFY2(sim.errorOutput.contains(QStringLiteral("lan1Ip: must be an address")),
              qPrintable(sim.errorOutput));
 }
 
