@@ -27,6 +27,7 @@ private slots:
     void cleanup() { fixture.reset(); }
 
     void cloneWithNewLan1();
+    void valuesTheWindowCannotShowSurvive();
     void dryRunListsChangesAndWritesNothing();
     void invalidFileIsRefusedBeforeSending_data();
     void invalidFileIsRefusedBeforeSending();
@@ -80,6 +81,29 @@ void TestCtlSettings::cloneWithNewLan1()
     const QJsonObject stored = jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
     QCOMPARE(stored.value("slaveId").toInt(), 42);
     QCOMPARE(stored.value("lan1Ip").toString(), QStringLiteral("192.168.1.77"));
+}
+
+void TestCtlSettings::valuesTheWindowCannotShowSurvive()
+{
+    const QJsonObject unusual{{"mode", 9},     {"twoSensors", 2},     {"sensorB1", 3}, {"parity", 7},
+                              {"baudRate", 12345}, {"dataBits", 4}, {"stopBits", 0}, {"serialInterface", 5},
+                              {"sshEnable", 2}};
+    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(unusual).toJson());
+    fixture->startSim(Source, {"--modbus-port", "0"});
+    fixture->startSim(Target, {"--modbus-port", "0"});
+
+    const QString backup = fixture->path(QStringLiteral("backup.json"));
+    QCOMPARE(runCtl({"get", Source, "-o", backup}).exitCode, 0);
+    const CtlResult set = runCtl({"set", Target, backup, "--wait", "5"});
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY2(set.out.contains("mode: \"Modbus TCP\" -> 9"), qPrintable(set.out));
+
+    // The document maps every byte of the record, so equal documents are
+    // equal records.
+    QCOMPARE(get(Target), get(Source));
+    const QJsonObject stored = jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    for (auto it = unusual.begin(); it != unusual.end(); ++it)
+        QCOMPARE(stored.value(it.key()), it.value());
 }
 
 void TestCtlSettings::dryRunListsChangesAndWritesNothing()
