@@ -8,15 +8,16 @@ SettingsService::SettingsService(SettingsStore &store, Peer::Version software,
 
 void SettingsService::registerWith(CommandDispatcher &dispatcher, CommitService &commits)
 {
+    this->commits = &commits;
     dispatcher.setHandler(Peer::SettingsRequest,
                           [this](const QByteArray &request) { return onSettingsRequest(request); });
     dispatcher.setHandler(Peer::NewSettings,
                           [this](const QByteArray &request) { return onNewSettings(request); });
-    commits.addCommitStep([this] { return commitPending(); });
 }
 
 HandlerResult SettingsService::onSettingsRequest(const QByteArray &)
 {
+    commits->beginOperation();
     StoredSettingsReply reply;
     reply.software = software;
     reply.settings = store.current();
@@ -26,24 +27,22 @@ HandlerResult SettingsService::onSettingsRequest(const QByteArray &)
 
 HandlerResult SettingsService::onNewSettings(const QByteArray &request)
 {
+    commits->beginOperation();
     const auto settings = decodeNewSettings(request, software);
     if (!settings)
         return {QStringLiteral("ignored: wrong length for software %1.%2")
                     .arg(software.major)
                     .arg(software.minor),
                 std::nullopt};
-    pending = *settings;
+    commits->readyToCommit([this, pending = *settings] { return commit(pending); });
     return {QStringLiteral("settings pending until Finish"),
             QByteArray(1, char(Peer::NewSettingsAck))};
 }
 
-CommitOutcome SettingsService::commitPending()
+CommitOutcome SettingsService::commit(const ConverterSettings &settings)
 {
-    if (!pending)
-        return {true, QString()};
     QString error;
-    if (!store.commit(*pending, &error))
+    if (!store.commit(settings, &error))
         return {false, error};
-    pending.reset();
     return {true, QStringLiteral("settings committed to %1").arg(store.path())};
 }
