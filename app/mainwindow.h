@@ -4,6 +4,9 @@
 // validation/, update/ and modbus/.
 #pragma once
 
+#include "update/awaitedreply.h"
+#include "update/filesendcount.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
@@ -80,6 +83,7 @@ private:
     void sendFinish();
     void sendDatagram(const QByteArray &datagram);
     void restartCommandTimer();
+    bool replyAwaited(Peer::Kind reply);
     void onStoredSettings(const QByteArray &datagram);
     void onNewSettingsAck(const QByteArray &datagram);
     void onFinishAck(const QByteArray &datagram);
@@ -114,9 +118,13 @@ private:
     bool descriptorsLoaded = false;
     QString updateFileName;
     QFile updateFile;
-    // Taken when the file is opened, so no chunk asks the file system again.
-    qint64 updateFileSize = 0;
+    // The size taken when the file is opened, against which every read is
+    // judged; no chunk asks the file system for it again.
+    FileSendCount updateFileCount;
     QTimer *commandTimer = nullptr;
+    // The step of the settings write or transfer in progress; a reply is
+    // acted on only in the step that waits for it.
+    AwaitedReply awaitedReply;
     QTimer *traceTimer = nullptr;
     QStringList modbusBaudRates;
     QStringList profibusBaudRates;

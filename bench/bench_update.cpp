@@ -12,10 +12,9 @@
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "serverprocess.h"
+#include "tests/support/rununtil.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -60,28 +59,10 @@ bool answers(quint16 port)
 {
     const QByteArray request(1, char(Peer::SettingsRequest));
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if (!peerRoundTrips(1, port, request).isEmpty())
+        if (!peerRoundTrips(1, port, Peer::AssistantCommandPort, request).isEmpty())
             return true;
     }
     return false;
-}
-
-// Runs the event loop until `done` holds or the deadline passes. `done` is
-// looked at every few milliseconds, not after every event, so that the check
-// costs the transfer nothing.
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    check.start(5);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 // How the window kept up while a file was sent: repaints of the progress bar
@@ -284,7 +265,8 @@ int main(int argc, char *argv[])
         qFatal("converter-sim did not start on 127.0.0.1:%u: %s", Peer::ConverterCommandPort,
                readAll(simLog).constData());
     const double simRoundTrip =
-        median(peerRoundTrips(5000, Peer::ConverterCommandPort, QByteArray(1, char(Peer::SettingsRequest))));
+        median(peerRoundTrips(5000, Peer::ConverterCommandPort, Peer::AssistantCommandPort,
+                              QByteArray(1, char(Peer::SettingsRequest))));
     WindowTransfer window;
     if (!window.connect())
         qFatal("the window did not connect to converter-sim");

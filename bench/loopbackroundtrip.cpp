@@ -20,10 +20,10 @@ sockaddr_in loopback(quint16 port)
     return address;
 }
 
-int boundSocket()
+int boundSocket(quint16 port = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = loopback(port);
     ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
     timeval timeout{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -81,9 +81,9 @@ QList<double> bareLoopbackRoundTrips(int exchanges, int requestBytes)
     return microseconds;
 }
 
-QList<double> peerRoundTrips(int exchanges, quint16 port, const QByteArray &request)
+QList<double> peerRoundTrips(int exchanges, quint16 port, quint16 replyPort, const QByteArray &request)
 {
-    const int fd = boundSocket();
+    const int fd = boundSocket(replyPort);
     const QList<double> microseconds = exchange(fd, port, request, exchanges);
     ::close(fd);
     return microseconds;

@@ -10,5 +10,6 @@
 QList<double> bareLoopbackRoundTrips(int exchanges, int requestBytes);
 
 // Round trips in microseconds to a peer that answers `request` with one
-// datagram, such as converter-sim answering SettingsRequest.
-QList<double> peerRoundTrips(int exchanges, quint16 port, const QByteArray &request);
+// datagram sent to `replyPort`, such as converter-sim answering
+// SettingsRequest at the assistant's command port.
+QList<double> peerRoundTrips(int exchanges, quint16 port, quint16 replyPort, const QByteArray &request);

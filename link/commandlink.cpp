@@ -9,6 +9,13 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+namespace {
+void traceIgnored(quint8 kind)
+{
+    qDebug() << "Reply not awaited, ignored" << kindInHex(QByteArray(1, char(kind)));
+}
+} // namespace
+
 void MainWindow::sendSettingsRequest()
 {
     // No time limit: the Converter may be powered on at any time.
@@ -29,6 +36,7 @@ void MainWindow::sendFinish()
 
 void MainWindow::sendDatagram(const QByteArray &datagram)
 {
+    awaitedReply.sent(Peer::Kind(quint8(datagram.at(0))));
     udpSocket->writeDatagram(datagram, converterAddress, Peer::ConverterCommandPort);
 }
 
@@ -36,6 +44,16 @@ void MainWindow::restartCommandTimer()
 {
     commandTimer->stop();
     commandTimer->start(Peer::CommandTimeoutMs);
+}
+
+// A reply that no step waits for (late, early or repeated) is dropped with a
+// trace: acting on it would resume an operation that is already over.
+bool MainWindow::replyAwaited(Peer::Kind reply)
+{
+    if (awaitedReply.take(reply))
+        return true;
+    traceIgnored(reply);
+    return false;
 }
 
 // One datagram per call; the socket signals again while more are pending.
@@ -82,6 +100,8 @@ void MainWindow::udpReadyRead()
 
 void MainWindow::onNewSettingsAck(const QByteArray &datagram)
 {
+    if (!replyAwaited(Peer::NewSettingsAck))
+        return;
     qDebug() << "New Settings ACK arrived" << kindInHex(datagram);
     restartCommandTimer();
     sendFinish();
@@ -90,10 +110,17 @@ void MainWindow::onNewSettingsAck(const QByteArray &datagram)
     disconnected(false);
 }
 
+// A FinishAck answers the Finish that was sent even after its step timed out:
+// the Converter has committed, and the window says so.
 void MainWindow::onFinishAck(const QByteArray &datagram)
 {
+    const AwaitedReply::FinishAnswer answer = awaitedReply.takeFinishAck(datagram);
+    if (answer == AwaitedReply::FinishAnswer::NotOutstanding) {
+        traceIgnored(Peer::FinishAck);
+        return;
+    }
     commandTimer->stop();
-    if (!carriesFinishTag(datagram))
+    if (answer != AwaitedReply::FinishAnswer::Committed)
         return;
     ui->pbUpdate->setValue(100);
     disconnected(true);

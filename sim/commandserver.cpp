@@ -19,8 +19,9 @@ QString describe(const QByteArray &datagram)
 }
 } // namespace
 
-CommandServer::CommandServer(const CommandDispatcher &dispatcher, FaultPlan faults, bool quiet)
-    : dispatcher(dispatcher), faults(std::move(faults)), quiet(quiet)
+CommandServer::CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort, FaultPlan faults,
+                             bool quiet)
+    : dispatcher(dispatcher), replyPort(replyPort), faults(std::move(faults)), quiet(quiet)
 {
 }
 
@@ -64,15 +65,14 @@ void CommandServer::handle(const ReceivedDatagram &datagram)
             .arg(describe(datagram.data), endpoint(datagram.sender, datagram.senderPort), result.note);
     });
     if (result.reply)
-        sendReply(quint8(datagram.data.at(0)), *result.reply, datagram.sender, datagram.senderPort);
+        sendReply(quint8(datagram.data.at(0)), *result.reply, datagram.sender);
 }
 
-void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to,
-                              quint16 toPort)
+void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to)
 {
     if (faults.dropReplyTo.contains(requestKind)) {
         log([&] {
-            return QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpoint(to, toPort));
+            return QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpoint(to, replyPort));
         });
         return;
     }
@@ -81,23 +81,23 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
     const int copies = faults.duplicateReplyTo.contains(requestKind) ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
         if (faults.delayMs > 0)
-            delayed.append({QDeadlineTimer(faults.delayMs), reply, to, toPort});
+            delayed.append({QDeadlineTimer(faults.delayMs), reply, to});
         else
-            send(reply, to, toPort);
+            send(reply, to);
     }
 }
 
-void CommandServer::send(const QByteArray &reply, const QHostAddress &to, quint16 toPort)
+void CommandServer::send(const QByteArray &reply, const QHostAddress &to)
 {
-    socket.send(reply, to, toPort);
-    log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, toPort)); });
+    socket.send(reply, to, replyPort);
+    log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, replyPort)); });
 }
 
 void CommandServer::sendDueReplies()
 {
     while (!delayed.isEmpty() && delayed.first().due.hasExpired()) {
         const DelayedReply next = delayed.takeFirst();
-        send(next.reply, next.to, next.toPort);
+        send(next.reply, next.to);
     }
 }
 

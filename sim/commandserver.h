@@ -1,7 +1,9 @@
 // The simulated Converter's UDP endpoint: reads each command datagram, hands
 // it to the dispatcher, logs one line per datagram in and out, and sends the
-// reply back to the sender, bent by the fault plan. It serves on a thread of
-// its own, waiting in a blocking receive as the Converter's firmware does.
+// reply, bent by the fault plan, to the reply port at the sender's address
+// (the assistant's command port, whatever port the request came from). It
+// serves on a thread of its own, waiting in a blocking receive as the
+// Converter's firmware does.
 #pragma once
 
 #include "blockingudpsocket.h"
@@ -16,7 +18,7 @@
 class CommandServer
 {
 public:
-    CommandServer(const CommandDispatcher &dispatcher, FaultPlan faults, bool quiet);
+    CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort, FaultPlan faults, bool quiet);
     // Stops serving: the thread ends before the dispatcher's services go.
     ~CommandServer();
     CommandServer(const CommandServer &) = delete;
@@ -32,13 +34,12 @@ private:
         QDeadlineTimer due;
         QByteArray reply;
         QHostAddress to;
-        quint16 toPort;
     };
 
     void serve();
     void handle(const ReceivedDatagram &datagram);
-    void sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to, quint16 toPort);
-    void send(const QByteArray &reply, const QHostAddress &to, quint16 toPort);
+    void sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to);
+    void send(const QByteArray &reply, const QHostAddress &to);
     void sendDueReplies();
     int msecsToNextDueReply() const;
     // The line is made only when it is printed: formatting is a large share
@@ -52,6 +53,7 @@ private:
     static void print(const QString &line);
 
     const CommandDispatcher &dispatcher;
+    quint16 replyPort;
     FaultPlan faults;
     bool quiet;
     BlockingUdpSocket socket;

@@ -2,11 +2,21 @@
 
 #include "link/commanddatagram.h"
 
-#include <QStringList>
-
-void CommitService::addCommitStep(CommitStep step)
+void CommitService::addDiscardStep(DiscardStep step)
 {
-    steps.append(std::move(step));
+    discardSteps.append(std::move(step));
+}
+
+void CommitService::beginOperation()
+{
+    ready = nullptr;
+    for (const DiscardStep &discard : discardSteps)
+        discard();
+}
+
+void CommitService::readyToCommit(CommitStep step)
+{
+    ready = std::move(step);
 }
 
 void CommitService::registerWith(CommandDispatcher &dispatcher)
@@ -18,18 +28,13 @@ HandlerResult CommitService::onFinish(const QByteArray &request)
 {
     if (!carriesFinishTag(request))
         return {QStringLiteral("ignored: wrong length or finish tag"), std::nullopt};
-    QStringList notes;
-    bool ok = true;
-    for (const CommitStep &step : steps) {
-        const CommitOutcome outcome = step();
-        ok = ok && outcome.ok;
-        if (!outcome.note.isEmpty())
-            notes << outcome.note;
-    }
-    if (notes.isEmpty())
-        notes << QStringLiteral("nothing pending");
+    if (!ready)
+        return {QStringLiteral("ignored: no operation acknowledged to commit"), std::nullopt};
+    const CommitOutcome outcome = ready();
+    // The operation ends here, committed or not; a second Finish finds
+    // nothing to commit.
+    beginOperation();
     // A failed commit is not acknowledged: the assistant must not report
-    // "Updated" for a configuration that was not stored.
-    return {notes.join(QStringLiteral("; ")),
-            ok ? std::optional<QByteArray>(finishDatagram(Peer::FinishAck)) : std::nullopt};
+    // "Updated" for work that was not stored.
+    return {outcome.note, outcome.ok ? std::optional<QByteArray>(finishDatagram(Peer::FinishAck)) : std::nullopt};
 }

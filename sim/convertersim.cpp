@@ -5,7 +5,7 @@
 ConverterSim::ConverterSim(const SimOptions &options)
     : options(options), store(options.stateFile),
       settings(store, options.software, options.factoryResetTool), files(options.filesDirectory),
-      server(dispatcher, options.faults, options.quiet)
+      server(dispatcher, options.replyPort, options.faults, options.quiet)
 {
     settings.registerWith(dispatcher, commits);
     files.registerWith(dispatcher, commits);

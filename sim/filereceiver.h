@@ -30,12 +30,13 @@ public:
     // transfer still waiting for its end is left as it is, uncommitted.
     Commit commit();
 
+    // Drops the transfer not yet committed; the target stays as it was.
+    void discard();
+
     // Where a target path of the Converter is stored; empty for any other path.
     QString storedFileName(const QByteArray &targetPath) const;
 
 private:
-    void discard();
-
     QString directory;
     std::unique_ptr<QSaveFile> pending;
     qint64 received = 0;

@@ -15,16 +15,18 @@ FileTransferService::FileTransferService(const QString &directory) : receiver(di
 
 void FileTransferService::registerWith(CommandDispatcher &dispatcher, CommitService &commits)
 {
+    this->commits = &commits;
     dispatcher.setHandler(Peer::FileTransferStart,
                           [this](const QByteArray &request) { return onStart(request); });
     dispatcher.setHandler(Peer::FileData, [this](const QByteArray &request) { return onData(request); });
     dispatcher.setHandler(Peer::FileTransferEnd,
                           [this](const QByteArray &request) { return onEnd(request); });
-    commits.addCommitStep([this] { return commitReceived(); });
+    commits.addDiscardStep([this] { receiver.discard(); });
 }
 
 HandlerResult FileTransferService::onStart(const QByteArray &request)
 {
+    commits->beginOperation();
     const bool accepted = receiver.start(request);
     target = accepted ? receiver.storedFileName(request.mid(3)) : QString();
     return acknowledged(accepted,
@@ -42,19 +44,20 @@ HandlerResult FileTransferService::onData(const QByteArray &request)
 
 HandlerResult FileTransferService::onEnd(const QByteArray &)
 {
-    return acknowledged(receiver.end(), QStringLiteral("file complete, pending until Finish"),
+    const bool complete = receiver.end();
+    if (complete)
+        commits->readyToCommit([this] { return commitReceived(); });
+    return acknowledged(complete, QStringLiteral("file complete, pending until Finish"),
                         Peer::FileTransferEndAck);
 }
 
 CommitOutcome FileTransferService::commitReceived()
 {
     switch (receiver.commit()) {
-    case FileReceiver::Commit::NothingPending:
-        return {true, QString()};
     case FileReceiver::Commit::Committed:
         return {true, QStringLiteral("%1 replaced").arg(target)};
+    case FileReceiver::Commit::NothingPending:
     case FileReceiver::Commit::Unfinished:
-        return {false, QStringLiteral("file transfer unfinished, %1 left as it was").arg(target)};
     case FileReceiver::Commit::Failed:
         break;
     }

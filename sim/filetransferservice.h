@@ -1,5 +1,6 @@
 // Takes update files (FileTransferStart, FileData, FileTransferEnd) and hands
-// the received file to the Finish exchange, which replaces the target.
+// a file received to its end to the Finish exchange, which replaces the
+// target. A start begins a new operation, which drops any work still pending.
 #pragma once
 
 #include "commanddispatcher.h"
@@ -22,4 +23,6 @@ private:
 
     FileReceiver receiver;
     QString target;
+    // Set by registerWith.
+    CommitService *commits = nullptr;
 };

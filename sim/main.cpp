@@ -8,13 +8,16 @@
 // - Services own the behaviour of a group of kinds and register their handlers
 //   in registerWith(): SettingsService (SettingsRequest, NewSettings),
 //   FileTransferService (FileTransferStart, FileData, FileTransferEnd).
-// - CommitService answers Finish: with the right tag it runs every commit step
-//   that services handed in with addCommitStep() (SettingsService commits its
-//   pending settings; FileTransferService its received file)
-//   and replies FinishAck only when all steps succeeded.
-// - CommandServer: the UDP socket, one log line per datagram, and the fault
-//   plan (drop / duplicate / delay by request kind, wrong finish tag), applied
-//   to every reply whatever service produced it.
+// - CommitService answers Finish: with the right tag it commits the one
+//   operation that a service last acknowledged in full and handed in with
+//   readyToCommit() (SettingsService its new settings, FileTransferService a
+//   file received to its end), and replies FinishAck only when that commit
+//   succeeded. Services begin each new operation with beginOperation(), which
+//   drops what any service still holds (its addDiscardStep()).
+// - CommandServer: the UDP socket, one log line per datagram, replies to the
+//   reply port (50026 unless --reply-port says otherwise) at the sender's
+//   address, and the fault plan (drop / duplicate / delay by request kind,
+//   wrong finish tag), applied to every reply whatever service produced it.
 // - ConverterSim: builds all of the above from SimOptions; other endpoints
 //   (a Modbus TCP server) are further members started in start().
 // CommandServer serves on a thread of its own, waiting in a blocking receive

@@ -1,12 +1,11 @@
 // Serves the stored configuration (SettingsRequest) and takes a new one
-// (NewSettings), which is kept pending until a Finish commits it.
+// (NewSettings), which is kept pending until a Finish commits it. Both begin
+// a new operation, which drops any work still pending.
 #pragma once
 
 #include "commanddispatcher.h"
 #include "commitservice.h"
 #include "settingsstore.h"
-
-#include <optional>
 
 class SettingsService
 {
@@ -19,10 +18,11 @@ public:
 private:
     HandlerResult onSettingsRequest(const QByteArray &request);
     HandlerResult onNewSettings(const QByteArray &request);
-    CommitOutcome commitPending();
+    CommitOutcome commit(const SettingsRecord &record);
 
     SettingsStore &store;
     Peer::Version software;
     Peer::Version factoryResetTool;
-    std::optional<SettingsRecord> pending;
+    // Set by registerWith.
+    CommitService *commits = nullptr;
 };

@@ -38,6 +38,16 @@ bool parseKinds(const QStringList &texts, QSet<quint8> *kinds, QString *error)
     return true;
 }
 
+// A port number from `lowest` to 65535.
+std::optional<quint16> parsePort(const QString &text, uint lowest)
+{
+    bool ok = false;
+    const uint number = text.toUInt(&ok, 10);
+    if (!ok || number < lowest || number > 65535)
+        return std::nullopt;
+    return quint16(number);
+}
+
 QString defaultStateFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -62,6 +72,12 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                       .arg(Peer::ConverterCommandPort),
                                   QStringLiteral("port"),
                                   QString::number(Peer::ConverterCommandPort));
+    const QCommandLineOption replyPort(
+        QStringLiteral("reply-port"),
+        QStringLiteral("UDP port that replies go to at the sender's address (default %1, the "
+                       "assistant's command port; for tests).")
+            .arg(Peer::AssistantCommandPort),
+        QStringLiteral("port"), QString::number(Peer::AssistantCommandPort));
     const QCommandLineOption software(QStringLiteral("software-version"),
                                       QStringLiteral("Software version reported (default 2.3)."),
                                       QStringLiteral("major.minor"), QStringLiteral("2.3"));
@@ -103,7 +119,7 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                       QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, bind, port, software, factoryReset, state, files, modbusPort, registers,
+    parser.addOptions({help, bind, port, replyPort, software, factoryReset, state, files, modbusPort, registers,
                        drop, duplicate, delay, wrongTag, quiet});
 
     ParsedOptions parsed;
@@ -128,13 +144,19 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         parsed.error = QStringLiteral("--bind needs a loopback address, not \"%1\"").arg(parser.value(bind));
         return parsed;
     }
-    bool ok = false;
-    const uint portNumber = parser.value(port).toUInt(&ok, 10);
-    if (!ok || portNumber > 65535) {
+    const auto commandPort = parsePort(parser.value(port), 0);
+    if (!commandPort) {
         parsed.error = QStringLiteral("--port needs a number from 0 to 65535, not \"%1\"").arg(parser.value(port));
         return parsed;
     }
-    o.commandPort = quint16(portNumber);
+    o.commandPort = *commandPort;
+    const auto replyPortNumber = parsePort(parser.value(replyPort), 1);
+    if (!replyPortNumber) {
+        parsed.error = QStringLiteral("--reply-port needs a number from 1 to 65535, not \"%1\"")
+                           .arg(parser.value(replyPort));
+        return parsed;
+    }
+    o.replyPort = *replyPortNumber;
     const auto softwareVersion = parseVersion(parser.value(software));
     const auto factoryResetVersion = parseVersion(parser.value(factoryReset));
     if (!softwareVersion || !factoryResetVersion) {
@@ -148,18 +170,19 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         parsed.error = QStringLiteral("--state needs a file name");
         return parsed;
     }
-    const uint modbusPortNumber = parser.value(modbusPort).toUInt(&ok, 10);
-    if (!ok || modbusPortNumber > 65535) {
+    const auto modbusPortNumber = parsePort(parser.value(modbusPort), 0);
+    if (!modbusPortNumber) {
         parsed.error = QStringLiteral("--modbus-port needs a number from 0 to 65535, not \"%1\"")
                            .arg(parser.value(modbusPort));
         return parsed;
     }
-    o.modbusPort = quint16(modbusPortNumber);
+    o.modbusPort = *modbusPortNumber;
     o.registerFile = parser.value(registers);
     o.filesDirectory = parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
     if (!parseKinds(parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
         || !parseKinds(parser.values(duplicate), &o.faults.duplicateReplyTo, &parsed.error))
         return parsed;
+    bool ok = false;
     o.faults.delayMs = parser.value(delay).toInt(&ok, 10);
     if (!ok || o.faults.delayMs < 0) {
         parsed.error = QStringLiteral("--delay needs a number of milliseconds, not \"%1\"").arg(parser.value(delay));

@@ -20,6 +20,9 @@ struct FaultPlan {
 struct SimOptions {
     QHostAddress bindAddress = QHostAddress(QHostAddress::LocalHost);
     quint16 commandPort = Peer::ConverterCommandPort; // 0: any free port
+    // Replies go to this port at the sender's address, as they reach the
+    // assistant's command port; tests move it to a port of their own.
+    quint16 replyPort = Peer::AssistantCommandPort;
     Peer::Version software = {2, 3};
     Peer::Version factoryResetTool = {1, 0};
     QString stateFile;

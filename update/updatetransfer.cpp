@@ -58,6 +58,7 @@ void MainWindow::startTransfer(const QString &filter, const QString &statusText,
 
 void MainWindow::handleFileTransferTimeout()
 {
+    awaitedReply.abandon();
     updateFile.close();
     updateFileName.clear();
     commandTimer->stop();
@@ -67,6 +68,8 @@ void MainWindow::handleFileTransferTimeout()
 
 void MainWindow::onFileTransferStartAck(const QByteArray &datagram)
 {
+    if (!replyAwaited(Peer::FileTransferStartAck))
+        return;
     qDebug() << "File Transfer Start ACK arrived" << kindInHex(datagram);
     restartCommandTimer();
     sendFileBytes();
@@ -74,12 +77,16 @@ void MainWindow::onFileTransferStartAck(const QByteArray &datagram)
 
 void MainWindow::onFileDataAck()
 {
+    if (!replyAwaited(Peer::FileDataAck))
+        return;
     restartCommandTimer();
     sendNextChunk();
 }
 
 void MainWindow::onFileTransferEndAck(const QByteArray &datagram)
 {
+    if (!replyAwaited(Peer::FileTransferEndAck))
+        return;
     qDebug() << "File Transfer End ACK arrived" << kindInHex(datagram);
     updateFileName.clear();
     restartCommandTimer();
@@ -94,9 +101,9 @@ void MainWindow::sendFileBytes()
         qDebug() << "File OPEN FAILED";
         return;
     }
-    updateFileSize = updateFile.size();
+    updateFileCount = FileSendCount(updateFile.size());
     // Left open: the running command timer closes it and reports the failure.
-    if (updateFileSize > Peer::MaxTransferFileSize) {
+    if (updateFileCount.size() > Peer::MaxTransferFileSize) {
         qDebug() << "File size too big!";
         return;
     }
@@ -107,23 +114,28 @@ void MainWindow::sendNextChunk()
 {
     QByteArray chunk(Peer::MaxChunkSize, Qt::Uninitialized);
     const qint64 count = updateFile.read(chunk.data(), chunk.size());
-    // A failed read of the open file must not pass for its end: the Converter
-    // would commit a truncated executable and the window would say "Updated".
-    if (count < 0 && updateFile.isOpen()) {
+    // Only a file that ends at exactly the size it had when opened is sent
+    // whole; anything else must not be committed as an executable.
+    switch (updateFileCount.judge(count)) {
+    case FileSendCount::Read::Failed:
         qDebug() << "File READ FAILED";
         handleFileTransferTimeout();
         return;
-    }
-    if (count <= 0) {
+    case FileSendCount::Read::Shrunk:
+    case FileSendCount::Read::Grown:
+        qDebug() << "File SIZE CHANGED";
+        handleFileTransferTimeout();
+        return;
+    case FileSendCount::Read::End:
         ui->pbUpdate->setValue(100);
         updateFile.close();
         sendDatagram(fileTransferEndDatagram());
         return;
+    case FileSendCount::Read::Chunk:
+        break;
     }
     chunk.truncate(int(count));
-    // What bytesAvailable() gives for the file as it was opened.
-    const int progress =
-        transferProgress(updateFileSize, qMax<qint64>(updateFileSize - updateFile.pos(), 0));
+    const int progress = transferProgress(updateFileCount.size(), updateFileCount.unsent());
     sendDatagram(fileDataDatagram(chunk));
     ui->pbUpdate->setValue(progress);
 }

@@ -377,8 +377,11 @@ void TestCommandLink::repliesArrivingTogetherAreHandledInOrder_data()
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("settings, then FinishAck") << Reply23 << FinishAck << "Updated";
-    QTest::newRow("FinishAck, then settings") << FinishAck << Reply23 << "SW version: 2.3";
+    // A FinishAck is taken only for a Finish that was sent, so two settings
+    // replies show the order.
+    const QByteArray reply20 = reply("0200", FixedPart, "00");
+    QTest::newRow("2.0, then 2.3") << reply20 << Reply23 << "SW version: 2.3";
+    QTest::newRow("2.3, then 2.0") << Reply23 << reply20 << "SW version: 2.0";
 }
 
 void TestCommandLink::repliesArrivingTogetherAreHandledInOrder()

@@ -19,7 +19,7 @@ private slots:
     void missingReplyFailsAfterASecond_data();
     void missingReplyFailsAfterASecond();
     void wrongTagStopsTheTimerOnly();
-    void duplicateRepliesAreBothHandled();
+    void duplicateRepliesAreHandledInTheirStep();
 
 private:
     // Starts the simulator on 127.0.0.1:50025 with the given faults.
@@ -130,7 +130,9 @@ void TestWindowWithSim::wrongTagStopsTheTimerOnly()
     QVERIFY(!w.child<QWidget>("btnConnect")->isEnabled());
 }
 
-void TestWindowWithSim::duplicateRepliesAreBothHandled()
+// A second StoredSettings fills the form again; a second NewSettingsAck
+// comes when Finish is awaited and is dropped, so Finish goes out once.
+void TestWindowWithSim::duplicateRepliesAreHandledInTheirStep()
 {
     auto sim = startSim({QStringLiteral("--duplicate"), QStringLiteral("SettingsRequest"),
                          QStringLiteral("--duplicate"), QStringLiteral("NewSettings")});
@@ -140,9 +142,10 @@ void TestWindowWithSim::duplicateRepliesAreBothHandled()
     QVERIFY(connectToSim(w));
     QTRY_VERIFY(!w.linkSocket()->hasPendingDatagrams());
     QTest::ignoreMessage(QtDebugMsg, "New Settings ACK arrived \"4\"");
-    QTest::ignoreMessage(QtDebugMsg, "New Settings ACK arrived \"4\"");
+    QTest::ignoreMessage(QtDebugMsg, "Reply not awaited, ignored \"4\"");
     QVERIFY(writeConfiguration(w));
     QTRY_COMPARE(w.text("lbStatus"), QStringLiteral("Updated"));
+    QTRY_COMPARE(sim->errorOutput.count(QStringLiteral("<- Finish,")), 1);
 }
 
 QTEST_MAIN(TestWindowWithSim)

@@ -1,5 +1,5 @@
 // The assistant's end of the command link in a test, on a free port, talking
-// to a simulated Converter.
+// to a simulated Converter that has been told to reply to that port.
 #pragma once
 
 #include <QNetworkDatagram>
@@ -9,11 +9,16 @@
 class Assistant
 {
 public:
-    explicit Assistant(quint16 simPort, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
-        : simPort(simPort), address(address)
+    explicit Assistant(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+        : address(address)
     {
         socket.bind(address, 0);
     }
+    // Where the simulator must send its replies.
+    quint16 port() const { return socket.localPort(); }
+    // The simulator's command port, once it listens.
+    void talkTo(quint16 port) { simPort = port; }
+
     void send(const QByteArray &datagram)
     {
         socket.writeDatagram(datagram, address, simPort);
@@ -37,6 +42,6 @@ public:
 
 private:
     QUdpSocket socket;
-    quint16 simPort;
     QHostAddress address;
+    quint16 simPort = 0;
 };

@@ -49,11 +49,12 @@ void TestCommandServer::answersOnEitherFamily_data()
 void TestCommandServer::answersOnEitherFamily()
 {
     QFETCH(QHostAddress, address);
-    std::optional<CommandServer> server(std::in_place, dispatcher, FaultPlan(), true);
+    Assistant assistant(address);
+    std::optional<CommandServer> server(std::in_place, dispatcher, assistant.port(), FaultPlan(), true);
     QString error;
     QVERIFY2(server->listen(address, 0, &error), qPrintable(error));
     QVERIFY(server->port() != 0);
-    Assistant assistant(server->port(), address);
+    assistant.talkTo(server->port());
     assistant.send(echo("one"));
     QCOMPARE(assistant.replies(), QList<QByteArray>{"re:one"});
     // Going while its thread waits for the next datagram must not hang.
@@ -66,10 +67,11 @@ void TestCommandServer::delayedRepliesKeepTheirOrder()
     FaultPlan faults;
     faults.delayMs = 300;
     faults.duplicateReplyTo = {Echo};
-    CommandServer server(dispatcher, faults, true);
+    Assistant assistant;
+    CommandServer server(dispatcher, assistant.port(), faults, true);
     QString error;
     QVERIFY2(server.listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
-    Assistant assistant(server.port());
+    assistant.talkTo(server.port());
     assistant.send(echo("a"));
     assistant.send(echo("b"));
     QVERIFY(assistant.replies(100).isEmpty());

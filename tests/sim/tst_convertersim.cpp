@@ -1,11 +1,13 @@
 // converter-sim as a real peer on loopback: its options, its answers for each
-// software version, the write-and-commit cycle with its state file, and the
-// fault injection. The simulator picks a free port, so these tests run beside
-// anything that holds the protocol's fixed ports.
+// software version, where its replies go, the write-and-commit cycle with its
+// state file, which operation a Finish commits, and the fault injection. The
+// simulator picks a free port and replies to the test's own, except where the
+// assistant's fixed port is the point.
 #include "assistantend.h"
 #include "link/peercontract.h"
 #include "simprocess.h"
 #include "tests/link/settingsbytes.h"
+#include "update/transferdatagrams.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,7 +38,10 @@ private slots:
     void refusesDamagedStateFile();
     void storedSettingsLayoutFollowsVersion_data();
     void storedSettingsLayoutFollowsVersion();
+    void repliesGoToTheAssistantsPort();
     void writeIsCommittedOnlyByFinish();
+    void finishCommitsOnlyTheOperationJustAcknowledged_data();
+    void finishCommitsOnlyTheOperationJustAcknowledged();
     void committedSettingsSurviveRestart();
     void failedCommitIsNotAcknowledged();
     void faultInjection_data();
@@ -44,20 +49,32 @@ private slots:
     void delayedReply();
 
 private:
+    // A free command port, replies to the assistant's port, and the test's
+    // state file.
     QStringList withState(QStringList arguments) const
     {
-        return arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--state")
-                         << statePath();
+        return arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--reply-port")
+                         << QString::number(assistant->port()) << QStringLiteral("--state") << statePath();
+    }
+    // Waits until the simulator listens and points the assistant at it.
+    bool started(SimProcess &sim)
+    {
+        if (!sim.waitUntilListening())
+            return false;
+        assistant->talkTo(sim.port);
+        return true;
     }
     QString statePath() const { return stateDir->filePath(QStringLiteral("state.json")); }
 
     std::unique_ptr<QTemporaryDir> stateDir;
+    std::unique_ptr<Assistant> assistant;
 };
 
 void TestConverterSim::init()
 {
     stateDir = std::make_unique<QTemporaryDir>();
     QVERIFY(stateDir->isValid());
+    assistant = std::make_unique<Assistant>();
 }
 
 void TestConverterSim::refusesBadOptions_data()
@@ -69,6 +86,7 @@ void TestConverterSim::refusesBadOptions_data()
     QTest::newRow("address off loopback") << QStringList{"--bind", "192.0.2.1"} << "loopback address";
     QTest::newRow("no address") << QStringList{"--bind", "converter"} << "loopback address";
     QTest::newRow("port too large") << QStringList{"--port", "65536"} << "--port needs a number";
+    QTest::newRow("no reply port") << QStringList{"--reply-port", "0"} << "--reply-port needs a number";
     QTest::newRow("version without minor") << QStringList{"--software-version", "2"} << "versions are";
     QTest::newRow("version beyond a byte") << QStringList{"--software-version", "2.300"} << "versions are";
     QTest::newRow("unknown kind") << QStringList{"--drop", "Nonsense"} << "unknown datagram kind";
@@ -91,7 +109,7 @@ void TestConverterSim::helpListsOptions()
     SimProcess sim({QStringLiteral("--help")});
     QCOMPARE(sim.exitCode(), 0);
     const QString help = sim.standardOutput();
-    for (const char *option : {"--bind", "--port", "--software-version", "--factory-reset-version",
+    for (const char *option : {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
                                "--state", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
@@ -138,9 +156,8 @@ void TestConverterSim::storedSettingsLayoutFollowsVersion()
     QFETCH(QString, version);
     QFETCH(QByteArray, expectedTail);
     SimProcess sim(withState({"--software-version", version, "--factory-reset-version", "1.7"}));
-    QVERIFY(sim.waitUntilListening());
-    Assistant assistant(sim.port);
-    const QByteArray stored = assistant.exchange(SettingsRequest);
+    QVERIFY(started(sim));
+    const QByteArray stored = assistant->exchange(SettingsRequest);
     QCOMPARE(stored.left(1).toHex(), QByteArray("02"));
     QCOMPARE(quint8(stored.at(1)), quint8(version.section('.', 0, 0).toUInt()));
     QCOMPARE(quint8(stored.at(2)), quint8(version.section('.', 1, 1).toUInt()));
@@ -149,48 +166,120 @@ void TestConverterSim::storedSettingsLayoutFollowsVersion()
     QCOMPARE(stored.mid(50).toHex(), expectedTail.toHex());
 }
 
+// Whatever port a request comes from, the reply goes to the assistant's
+// command port at the sender's address, where the Converter sends it.
+void TestConverterSim::repliesGoToTheAssistantsPort()
+{
+    QUdpSocket assistantsPort;
+    QVERIFY(assistantsPort.bind(QHostAddress::LocalHost, Peer::AssistantCommandPort));
+    SimProcess sim({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--modbus-port"),
+                    QStringLiteral("0"), QStringLiteral("--state"), statePath()});
+    QVERIFY(started(sim));
+    assistant->send(SettingsRequest);
+    QVERIFY(QTest::qWaitFor([&] { return assistantsPort.hasPendingDatagrams(); }, 3000));
+    QCOMPARE(assistantsPort.receiveDatagram().data().left(1).toHex(), QByteArray("02"));
+    QVERIFY(assistant->replies().isEmpty());
+    QVERIFY2(sim.errorOutput.contains(QStringLiteral("-> StoredSettings, 63 bytes to 127.0.0.1:50026")),
+             qPrintable(sim.errorOutput));
+}
+
 void TestConverterSim::writeIsCommittedOnlyByFinish()
 {
     SimProcess sim(withState({}));
-    QVERIFY(sim.waitUntilListening());
-    Assistant assistant(sim.port);
+    QVERIFY(started(sim));
 
     // A 1.3-shaped request is the wrong length for software 2.3.
-    assistant.send(QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("026162"));
-    QVERIFY(assistant.replies().isEmpty());
-    QCOMPARE(assistant.exchange(NewSettings23), NewSettingsAck);
+    assistant->send(QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("026162"));
+    QVERIFY(assistant->replies().isEmpty());
+    QCOMPARE(assistant->exchange(NewSettings23), NewSettingsAck);
     QVERIFY(!QFile::exists(statePath()));
 
     QByteArray wrongTag = Finish;
     wrongTag[1] = char(wrongTag.at(1) + 1);
-    assistant.send(wrongTag);
-    QVERIFY(assistant.replies().isEmpty());
-    QCOMPARE(assistant.exchange(Finish), FinishAck);
+    assistant->send(wrongTag);
+    QVERIFY(assistant->replies().isEmpty());
+    QCOMPARE(assistant->exchange(Finish), FinishAck);
 
     QFile state(statePath());
     QVERIFY(state.open(QIODevice::ReadOnly));
     const QByteArray json = state.readAll();
     QVERIFY2(json.contains("\"stationName\": \"ab\""), json.constData());
     QVERIFY2(json.contains("\"lan1Ip\": \"192.168.1.100\""), json.constData());
-    QCOMPARE(assistant.exchange(SettingsRequest).mid(3).toHex(),
+    QCOMPARE(assistant->exchange(SettingsRequest).mid(3).toHex(),
              (FixedPart + QByteArray::fromHex("01026162") + QByteArray::fromHex("0100")).toHex());
+}
+
+void TestConverterSim::finishCommitsOnlyTheOperationJustAcknowledged_data()
+{
+    // Requests by name: Connect (SettingsRequest), Write (NewSettings),
+    // Start, Data and End of a file transfer, Finish. The replies as their
+    // kind bytes in hex.
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("replies");
+    QTest::addColumn<bool>("settingsStored");
+    QTest::addColumn<bool>("fileStored");
+
+    QTest::newRow("a write") << QStringList{"Write", "Finish"} << "04 fe" << true << false;
+    QTest::newRow("a transfer") << QStringList{"Start", "Data", "End", "Finish"} << "12 16 14 fe" << false
+                                << true;
+    QTest::newRow("a write left without Finish, then a transfer")
+        << QStringList{"Write", "Start", "Data", "End", "Finish"} << "04 12 16 14 fe" << false << true;
+    QTest::newRow("a transfer broken off, then a write")
+        << QStringList{"Start", "Data", "Write", "Finish"} << "12 16 04 fe" << true << false;
+    QTest::newRow("a whole file left without Finish, then Connect and a write")
+        << QStringList{"Start", "Data", "End", "Connect", "Write", "Finish"} << "12 16 14 02 04 fe" << true
+        << false;
+    QTest::newRow("Connect between a write and its Finish")
+        << QStringList{"Write", "Connect", "Finish"} << "04 02" << false << false;
+    QTest::newRow("Finish with nothing acknowledged") << QStringList{"Finish"} << "" << false << false;
+    QTest::newRow("Finish before the file's end")
+        << QStringList{"Start", "Data", "Finish"} << "12 16" << false << false;
+    QTest::newRow("a second Finish commits nothing more")
+        << QStringList{"Write", "Finish", "Finish"} << "04 fe" << true << false;
+}
+
+void TestConverterSim::finishCommitsOnlyTheOperationJustAcknowledged()
+{
+    QFETCH(QStringList, requests);
+    QFETCH(QString, replies);
+    QFETCH(bool, settingsStored);
+    QFETCH(bool, fileStored);
+    const QHash<QString, QByteArray> datagrams = {
+        {"Connect", SettingsRequest},
+        {"Write", NewSettings23},
+        {"Start", fileTransferStartDatagram(QString::fromLatin1(Peer::SoftwareTargetPath))},
+        {"Data", fileDataDatagram("new file")},
+        {"End", fileTransferEndDatagram()},
+        {"Finish", Finish},
+    };
+    SimProcess sim(withState({QStringLiteral("--quiet")}));
+    QVERIFY(started(sim));
+
+    for (const QString &request : requests)
+        assistant->send(datagrams.value(request));
+    QStringList kinds;
+    for (const QByteArray &reply : assistant->replies())
+        kinds << reply.left(1).toHex();
+    QCOMPARE(kinds.join(' '), replies);
+    QFile state(statePath());
+    QCOMPARE(state.open(QIODevice::ReadOnly) && state.readAll().contains("\"stationName\": \"ab\""),
+             settingsStored);
+    QCOMPARE(QFile::exists(stateDir->filePath(QStringLiteral("Converter_new"))), fileStored);
 }
 
 void TestConverterSim::committedSettingsSurviveRestart()
 {
     {
         SimProcess sim(withState({}));
-        QVERIFY(sim.waitUntilListening());
-        Assistant assistant(sim.port);
-        QCOMPARE(assistant.exchange(NewSettings23), NewSettingsAck);
-        QCOMPARE(assistant.exchange(Finish), FinishAck);
+        QVERIFY(started(sim));
+        QCOMPARE(assistant->exchange(NewSettings23), NewSettingsAck);
+        QCOMPARE(assistant->exchange(Finish), FinishAck);
         // A write that is never finished is lost with the restart.
-        QCOMPARE(assistant.exchange(patched(NewSettings23, 1, "0a000001")), NewSettingsAck);
+        QCOMPARE(assistant->exchange(patched(NewSettings23, 1, "0a000001")), NewSettingsAck);
     }
     SimProcess restarted(withState({}));
-    QVERIFY(restarted.waitUntilListening());
-    Assistant assistant(restarted.port);
-    QCOMPARE(assistant.exchange(SettingsRequest).mid(3, 51).toHex(),
+    QVERIFY(started(restarted));
+    QCOMPARE(assistant->exchange(SettingsRequest).mid(3, 51).toHex(),
              (FixedPart + QByteArray::fromHex("01026162")).toHex());
 }
 
@@ -200,54 +289,57 @@ void TestConverterSim::failedCommitIsNotAcknowledged()
     QFile blocker(stateDir->filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SimProcess sim({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
+    SimProcess sim({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--reply-port"),
+                    QString::number(assistant->port()), QStringLiteral("--state"),
                     blocker.fileName() + QStringLiteral("/state.json")});
-    QVERIFY(sim.waitUntilListening());
-    Assistant assistant(sim.port);
-    QCOMPARE(assistant.exchange(NewSettings23), NewSettingsAck);
-    assistant.send(Finish);
-    QVERIFY(assistant.replies().isEmpty());
+    QVERIFY(started(sim));
+    QCOMPARE(assistant->exchange(NewSettings23), NewSettingsAck);
+    assistant->send(Finish);
+    QVERIFY(assistant->replies().isEmpty());
     QVERIFY2(sim.errorOutput.contains(QStringLiteral("cannot write state file")), qPrintable(sim.errorOutput));
 }
 
 void TestConverterSim::faultInjection_data()
 {
     QTest::addColumn<QStringList>("faults");
-    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QList<QByteArray>>("replies");
 
     QByteArray otherTag = FinishAck;
     otherTag[1] = char(otherTag.at(1) ^ 0x20);
-    QTest::newRow("drop NewSettings by name") << QStringList{"--drop", "NewSettings"} << NewSettings23
+    const QList<QByteArray> write{NewSettings23};
+    const QList<QByteArray> writeAndFinish{NewSettings23, Finish};
+    QTest::newRow("drop NewSettings by name") << QStringList{"--drop", "NewSettings"} << write
                                               << QList<QByteArray>{};
-    QTest::newRow("drop Finish by number") << QStringList{"--drop", "255"} << Finish << QList<QByteArray>{};
+    QTest::newRow("drop Finish by number")
+        << QStringList{"--drop", "255"} << writeAndFinish << QList<QByteArray>{NewSettingsAck};
     QTest::newRow("drop leaves other kinds alone")
-        << QStringList{"--drop", "Finish"} << NewSettings23 << QList<QByteArray>{NewSettingsAck};
-    QTest::newRow("duplicate NewSettings") << QStringList{"--duplicate", "NewSettings"} << NewSettings23
+        << QStringList{"--drop", "Finish"} << write << QList<QByteArray>{NewSettingsAck};
+    QTest::newRow("duplicate NewSettings") << QStringList{"--duplicate", "NewSettings"} << write
                                            << QList<QByteArray>{NewSettingsAck, NewSettingsAck};
-    QTest::newRow("wrong tag") << QStringList{"--wrong-tag"} << Finish << QList<QByteArray>{otherTag};
+    QTest::newRow("wrong tag") << QStringList{"--wrong-tag"} << writeAndFinish
+                               << QList<QByteArray>{NewSettingsAck, otherTag};
 }
 
 void TestConverterSim::faultInjection()
 {
     QFETCH(QStringList, faults);
-    QFETCH(QByteArray, request);
+    QFETCH(QList<QByteArray>, requests);
     QFETCH(QList<QByteArray>, replies);
     SimProcess sim(withState(faults << QStringLiteral("--quiet")));
-    QVERIFY(sim.waitUntilListening());
-    Assistant assistant(sim.port);
-    assistant.send(request);
-    QCOMPARE(assistant.replies(), replies);
+    QVERIFY(started(sim));
+    for (const QByteArray &request : requests)
+        assistant->send(request);
+    QCOMPARE(assistant->replies(), replies);
 }
 
 void TestConverterSim::delayedReply()
 {
     SimProcess sim(withState({"--delay", "800"}));
-    QVERIFY(sim.waitUntilListening());
-    Assistant assistant(sim.port);
-    assistant.send(NewSettings23);
-    QVERIFY(assistant.replies(300).isEmpty());
-    QCOMPARE(assistant.replies(1500), QList<QByteArray>{NewSettingsAck});
+    QVERIFY(started(sim));
+    assistant->send(NewSettings23);
+    QVERIFY(assistant->replies(300).isEmpty());
+    QCOMPARE(assistant->replies(1500), QList<QByteArray>{NewSettingsAck});
     // One line per datagram in and out.
     QVERIFY2(sim.errorOutput.contains(QStringLiteral("<- NewSettings, 52 bytes from 127.0.0.1:")),
              qPrintable(sim.errorOutput));

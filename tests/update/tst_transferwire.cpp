@@ -20,6 +20,8 @@ private slots:
     void cleanup();
     void datagramsInOrder();
     void duplicatedAckSendsTwoChunks();
+    void repliesNoStepWaitsForSendNothing_data();
+    void repliesNoStepWaitsForSendNothing();
     void sizeLimit_data();
     void sizeLimit();
 
@@ -102,6 +104,57 @@ void TestTransferWire::duplicatedAckSendsTwoChunks()
     QCOMPARE(converter.nextRequest(), QByteArray::fromHex("1501f4") + bytes.mid(500, 500));
     QCOMPARE(converter.nextRequest(), QByteArray::fromHex("1501f4") + bytes.mid(1000, 500));
     QVERIFY(converter.nothingReceived());
+}
+
+void TestTransferWire::repliesNoStepWaitsForSendNothing_data()
+{
+    QTest::addColumn<bool>("afterUpdate"); // else before any operation
+    QTest::addColumn<QByteArray>("stray");
+
+    const QByteArray finishAck = kind(Peer::FinishAck) + Tag;
+    for (const bool afterUpdate : {false, true}) {
+        const char *when = afterUpdate ? "after Updated" : "before any operation";
+        QTest::addRow("NewSettingsAck %s", when) << afterUpdate << kind(Peer::NewSettingsAck);
+        QTest::addRow("FileTransferStartAck %s", when) << afterUpdate << kind(Peer::FileTransferStartAck);
+        QTest::addRow("FileDataAck %s", when) << afterUpdate << kind(Peer::FileDataAck);
+        QTest::addRow("FileTransferEndAck %s", when) << afterUpdate << kind(Peer::FileTransferEndAck);
+        QTest::addRow("FinishAck %s", when) << afterUpdate << finishAck;
+    }
+}
+
+// Acknowledgements name no request: one that no step waits for is traced and
+// dropped, never taken for the answer to a request that was not sent.
+void TestTransferWire::repliesNoStepWaitsForSendNothing()
+{
+    QFETCH(bool, afterUpdate);
+    QFETCH(QByteArray, stray);
+
+    WindowUnderTest w;
+    ScriptedConverter converter;
+    if (afterUpdate) {
+        startUpdate(w, converter, chosenFile(0));
+        QCOMPARE(converter.nextRequest().toHex(), QByteArray("13"));
+        QTest::ignoreMessage(QtDebugMsg, "File Transfer End ACK arrived \"14\"");
+        converter.reply(kind(Peer::FileTransferEndAck));
+        QCOMPARE(converter.nextRequest().toHex(), (kind(Peer::Finish) + Tag).toHex());
+        converter.reply(kind(Peer::FinishAck) + Tag);
+        QVERIFY(w.drained());
+        QCOMPARE(w.text("lbStatus"), QString("Updated"));
+    } else {
+        w.connectTo("127.0.0.1");
+        QCOMPARE(converter.nextRequest(), kind(Peer::SettingsRequest));
+    }
+    const QString status = w.text("lbStatus");
+    const bool connectEnabled = w.child<QPushButton>("btnConnect")->isEnabled();
+
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Reply not awaited, ignored \"%1\"")
+                                                    .arg(quint8(stray.at(0)), 0, 16)));
+    converter.reply(stray);
+    QVERIFY(w.drained());
+    QVERIFY(converter.nothingReceived());
+    QCOMPARE(w.text("lbStatus"), status);
+    QCOMPARE(w.child<QPushButton>("btnConnect")->isEnabled(), connectEnabled);
+    QVERIFY(!w.anyTimerRunning());
 }
 
 void TestTransferWire::sizeLimit_data()

@@ -74,7 +74,8 @@ private slots:
     void cancelledDialogChangesNothing();
     void converterFaults_data();
     void converterFaults();
-    void readFailureIsNoEndOfFile();
+    void fileChangedWhileSending_data();
+    void fileChangedWhileSending();
     void repaintsWhileSending();
 
 private:
@@ -230,6 +231,7 @@ void TestUpdateTransfer::cancelledDialogChangesNothing()
 void TestUpdateTransfer::converterFaults_data()
 {
     QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("size");
     QTest::addColumn<int>("withinMs");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("connectEnabled");
@@ -238,24 +240,30 @@ void TestUpdateTransfer::converterFaults_data()
     const QString failed = "UPDATE FAILED!";
     // A step is given one second; the bounds allow some scheduling slack.
     QTest::newRow("no FileTransferStartAck")
-        << QStringList{"--drop", "FileTransferStart"} << 1500 << failed << true << false;
-    QTest::newRow("no FileDataAck") << QStringList{"--drop", "FileData"} << 1500 << failed << true << false;
+        << QStringList{"--drop", "FileTransferStart"} << 1001 << 1500 << failed << true << false;
+    QTest::newRow("no FileDataAck") << QStringList{"--drop", "FileData"} << 1001 << 1500 << failed << true << false;
     QTest::newRow("no FileTransferEndAck")
-        << QStringList{"--drop", "FileTransferEnd"} << 1500 << failed << true << false;
+        << QStringList{"--drop", "FileTransferEnd"} << 1001 << 1500 << failed << true << false;
     // The Converter committed; only its answer was lost.
-    QTest::newRow("no FinishAck") << QStringList{"--drop", "Finish"} << 1500 << failed << true << true;
+    QTest::newRow("no FinishAck") << QStringList{"--drop", "Finish"} << 1001 << 1500 << failed << true << true;
     QTest::newRow("FinishAck with a wrong tag: the timer stops, nothing more")
-        << QStringList{"--wrong-tag"} << 1500 << "Updating SW..." << false << true;
+        << QStringList{"--wrong-tag"} << 1001 << 1500 << "Updating SW..." << false << true;
     // Each reply restarts the full second: six steps of 400 ms each pass.
     QTest::newRow("slow replies, each within the second")
-        << QStringList{"--delay", "400"} << 6 * 400 + 1000 << "Updated" << true << true;
-    // Every ack past the end only repeats the end message.
-    QTest::newRow("duplicated FileDataAck") << QStringList{"--duplicate", "FileData"} << 1500 << "Updated" << true << true;
+        << QStringList{"--delay", "400"} << 1001 << 6 * 400 + 1000 << "Updated" << true << true;
+    // Eight chunks: the whole transfer takes 3.3 s, far past one second.
+    QTest::newRow("slow replies, a transfer of several seconds")
+        << QStringList{"--delay", "300"} << 3501 << 11 * 300 + 1000 << "Updated" << true << true;
+    // The second copy of each ack sends the next chunk while there is one;
+    // once the end message is out, copies are no longer awaited.
+    QTest::newRow("duplicated FileDataAck")
+        << QStringList{"--duplicate", "FileData"} << 1001 << 1500 << "Updated" << true << true;
 }
 
 void TestUpdateTransfer::converterFaults()
 {
     QFETCH(QStringList, faults);
+    QFETCH(int, size);
     QFETCH(int, withinMs);
     QFETCH(QString, status);
     QFETCH(bool, connectEnabled);
@@ -264,7 +272,7 @@ void TestUpdateTransfer::converterFaults()
     QVERIFY(startSim(faults));
     const QString target = directory->filePath("Converter_new");
     QVERIFY(writeFile(target, "old"));
-    const QByteArray bytes = content(1001);
+    const QByteArray bytes = content(size);
     const QString chosen = directory->filePath("Converter");
     QVERIFY(writeFile(chosen, bytes));
     chooseFile(chosen);
@@ -280,33 +288,54 @@ void TestUpdateTransfer::converterFaults()
     QCOMPARE(readFile(target), replaced ? bytes : QByteArray("old"));
 }
 
-void TestUpdateTransfer::readFailureIsNoEndOfFile()
+void TestUpdateTransfer::fileChangedWhileSending_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("trace");
+
+    // Once the first chunk is out, the next read from the disk fails as an
+    // I/O error would: the descriptor is swapped for one on a directory.
+    QTest::newRow("a read fails") << "unreadable" << "File READ FAILED";
+    // Another program cuts the file short or appends to it.
+    QTest::newRow("the file shrinks") << "shrunk" << "File SIZE CHANGED";
+    QTest::newRow("the file grows") << "grown" << "File SIZE CHANGED";
+}
+
+// Only the file as it was chosen may be committed: one that cannot be read
+// to its end, or whose end is no longer where it was, ends the transfer as a
+// failure, with neither the end message nor Finish sent.
+void TestUpdateTransfer::fileChangedWhileSending()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, trace);
+
     QVERIFY(startSim());
     const QString target = directory->filePath("Converter_new");
     QVERIFY(writeFile(target, "old"));
     const QString chosen = directory->filePath("Converter");
-    QVERIFY(writeFile(chosen, content(100000)));
+    const qint64 size = 100000;
+    QVERIFY(writeFile(chosen, content(size)));
     chooseFile(chosen);
 
-    // Once the window has the file open, its descriptor is swapped for one
-    // on a directory: the next read from the disk fails as an I/O error would,
-    // after the bytes already buffered have been sent.
-    bool failing = false;
+    bool changed = false;
     connect(progressBar(), &QProgressBar::valueChanged, this, [&] {
         const int descriptor = openDescriptorOf(chosen);
-        if (failing || descriptor < 0)
+        if (changed || descriptor < 0)
             return;
-        const int unreadable = ::open(qPrintable(directory->path()), O_RDONLY | O_DIRECTORY);
-        QVERIFY(unreadable >= 0 && ::dup2(unreadable, descriptor) == descriptor);
-        ::close(unreadable);
-        failing = true;
+        changed = true;
+        if (change == "unreadable") {
+            const int unreadable = ::open(qPrintable(directory->path()), O_RDONLY | O_DIRECTORY);
+            QVERIFY(unreadable >= 0 && ::dup2(unreadable, descriptor) == descriptor);
+            ::close(unreadable);
+        } else {
+            QVERIFY(QFile::resize(chosen, change == "shrunk" ? size / 10 : size + 1));
+        }
     });
-    QTest::ignoreMessage(QtDebugMsg, "File READ FAILED");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(trace));
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "startUpdate"));
     QTRY_COMPARE(status(), QString("UPDATE FAILED!"));
-    QVERIFY(failing);
+    QVERIFY(changed);
     QCOMPARE(outcome().connectEnabled, true);
     QTRY_VERIFY(received("FileData") > 0);
     QCOMPARE(received("FileTransferEnd"), 0);

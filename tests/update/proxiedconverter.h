@@ -1,0 +1,75 @@
+// converter-sim behind a LinkProxy on loopback, with what the tests read back
+// from it: the file it stores and the station name it has committed. The
+// simulator logs each datagram, so that a test can wait until it is idle.
+#pragma once
+
+#include "linkproxy.h"
+#include "tests/link/linktestsupport.h"
+#include "tests/sim/simprocess.h"
+#include "tests/support/rununtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+class ProxiedConverter
+{
+public:
+    explicit ProxiedConverter(const QString &directory) : directory(directory) {}
+
+    bool start(const QStringList &options = {})
+    {
+        if (!proxy.isBound())
+            return false;
+        sim = std::make_unique<SimProcess>(
+            QStringList{"--port", "0", "--reply-port", QString::number(proxy.replyPort()), "--modbus-port",
+                        "0", "--state", directory.filePath("state.json"), "--files", directory.path()}
+            + options);
+        if (!sim->waitUntilListening())
+            return false;
+        proxy.forwardTo(sim->port);
+        return true;
+    }
+
+    // Waits until the simulator has handled every datagram passed on to it
+    // and the proxy has passed on every answer, which its log tells.
+    bool settled(int timeoutMs = 10000)
+    {
+        return runUntil(
+            [this] {
+                return proxy.heldBack() == 0
+                       && sim->errorOutput.count(QStringLiteral("converter-sim: <- ")) == proxy.passedToConverter()
+                       && sim->errorOutput.count(QStringLiteral("converter-sim: -> ")) == proxy.receivedFromConverter();
+            },
+            timeoutMs);
+    }
+
+    QByteArray storedFile() const { return contents(directory.filePath("Converter_new")); }
+    // What the simulator has committed: its factory name until then.
+    QString storedStationName() const
+    {
+        const QByteArray state = contents(directory.filePath("state.json"));
+        return state.isNull() ? QStringLiteral("<factory>")
+                              : QJsonDocument::fromJson(state).object().value("stationName").toString();
+    }
+
+    static QByteArray contents(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Connects the window and waits for the simulator's settings.
+    static bool connectWindow(WindowUnderTest &w, int timeoutMs = 3000)
+    {
+        w.connectTo(QStringLiteral("127.0.0.1"));
+        return runUntil([&] { return w.text("lbStatus").startsWith("SW version: "); }, timeoutMs);
+    }
+
+    LinkProxy proxy;
+    std::unique_ptr<SimProcess> sim;
+
+private:
+    QDir directory;
+};
