@@ -219,9 +219,7 @@ std::optional<SettingsDocument> settingsFromJsonObject(const QJsonObject &object
     return document;
 }
 
-std::optional<SettingsDocument> settingsFromJson(const QByteArray &json,
-                                                 const SettingsRecord *defaults,
-                                                 QStringList *errors)
+std::optional<QJsonObject> jsonObjectFromText(const QByteArray &json, QStringList *errors)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
@@ -235,5 +233,15 @@ std::optional<SettingsDocument> settingsFromJson(const QByteArray &json,
         errors->append(QStringLiteral("the configuration must be one JSON object"));
         return std::nullopt;
     }
-    return settingsFromJsonObject(document.object(), defaults, errors);
+    return document.object();
+}
+
+std::optional<SettingsDocument> settingsFromJson(const QByteArray &json,
+                                                 const SettingsRecord *defaults,
+                                                 QStringList *errors)
+{
+    const std::optional<QJsonObject> object = jsonObjectFromText(json, errors);
+    if (!object)
+        return std::nullopt;
+    return settingsFromJsonObject(*object, defaults, errors);
 }

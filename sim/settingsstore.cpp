@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QSaveFile>
 
 SettingsStore::SettingsStore(QString path) : filePath(std::move(path)), record(factoryRecord())
@@ -25,21 +24,16 @@ bool SettingsStore::load(QString *error)
         *error = QStringLiteral("cannot read state file %1: %2").arg(filePath, file.errorString());
         return false;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     QStringList errors;
-    const SettingsRecord factory = factoryRecord();
-    // Fields the file lacks keep their factory values.
-    const auto loaded =
-        document.isObject()
-            ? settingsFromJsonObject(upgradeLegacyStateFile(document.object()), &factory, &errors)
-            : std::nullopt;
+    std::optional<SettingsDocument> loaded;
+    if (const auto object = jsonObjectFromText(file.readAll(), &errors)) {
+        // Fields the file lacks keep their factory values.
+        const SettingsRecord factory = factoryRecord();
+        loaded = settingsFromJsonObject(upgradeLegacyStateFile(*object), &factory, &errors);
+    }
     if (!loaded) {
-        const QString reason = document.isObject() ? errors.join(QLatin1String("; "))
-                               : parseError.error != QJsonParseError::NoError
-                                   ? parseError.errorString()
-                                   : QStringLiteral("not a JSON object");
-        *error = QStringLiteral("state file %1 is damaged: %2").arg(filePath, reason);
+        *error = QStringLiteral("state file %1 is damaged: %2")
+                     .arg(filePath, errors.join(QLatin1String("; ")));
         return false;
     }
     replace(loaded->record);

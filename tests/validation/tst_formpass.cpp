@@ -3,6 +3,8 @@
 // breaking one rule per row.
 #include "validation/formpass.h"
 
+#include "link/settingsjson.h"
+
 #include <QLocale>
 #include <QTest>
 
@@ -69,12 +71,14 @@ FormPassInput edited(const QStringList &edits, const QStringList &choices)
     return in;
 }
 
+// A fault names its field as the configuration file does, and its rule.
 QStringList faultyFields(const FormPassInput &in)
 {
+    const QStringList fileFields = settingsToJsonObject({}).keys();
     QStringList fields;
     for (const FieldFault &fault : formPassFaults(in)) {
-        if (fault.rule.isEmpty())
-            qFatal("%s broke a rule without words", qPrintable(fault.field));
+        if (fault.rule.isEmpty() || !fileFields.contains(fault.field))
+            qFatal("%s: rule \"%s\"", qPrintable(fault.field), qPrintable(fault.rule));
         fields << fault.field;
     }
     return fields;
