@@ -23,7 +23,7 @@ class QTimer;
 class QUdpSocket;
 class QValidator;
 class Ui_MainWindow;
-struct ModbusExchange;
+struct RegisterBlockRead;
 struct RegisterDescriptor;
 
 class MainWindow : public QMainWindow
@@ -100,7 +100,7 @@ private:
     void refillRegisterTable();
     void showTraceRunning(bool running);
     void showTraceStatus(bool running);
-    ModbusExchange exchangeModbusRequest(const QByteArray &request, int expectedLength);
+    QList<RegisterBlockRead> readModbusRegisters(int baseAddress, int len, int expectedLength);
 
     // Starts as the form's default order (low word, low byte) rather than
     // undefined, in case a read is invoked before any evaluateByteOrder().

@@ -15,15 +15,21 @@ void takeArrived(QTcpSocket &socket, const QElapsedTimer &clock, ModbusExchange 
     exchange.reply += arrived;
     exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
 }
-} // namespace
 
-ModbusExchange modbusExchange(QTcpSocket &socket, const QString &host, quint16 port,
-                              const QByteArray &request, const ModbusTimeouts &timeouts)
+// True when the connection of an earlier request is still open. Bytes that
+// came after that request's reply belong to no later one and are dropped.
+bool stillConnected(QTcpSocket &socket)
+{
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return false;
+    socket.waitForReadyRead(0);
+    socket.readAll();
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &request, const ModbusTimeouts &timeouts)
 {
     ModbusExchange exchange;
-    socket.connectToHost(host, port, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(timeouts.connectMs))
-        return exchange;
     exchange.connected = true;
     QElapsedTimer clock;
     clock.start();
@@ -48,6 +54,26 @@ ModbusExchange modbusExchange(QTcpSocket &socket, const QString &host, quint16 p
             break;
         }
     }
-    socket.close();
     return exchange;
+}
+} // namespace
+
+ModbusExchange modbusExchange(QTcpSocket &socket, const QString &host, quint16 port,
+                              const QByteArray &request, const ModbusTimeouts &timeouts)
+{
+    if (stillConnected(socket)) {
+        const ModbusExchange exchange = exchangeOnConnection(socket, request, timeouts);
+        // A server may close after each reply, and its close can cross the
+        // next request, which it then never read: only that request goes
+        // again, on a new connection.
+        if (!exchange.reply.isEmpty() || exchange.timedOut)
+            return exchange;
+    }
+    socket.abort();
+    socket.connectToHost(host, port, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(timeouts.connectMs))
+        return {};
+    // Each request leaves at once, even right behind the previous one.
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return exchangeOnConnection(socket, request, timeouts);
 }

@@ -1,6 +1,7 @@
-// One blocking Modbus TCP exchange on a fresh socket: connect, one request,
-// the reply as far as it arrives whole within the waits, close. The window's
-// reads run on it, and the read benchmark times it without the window's table.
+// One blocking Modbus TCP request and its reply: connect unless still
+// connected, one request, the reply as far as it arrives whole within the
+// waits. The window's reads run on it, and the read benchmark times it
+// without the window's table.
 #pragma once
 
 #include <QByteArray>
@@ -25,8 +26,10 @@ struct ModbusExchange {
     double responseMs = -1;
 };
 
-// Nothing is sent when no connection was made within connectMs. Otherwise
-// the reply is read until its own length has arrived, the server closes, or
-// replyMs has passed, and the socket is closed.
+// Sends `request` on `socket`, connecting it to host:port first unless it is
+// still connected from an earlier request; nothing is sent when no
+// connection is made within connectMs. The reply is read until its own
+// length has arrived, the server closes, or replyMs has passed. The socket
+// stays open for the caller's next request; the caller closes it.
 ModbusExchange modbusExchange(QTcpSocket &socket, const QString &host, quint16 port,
                               const QByteArray &request, const ModbusTimeouts &timeouts = {});

@@ -1,5 +1,5 @@
-// The register reads: blocking Modbus TCP exchanges, one per request of at
-// most 124 registers, decoded with the byte order taken from the form when it
+// The register reads: blocking Modbus TCP requests of at most 124 registers
+// each on one connection per read, decoded with the byte order taken from the form when it
 // was last evaluated.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
@@ -25,11 +25,11 @@ void MainWindow::evaluateByteOrder()
 // no value to return; 0 stands for it.
 int MainWindow::SendRequestInt(int baseAddress)
 {
-    const ModbusExchange exchange = exchangeModbusRequest(readHoldingRegistersRequest(baseAddress, 2),
-                                                          RegisterFrame::SinglePairReplyLength);
-    if (!exchange.connected)
+    const QList<RegisterBlockRead> reads =
+        readModbusRegisters(baseAddress, 2, RegisterFrame::SinglePairReplyLength);
+    if (reads.constFirst().status == ReadStatus::NoConnection)
         return 0;
-    const qint32 value = qint32(replyRegisterPair(exchange.reply, 0, bytePosition).value_or(0));
+    const qint32 value = qint32(replyRegisterPair(reads.constFirst().reply, 0, bytePosition).value_or(0));
     qDebug() << value;
     return value;
 }
@@ -37,9 +37,7 @@ int MainWindow::SendRequestInt(int baseAddress)
 void MainWindow::SendRequest(int baseAddress, int len)
 {
     const QList<RegisterBlockRead> reads =
-        readRegisterBlocks(baseAddress, len, [this](const QByteArray &request) {
-            return exchangeModbusRequest(request, RegisterFrame::ExpectedReplyLength);
-        });
+        readModbusRegisters(baseAddress, len, RegisterFrame::ExpectedReplyLength);
     QList<qint32> types;
     types.reserve(registerDescriptors.size());
     for (const RegisterDescriptor *descriptor : std::as_const(registerDescriptors))
@@ -75,16 +73,22 @@ void MainWindow::processError(QProcess::ProcessError error)
     qDebug().nospace() << "error enum val = " << int(error) << '\n';
 }
 
-// One exchange on a socket of its own, held in modbusSocket while it runs,
-// with a "jaj" trace when a reply's length is not the expected one.
-ModbusExchange MainWindow::exchangeModbusRequest(const QByteArray &request, int expectedLength)
+// The requests of one read on one connection, on a socket held in
+// modbusSocket while they run, with a "jaj" trace for each reply whose length
+// is not the expected one.
+QList<RegisterBlockRead> MainWindow::readModbusRegisters(int baseAddress, int len, int expectedLength)
 {
     modbusSocket = new QTcpSocket(this);
-    const ModbusExchange exchange =
-        modbusExchange(*modbusSocket, ui->leCurrentLan1Ip->text(), Peer::ModbusPort, request);
+    const QString host = ui->leCurrentLan1Ip->text();
+    const QList<RegisterBlockRead> reads =
+        readRegisterBlocks(baseAddress, len, [this, &host, expectedLength](const QByteArray &request) {
+            const ModbusExchange exchange = modbusExchange(*modbusSocket, host, Peer::ModbusPort, request);
+            if (exchange.connected && exchange.reply.size() != expectedLength)
+                qDebug() << "jaj" << exchange.reply.size();
+            return exchange;
+        });
+    modbusSocket->close();
     delete modbusSocket;
     modbusSocket = nullptr;
-    if (exchange.connected && exchange.reply.size() != expectedLength)
-        qDebug() << "jaj" << exchange.reply.size();
-    return exchange;
+    return reads;
 }

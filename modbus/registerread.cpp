@@ -21,8 +21,11 @@ QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count, const Re
 QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port, int descriptorCount,
                                                  const ModbusTimeouts &timeouts)
 {
-    return readRegisterBlocks(0, 2 * descriptorCount, [&](const QByteArray &request) {
-        QTcpSocket socket;
-        return modbusExchange(socket, host, port, request, timeouts);
-    });
+    QTcpSocket socket;
+    const QList<RegisterBlockRead> reads =
+        readRegisterBlocks(0, 2 * descriptorCount, [&](const QByteArray &request) {
+            return modbusExchange(socket, host, port, request, timeouts);
+        });
+    socket.close();
+    return reads;
 }

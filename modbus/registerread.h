@@ -28,6 +28,6 @@ using RequestExchange = std::function<ModbusExchange(const QByteArray &request)>
 QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count, const RequestExchange &exchange);
 
 // The register pairs of `descriptorCount` descriptors from register 0 of
-// host:port, each request on a socket of its own.
+// host:port, the requests one after the other on one connection.
 QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port, int descriptorCount,
                                                  const ModbusTimeouts &timeouts = {});

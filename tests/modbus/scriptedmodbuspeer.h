@@ -24,7 +24,8 @@ public:
 
     explicit ScriptedModbusPeer(const QByteArray &reply);
     explicit ScriptedModbusPeer(Script script);
-    // With `holdOpen`, the peer keeps the connection after the last piece.
+    // With `holdOpen`, the peer keeps the connection after the last piece
+    // and answers the next request on it too.
     ScriptedModbusPeer(Script script, bool holdOpen);
     ~ScriptedModbusPeer();
 

@@ -313,22 +313,26 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors_data()
 {
     QTest::addColumn<int>("descriptors");
     QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("closesAfterReply");
 
-    QTest::newRow("62: the one request") << 62 << 1;
-    QTest::newRow("63") << 63 << 2;
-    QTest::newRow("64") << 64 << 2;
-    QTest::newRow("129: past the quantity byte's wrap") << 129 << 3;
-    QTest::newRow("250") << 250 << 5;
+    QTest::newRow("62: the one request") << 62 << 1 << true;
+    QTest::newRow("63") << 63 << 2 << false;
+    QTest::newRow("64") << 64 << 2 << false;
+    QTest::newRow("129: past the quantity byte's wrap") << 129 << 3 << false;
+    QTest::newRow("250") << 250 << 5 << false;
+    QTest::newRow("250, the server closing after each reply") << 250 << 5 << true;
 }
 
 // Every row shows its own register pair, read in requests that a standard
-// server accepts, one after the other from register 0.
+// server accepts, one after the other from register 0, on one connection or,
+// where the server closes after each reply, on one each.
 void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
 {
     QFETCH(int, descriptors);
     QFETCH(int, requests);
+    QFETCH(bool, closesAfterReply);
 
-    ScriptedModbusPeer peer(countingRegisters);
+    ScriptedModbusPeer peer(countingRegisters, !closesAfterReply);
     QVERIFY(peer.isListening());
     MonitorFixture fixture(integerDescriptors(descriptors));
     fixture.setOrder(false, false);
