@@ -4,6 +4,8 @@
 // validation/, update/ and modbus/.
 #pragma once
 
+#include "link/unshownvalues.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
@@ -83,6 +85,9 @@ private:
     void onStoredSettings(const QByteArray &datagram);
     void onNewSettingsAck(const QByteArray &datagram);
     void onFinishAck(const QByteArray &datagram);
+    const QStringList &baudRatesForMode(quint8 mode) const;
+    void watchEngineerChoices();
+    QString unchosenValuesMessage() const;
 
     // Update transfer (update/)
     void startTransfer(const QString &filter, const QString &statusText, const QString &targetPath);
@@ -120,6 +125,9 @@ private:
     QTimer *traceTimer = nullptr;
     QStringList modbusBaudRates;
     QStringList profibusBaudRates;
+    // Values of the last StoredSettings that the form could not show and the
+    // engineer has not chosen a value for since; a write waits for them.
+    QList<UnshownValue> unchosenValues;
     // Parentless by design; the window owns it so it lives exactly as long.
     std::unique_ptr<QValidator> profinetStationNameValidator;
 };

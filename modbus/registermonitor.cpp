@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "link/hostaddresstext.h"
 #include "modbus/modbusexchange.h"
 #include "modbus/registerdescriptor.h"
 #include "modbus/registerframe.h"
@@ -69,9 +70,14 @@ void MainWindow::processError(QProcess::ProcessError error)
 std::optional<QByteArray> MainWindow::exchangeModbusRequest(const QByteArray &request,
                                                             int expectedLength)
 {
+    // A text that names no address is skipped like a read that gets no
+    // connection, without handing it to the socket as a host name to look up.
+    const QHostAddress converter = hostAddressFromText(ui->leCurrentLan1Ip->text());
+    if (converter.isNull())
+        return std::nullopt;
     modbusSocket = new QTcpSocket(this);
     const std::optional<QByteArray> reply =
-        modbusExchange(*modbusSocket, ui->leCurrentLan1Ip->text(), request, expectedLength);
+        modbusExchange(*modbusSocket, converter.toString(), request, expectedLength);
     delete modbusSocket;
     modbusSocket = nullptr;
     return reply;
