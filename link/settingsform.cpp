@@ -189,30 +189,20 @@ void MainWindow::watchEngineerChoices()
 
 QString MainWindow::unchosenValuesMessage() const
 {
+    const std::pair<SettingsField, const char *> formats[] = {
+        {SettingsField::Mode, QT_TR_NOOP("mode %1")},
+        {SettingsField::BaudRate, QT_TR_NOOP("baud rate %1")},
+        {SettingsField::Parity, QT_TR_NOOP("parity %1")},
+        {SettingsField::DataBits, QT_TR_NOOP("data bits %1")},
+        {SettingsField::StopBits, QT_TR_NOOP("stop bits %1")},
+        {SettingsField::SerialInterface, QT_TR_NOOP("interface %1")},
+        {SettingsField::StationName, QT_TR_NOOP("station name of %1 characters")},
+    };
     QStringList named;
     for (const UnshownValue &value : unchosenValues) {
-        switch (value.field) {
-        case SettingsField::Mode:
-            named << tr("mode %1").arg(value.reported);
-            break;
-        case SettingsField::BaudRate:
-            named << tr("baud rate %1").arg(value.reported);
-            break;
-        case SettingsField::Parity:
-            named << tr("parity %1").arg(value.reported);
-            break;
-        case SettingsField::DataBits:
-            named << tr("data bits %1").arg(value.reported);
-            break;
-        case SettingsField::StopBits:
-            named << tr("stop bits %1").arg(value.reported);
-            break;
-        case SettingsField::SerialInterface:
-            named << tr("interface %1").arg(value.reported);
-            break;
-        case SettingsField::StationName:
-            named << tr("station name of %1 characters").arg(value.reported);
-            break;
+        for (const auto &[field, format] : formats) {
+            if (field == value.field)
+                named << tr(format).arg(value.reported);
         }
     }
     return tr("The Converter reported values the form cannot show (%1)! Please choose a value "
