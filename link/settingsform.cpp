@@ -4,8 +4,8 @@
 #include "ui_mainwindow.h"
 
 #include "convertersettings.h"
-#include "unshownvalues.h"
 #include "softwareversion.h"
+#include "unshownvalues.h"
 
 #include <QDebug>
 
@@ -68,9 +68,8 @@ void MainWindow::onStoredSettings(const QByteArray &datagram)
         button->setChecked(true);
         (this->*reaction)(true);
     }
-    // The serial modes have just loaded their own list. Every other mode, and
-    // an unknown one, has no serial line and shows the list the window starts
-    // with, whatever Converter was shown before.
+    // Every mode but the two serial ones, an unknown one too, shows the list
+    // the window starts with, whatever Converter was shown before.
     if (s.mode != ModbusRtuModeCode && s.mode != ProfibusModeCode)
         setUpBaudRatesForModbus();
 

@@ -1,6 +1,7 @@
 // The window on the command link against a scripted Converter on loopback:
 // what a reply puts into the form, which replies are taken, the settings
-// write with its commit exchange, and the service access code.
+// write with its commit exchange, values the form cannot show, digits in
+// other locales, how the address field is read, and the service access code.
 #include "linktestsupport.h"
 #include "settingsbytes.h"
 
