@@ -35,6 +35,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setUpFonts();
 
+    watchEngineerChoices();
+
     connect(ui->btnUpdate, &QPushButton::clicked, this, &MainWindow::startUpdate);
     connect(ui->btnUpdate_ConvFactRes, &QPushButton::clicked, this,
             &MainWindow::startUpdateConvFactRes);

@@ -4,6 +4,7 @@
 // validation/, update/ and modbus/.
 #pragma once
 
+#include "link/unshownvalues.h"
 #include "update/awaitedreply.h"
 #include "update/filesendcount.h"
 
@@ -87,6 +88,9 @@ private:
     void onStoredSettings(const QByteArray &datagram);
     void onNewSettingsAck(const QByteArray &datagram);
     void onFinishAck(const QByteArray &datagram);
+    const QStringList &baudRatesForMode(quint8 mode) const;
+    void watchEngineerChoices();
+    QString unchosenValuesMessage() const;
 
     // Update transfer (update/)
     void startTransfer(const QString &filter, const QString &statusText, const QString &targetPath);
@@ -128,6 +132,9 @@ private:
     QTimer *traceTimer = nullptr;
     QStringList modbusBaudRates;
     QStringList profibusBaudRates;
+    // Values of the last StoredSettings that the form could not show and the
+    // engineer has not chosen a value for since; a write waits for them.
+    QList<UnshownValue> unchosenValues;
     // Parentless by design; the window owns it so it lives exactly as long.
     std::unique_ptr<QValidator> profinetStationNameValidator;
 };

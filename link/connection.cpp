@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "hostaddresstext.h"
 #include "serviceaccesscode.h"
 #include "softwareversion.h"
 
@@ -28,7 +29,7 @@ void MainWindow::on_btnConnect_clicked()
 
     ui->btnUpdate->setEnabled(false);
     ui->btnUpdate_ConvFactRes->setEnabled(false);
-    converterAddress = QHostAddress(ui->leCurrentLan1Ip->text());
+    converterAddress = hostAddressFromText(ui->leCurrentLan1Ip->text());
     sendSettingsRequest();
     ui->btnConnect->setFocus(Qt::OtherFocusReason);
 }
@@ -61,7 +62,11 @@ void MainWindow::connected()
     if (!Peer::offersFactoryResetToolUpdate({swVersionMajor, swVersionMinor}))
         ui->btnUpdate_ConvFactRes->hide();
 
-    if (validateLineEditFields())
+    // The pass runs either way: it marks the red fields.
+    const bool valid = validateLineEditFields();
+    if (!unchosenValues.isEmpty())
+        ui->lbSetConfigResponse->setText(unchosenValuesMessage());
+    else if (valid)
         ui->lbSetConfigResponse->clear();
     else
         ui->lbSetConfigResponse->setText(

@@ -5,6 +5,7 @@
 
 #include "convertersettings.h"
 #include "softwareversion.h"
+#include "unshownvalues.h"
 
 #include <QDebug>
 
@@ -67,6 +68,10 @@ void MainWindow::onStoredSettings(const QByteArray &datagram)
         button->setChecked(true);
         (this->*reaction)(true);
     }
+    // Every mode but the two serial ones, an unknown one too, shows the list
+    // the window starts with, whatever Converter was shown before.
+    if (s.mode != ModbusRtuModeCode && s.mode != ProfibusModeCode)
+        setUpBaudRatesForModbus();
 
     ui->leSlaveId->setText(s.slaveId);
     // After the mode: the serial modes have just loaded their own rate list.
@@ -96,6 +101,7 @@ void MainWindow::onStoredSettings(const QByteArray &datagram)
         break;
     }
 
+    unchosenValues = unshownValues(s, baudRatesForMode(s.mode));
     connected();
 }
 
@@ -104,6 +110,10 @@ void MainWindow::on_btnSetConfig_clicked()
     if (!validateLineEditFields()) {
         ui->lbSetConfigResponse->setText(
             tr("This configuration is not valid!\nPlease correct the red field(s)!"));
+        return;
+    }
+    if (!unchosenValues.isEmpty()) {
+        ui->lbSetConfigResponse->setText(unchosenValuesMessage());
         return;
     }
     ui->lbSetConfigResponse->setText(QString());
@@ -142,4 +152,59 @@ void MainWindow::on_btnSetConfig_clicked()
     s.stationName = ui->leProfinetStationName->text();
 
     sendWithTimeout(encodeNewSettings(s, {swVersionMajor, swVersionMinor}));
+}
+
+const QStringList &MainWindow::baudRatesForMode(quint8 mode) const
+{
+    return mode == ProfibusModeCode ? profibusBaudRates : modbusBaudRates;
+}
+
+// A value counts as chosen when the engineer acts on its control; changes
+// made by the program (a decode, the rate list a serial mode reloads) do not
+// count. activated(), textEdited() and clicked() are emitted for the
+// engineer's actions only.
+void MainWindow::watchEngineerChoices()
+{
+    const auto chosen = [this](SettingsField field) {
+        return [this, field] {
+            unchosenValues.removeIf([field](const UnshownValue &v) { return v.field == field; });
+        };
+    };
+    for (QRadioButton *mode :
+         {ui->rbModbus, ui->rbModbusRtu, ui->rbEnip, ui->rbProfibus, ui->rbProfinet})
+        connect(mode, &QRadioButton::clicked, this, chosen(SettingsField::Mode));
+    const std::pair<QComboBox *, SettingsField> lists[] = {
+        {ui->cbBaudRate, SettingsField::BaudRate},
+        {ui->cbParity, SettingsField::Parity},
+        {ui->cbDataBits, SettingsField::DataBits},
+        {ui->cbStopBits, SettingsField::StopBits},
+        {ui->cbInterface, SettingsField::SerialInterface},
+    };
+    for (const auto &[list, field] : lists)
+        connect(list, &QComboBox::activated, this, chosen(field));
+    connect(ui->leProfinetStationName, &QLineEdit::textEdited, this,
+            chosen(SettingsField::StationName));
+}
+
+QString MainWindow::unchosenValuesMessage() const
+{
+    const std::pair<SettingsField, const char *> formats[] = {
+        {SettingsField::Mode, QT_TR_NOOP("mode %1")},
+        {SettingsField::BaudRate, QT_TR_NOOP("baud rate %1")},
+        {SettingsField::Parity, QT_TR_NOOP("parity %1")},
+        {SettingsField::DataBits, QT_TR_NOOP("data bits %1")},
+        {SettingsField::StopBits, QT_TR_NOOP("stop bits %1")},
+        {SettingsField::SerialInterface, QT_TR_NOOP("interface %1")},
+        {SettingsField::StationName, QT_TR_NOOP("station name of %1 characters")},
+    };
+    QStringList named;
+    for (const UnshownValue &value : unchosenValues) {
+        for (const auto &[field, format] : formats) {
+            if (field == value.field)
+                named << tr(format).arg(value.reported);
+        }
+    }
+    return tr("The Converter reported values the form cannot show (%1)! Please choose a value "
+              "for each!")
+        .arg(named.join(QStringLiteral(", ")));
 }

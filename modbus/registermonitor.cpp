@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "link/hostaddresstext.h"
 #include "link/peercontract.h"
 #include "modbus/modbusexchange.h"
 #include "modbus/registerdescriptor.h"
@@ -78,8 +79,13 @@ void MainWindow::processError(QProcess::ProcessError error)
 // is not the expected one.
 QList<RegisterBlockRead> MainWindow::readModbusRegisters(int baseAddress, int len, int expectedLength)
 {
+    // A text that names no address reads like a Converter that gives no
+    // connection, and is never handed to a socket as a host name to look up.
+    const QHostAddress converter = hostAddressFromText(ui->leCurrentLan1Ip->text());
+    if (converter.isNull())
+        return readRegisterBlocks(baseAddress, len, [](const QByteArray &) { return ModbusExchange{}; });
     modbusSocket = new QTcpSocket(this);
-    const QString host = ui->leCurrentLan1Ip->text();
+    const QString host = converter.toString();
     const QList<RegisterBlockRead> reads =
         readRegisterBlocks(baseAddress, len, [this, &host, expectedLength](const QByteArray &request) {
             const ModbusExchange exchange = modbusExchange(*modbusSocket, host, Peer::ModbusPort, request);

@@ -3,6 +3,7 @@
 
 #include "validation/addressrules.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -22,5 +23,11 @@ QIntValidator *createSlaveIdValidator(QObject *parent)
 {
     auto *validator = new StrictIntValidator(parent);
     validator->setRange(1, 255);
+    // The rules and the record read the text as plain ASCII digits. In the
+    // system's locale the validator would pass native digits ("٢٠٠") or a
+    // group separator ("1,0") that they read as 0.
+    QLocale asciiDigits = QLocale::c();
+    asciiDigits.setNumberOptions(QLocale::RejectGroupSeparator);
+    validator->setLocale(asciiDigits);
     return validator;
 }

@@ -1,6 +1,7 @@
 // The window on the command link against a scripted Converter on loopback:
 // what a reply puts into the form, which replies are taken, the settings
-// write with its commit exchange, and the service access code.
+// write with its commit exchange, values the form cannot show, digits in
+// other locales, how the address field is read, and the service access code.
 #include "linktestsupport.h"
 #include "settingsbytes.h"
 
@@ -10,6 +11,10 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
+
+#include <memory>
+#include <vector>
 
 using namespace SettingsBytes;
 
@@ -27,6 +32,7 @@ class TestCommandLink : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void replyFillsForm();
     void baudRateIsSearchedInTheListOfTheMode_data();
@@ -43,6 +49,12 @@ private slots:
     void commitExchange_data();
     void commitExchange();
     void invalidFormSendsNothing();
+    void unshownValuesWaitForTheEngineersChoice_data();
+    void unshownValuesWaitForTheEngineersChoice();
+    void slaveIdDigitsInEveryLocale_data();
+    void slaveIdDigitsInEveryLocale();
+    void converterAddressIsReadAsDecimalGroups_data();
+    void converterAddressIsReadAsDecimalGroups();
     void accessCode_data();
     void accessCode();
     void repliesArrivingTogetherAreHandledInOrder_data();
@@ -63,6 +75,11 @@ void TestCommandLink::initTestCase()
 void TestCommandLink::init()
 {
     QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel")).clear();
+}
+
+void TestCommandLink::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestCommandLink::connectAndReply(WindowUnderTest &w, ScriptedConverter &converter,
@@ -104,7 +121,11 @@ void TestCommandLink::replyFillsForm()
     QCOMPARE(w.text("lbStatus"), QStringLiteral("SW version: 2.3"));
     QCOMPARE(w.text("lbStatus_ConvFactRes"), QStringLiteral("Factory reset version: 1.2"));
     QCOMPARE(w.text("lbSetConfigResponse"), QString());
-    QVERIFY(w.child<QWidget>("twSettings")->isEnabled());
+    for (const char *name : {"twSettings", "twRegisters", "btnGetRegisterValues",
+                             "btnTraceRegisterValuesStart"})
+        QVERIFY2(w.child<QWidget>(name)->isEnabled(), name);
+    // No trace is running, so there is nothing to stop.
+    QVERIFY(!w.child<QWidget>("btnTraceRegisterValuesStop")->isEnabled());
     QVERIFY(!w.anyTimerRunning());
 }
 
@@ -118,8 +139,8 @@ void TestCommandLink::baudRateIsSearchedInTheListOfTheMode_data()
     QTest::newRow("Modbus RTU 115200") << QByteArray::fromHex("020700c20100") << "115200";
     QTest::newRow("Modbus RTU 9600") << QByteArray::fromHex("020780250000") << "9600";
     QTest::newRow("PROFIBUS has no 115200") << QByteArray::fromHex("040700c20100") << "";
-    QTest::newRow("PROFINET searches the list loaded before")
-        << QByteArray::fromHex("05076cdc0200") << "";
+    QTest::newRow("PROFINET shows the Modbus list") << QByteArray::fromHex("050700c20100") << "115200";
+    QTest::newRow("unknown mode shows the Modbus list") << QByteArray::fromHex("090700c20100") << "115200";
 }
 
 void TestCommandLink::baudRateIsSearchedInTheListOfTheMode()
@@ -168,30 +189,35 @@ void TestCommandLink::serialCodesSelectItems()
 
 void TestCommandLink::versionsShown_data()
 {
+    QTest::addColumn<QByteArray>("before"); // a Converter shown first in the same window
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("factoryResetStatus");
     QTest::addColumn<bool>("sshShown");
     QTest::addColumn<bool>("factoryResetUpdateShown");
 
-    QTest::newRow("1.3") << reply("0103", FixedPart, "00") << "SW version: 1.3"
+    QTest::newRow("1.3") << QByteArray() << reply("0103", FixedPart, "00") << "SW version: 1.3"
                          << "Factory reset version: N/A" << false << false;
-    QTest::newRow("2.0") << reply("0200", FixedPart, "00") << "SW version: 2.0"
+    QTest::newRow("2.0") << QByteArray() << reply("0200", FixedPart, "00") << "SW version: 2.0"
                          << "Factory reset version: N/A" << true << false;
-    QTest::newRow("2.2") << reply("0202", FixedPart, "00000102") << "SW version: 2.2"
+    QTest::newRow("2.2") << QByteArray() << reply("0202", FixedPart, "00000102") << "SW version: 2.2"
                          << "Factory reset version: N/A" << true << false;
-    QTest::newRow("2.3, version bytes beyond the end") << reply("0203", FixedPart, "0000")
+    QTest::newRow("2.3, version bytes beyond the end") << QByteArray() << reply("0203", FixedPart, "0000")
                                                        << "SW version: 2.3"
                                                        << "Factory reset version: 0.0" << true << true;
-    QTest::newRow("2.4, factory reset 1.2") << reply("0204", FixedPart, "00000102") << "SW version: 2.4"
+    QTest::newRow("2.4, factory reset 1.2") << QByteArray() << reply("0204", FixedPart, "00000102") << "SW version: 2.4"
                                             << "Factory reset version: 1.2" << true << true;
-    QTest::newRow("3.0 is offered the tool update") << reply("0300", FixedPart, "00")
+    QTest::newRow("3.0 is offered the tool update") << QByteArray() << reply("0300", FixedPart, "00")
                                                     << "SW version: 3.0"
                                                     << "Factory reset version: N/A" << true << true;
+    QTest::newRow("2.2 after a 2.4 Converter with factory reset 1.2")
+        << reply("0204", FixedPart, "00000102") << reply("0202", FixedPart, "00000102")
+        << "SW version: 2.2" << "Factory reset version: N/A" << true << false;
 }
 
 void TestCommandLink::versionsShown()
 {
+    QFETCH(QByteArray, before);
     QFETCH(QByteArray, stored);
     QFETCH(QString, status);
     QFETCH(QString, factoryResetStatus);
@@ -201,6 +227,8 @@ void TestCommandLink::versionsShown()
     w.window.show();
     ScriptedConverter converter;
     w.connectTo(QStringLiteral("314.271.618.141"));
+    if (!before.isEmpty())
+        connectAndReply(w, converter, before);
     connectAndReply(w, converter, stored);
 
     QCOMPARE(w.text("lbStatus"), status);
@@ -254,24 +282,39 @@ void TestCommandLink::repliesTakenOnlyFromConverterAndLongEnough()
 
 void TestCommandLink::unchangedFormIsSentBackTwoBytesEarlier_data()
 {
+    QTest::addColumn<QByteArray>("before"); // a Converter shown first in the same window
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray request = QByteArray::fromHex("03") + FixedPart;
-    QTest::newRow("1.2") << reply("0102", FixedPart, "00") << request;
-    QTest::newRow("1.3") << reply("0103", FixedPart, "026162") << request + QByteArray::fromHex("026162");
-    QTest::newRow("2.1") << reply("0201", FixedPart, "00026162") << request + QByteArray::fromHex("00026162");
-    QTest::newRow("2.3") << Reply23 << request + QByteArray::fromHex("01026162");
+    QTest::newRow("1.2") << QByteArray() << reply("0102", FixedPart, "00") << request;
+    QTest::newRow("1.3") << QByteArray() << reply("0103", FixedPart, "026162")
+                         << request + QByteArray::fromHex("026162");
+    QTest::newRow("2.1") << QByteArray() << reply("0201", FixedPart, "00026162")
+                         << request + QByteArray::fromHex("00026162");
+    QTest::newRow("2.3") << QByteArray() << Reply23 << request + QByteArray::fromHex("01026162");
     QTest::newRow("flag byte 2 comes back as 0")
-        << reply("0102", patched(FixedPart, 26, "02"), "00") << patched(request, 27, "00");
+        << QByteArray() << reply("0102", patched(FixedPart, 26, "02"), "00") << patched(request, 27, "00");
+    // Mode, slave ID and baud rate sit at 37 to 42 of the fixed part.
+    const QByteArray profibus19200 = patched(FixedPart, 37, "0407004b0000");
+    const QByteArray modbusTcp115200 = patched(FixedPart, 37, "010700c20100");
+    QTest::newRow("Modbus TCP at 115200 after PROFIBUS at 19200")
+        << reply("0102", profibus19200, "00") << reply("0102", modbusTcp115200, "00")
+        << QByteArray::fromHex("03") + modbusTcp115200;
+    QTest::newRow("PROFIBUS at 19200 after Modbus TCP at 115200")
+        << reply("0102", modbusTcp115200, "00") << reply("0102", profibus19200, "00")
+        << QByteArray::fromHex("03") + profibus19200;
 }
 
 void TestCommandLink::unchangedFormIsSentBackTwoBytesEarlier()
 {
+    QFETCH(QByteArray, before);
     QFETCH(QByteArray, stored);
     QFETCH(QByteArray, expected);
     WindowUnderTest w;
     ScriptedConverter converter;
+    if (!before.isEmpty())
+        connectAndReply(w, converter, before);
     connectAndReply(w, converter, stored);
     QCOMPARE(w.text("lbSetConfigResponse"), QString());
 
@@ -332,6 +375,200 @@ void TestCommandLink::invalidFormSendsNothing()
              QStringLiteral("This configuration is not valid!\nPlease correct the red field(s)!"));
     QVERIFY(converter.nothingReceived());
     QVERIFY(!w.anyTimerRunning());
+}
+
+namespace {
+// Picks an item with the arrow keys, as the engineer would: each step is an
+// activation of the list.
+void chooseItem(QComboBox *box, const QString &text)
+{
+    const int target = box->findText(text);
+    for (int step = 0; step <= box->count() && box->currentIndex() != target; ++step)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), target);
+}
+
+// A station name of 243 characters in labels the rules accept: longer than
+// the field holds.
+const QByteArray LongStationName = QByteArray(60, 'a') + '.' + QByteArray(60, 'b') + '.'
+                                   + QByteArray(60, 'c') + '.' + QByteArray(60, 'd');
+} // namespace
+
+void TestCommandLink::unshownValuesWaitForTheEngineersChoice_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("notAChoice"); // a click that changes the field from code only
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Reply offsets: mode 40, baud rate 42 to 45, parity 46, data bits 47,
+    // stop bits 48, interface 49; two bytes less in the request.
+    const QByteArray request = QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("01026162");
+    QTest::newRow("mode 9") << patched(Reply23, 40, "09") << "mode 9" << "" << "rbModbus" << ""
+                            << patched(request, 38, "01");
+    QTest::newRow("baud rate 12345") << patched(Reply23, 42, "39300000") << "baud rate 12345" << ""
+                                     << "cbBaudRate" << "9600" << patched(request, 40, "80250000");
+    QTest::newRow("baud rate 12345, the list a mode click reloads is no choice")
+        << patched(Reply23, 42, "39300000") << "baud rate 12345" << "rbModbusRtu" << "cbBaudRate"
+        << "19200" << patched(request, 40, "004b0000");
+    QTest::newRow("parity 7") << patched(Reply23, 46, "07") << "parity 7" << "" << "cbParity"
+                              << "Odd" << patched(request, 44, "01");
+    QTest::newRow("data bits 9") << patched(Reply23, 47, "09") << "data bits 9" << "" << "cbDataBits"
+                                 << "7" << patched(request, 45, "07");
+    QTest::newRow("stop bits 3") << patched(Reply23, 48, "03") << "stop bits 3" << "" << "cbStopBits"
+                                 << "1" << patched(request, 46, "01");
+    QTest::newRow("interface 3") << patched(Reply23, 49, "03") << "interface 3" << ""
+                                 << "cbInterface" << "RS-232" << patched(request, 47, "00");
+    // A PROFINET Converter, whose name field can be edited. The field keeps
+    // 240 characters; one Backspace leaves 239.
+    const QByteArray profinet = patched(FixedPart, 37, "05");
+    QTest::newRow("station name of 243 characters")
+        << reply("0203", profinet, "01f3" + LongStationName.toHex() + "0102")
+        << "station name of 243 characters" << "" << "leProfinetStationName" << ""
+        << QByteArray::fromHex("03") + profinet + QByteArray::fromHex("01ef") + LongStationName.left(239);
+}
+
+void TestCommandLink::unshownValuesWaitForTheEngineersChoice()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reported);
+    QFETCH(QString, notAChoice);
+    QFETCH(QString, control);
+    QFETCH(QString, choice);
+    QFETCH(QByteArray, expected);
+    WindowUnderTest w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    ScriptedConverter converter;
+    connectAndReply(w, converter, stored);
+    const QString message = "The Converter reported values the form cannot show (" + reported
+                            + ")! Please choose a value for each!";
+    QCOMPARE(w.text("lbSetConfigResponse"), message);
+
+    if (!notAChoice.isEmpty())
+        w.child<QRadioButton>(qPrintable(notAChoice))->click();
+    w.setConfiguration();
+    QCOMPARE(w.text("lbSetConfigResponse"), message);
+    QVERIFY(converter.nothingReceived());
+    QVERIFY(!w.anyTimerRunning());
+
+    QWidget *widget = w.child<QWidget>(qPrintable(control));
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        chooseItem(box, choice);
+    else if (auto *button = qobject_cast<QRadioButton *>(widget))
+        button->click();
+    else
+        for (Qt::Key key : {Qt::Key_End, Qt::Key_Backspace})
+            QTest::keyClick(widget, key);
+    w.setConfiguration();
+    QCOMPARE(w.text("lbSetConfigResponse"), QString());
+    QCOMPARE(converter.nextRequest().toHex(), expected.toHex());
+}
+
+void TestCommandLink::slaveIdDigitsInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("sent"); // empty: the form is refused
+
+    for (const char *locale : {"C", "en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD"}) {
+        QTest::addRow("%s, ASCII digits", locale) << locale << "200" << "200" << QByteArray::fromHex("c8");
+        QTest::addRow("%s, a group separator", locale) << locale << "1,0" << "10" << QByteArray::fromHex("0a");
+    }
+    for (const char *locale : {"ar_EG", "fa_IR", "bn_BD"}) {
+        const QString nativeTwoHundred = QLocale(locale).toString(200);
+        QTest::addRow("%s, native digits", locale) << locale << nativeTwoHundred << "" << QByteArray();
+    }
+}
+
+// The program does not pin a locale: the engineer's system decides which
+// digits the validator would take.
+void TestCommandLink::slaveIdDigitsInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, sent);
+    QLocale::setDefault(QLocale(locale));
+    WindowUnderTest w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    ScriptedConverter converter;
+    connectAndReply(w, converter, Reply23);
+
+    QLineEdit *slaveId = w.edit("leSlaveId");
+    slaveId->clear();
+    // Key by key with the character as the keyboard delivers it, native
+    // digits too.
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, slaveId, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(slaveId->text(), shown);
+    w.setConfiguration();
+    if (sent.isEmpty()) {
+        QVERIFY(converter.nothingReceived());
+        return;
+    }
+    const QByteArray request = converter.nextRequest();
+    QCOMPARE(request.mid(39, 1).toHex(), sent.toHex());
+}
+
+void TestCommandLink::converterAddressIsReadAsDecimalGroups_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reached"); // empty: no address, nothing sent
+
+    QTest::newRow("leading zero is decimal") << "127.0.0.010" << "127.0.0.10";
+    QTest::newRow("zeros in every group") << "127.000.000.001" << "127.0.0.1";
+    QTest::newRow("two groups") << "127.1" << "";
+    QTest::newRow("trailing dot after four groups") << "127.0.0.1." << "";
+    QTest::newRow("unfinished") << "192.168.1." << "";
+    QTest::newRow("group above 255") << "999.1.1.1" << "";
+    QTest::newRow("host name") << "localhost" << "";
+}
+
+// Connect and the Modbus read take the same address from the field: peers
+// listen on two loopback addresses, and only the named one may hear from the
+// window. A text that names no address makes no socket at all, so nothing can
+// be looked up.
+void TestCommandLink::converterAddressIsReadAsDecimalGroups()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, reached);
+    const QStringList peers = {"127.0.0.1", "127.0.0.10"};
+    std::vector<std::unique_ptr<ScriptedConverter>> converters;
+    std::vector<std::unique_ptr<QTcpServer>> modbusPeers;
+    for (const QString &peer : peers) {
+        converters.push_back(std::make_unique<ScriptedConverter>(QHostAddress(peer)));
+        modbusPeers.push_back(std::make_unique<QTcpServer>());
+        QVERIFY(modbusPeers.back()->listen(QHostAddress(peer), Peer::ModbusPort));
+    }
+    WindowUnderTest w;
+
+    w.connectTo(typed);
+    QTest::qWait(200);
+    for (int i = 0; i < peers.size(); ++i)
+        QCOMPARE(converters[i]->nextRequest(0).toHex(),
+                 peers[i] == reached ? QByteArray("01") : QByteArray());
+
+    struct SocketsMade : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::ChildAdded;
+            return false;
+        }
+    } socketsMade;
+    w.window.installEventFilter(&socketsMade);
+    QVERIFY(QMetaObject::invokeMethod(&w.window, "SendRequestInt", Q_ARG(int, 0)));
+    w.window.removeEventFilter(&socketsMade);
+    // The kernel has accepted any connection already; the servers learn of it now.
+    for (int i = 0; i < peers.size(); ++i)
+        QCOMPARE(modbusPeers[i]->waitForNewConnection(100), peers[i] == reached);
+    if (reached.isEmpty())
+        QCOMPARE(socketsMade.count, 0);
 }
 
 void TestCommandLink::accessCode_data()

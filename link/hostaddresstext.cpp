@@ -1,0 +1,14 @@
+#include "hostaddresstext.h"
+
+#include "addresstext.h"
+
+QHostAddress hostAddressFromText(const QString &text)
+{
+    const std::optional<AddressBytes> bytes = parseAddressText(text);
+    if (!bytes)
+        return QHostAddress();
+    quint32 value = 0;
+    for (quint8 byte : *bytes)
+        value = (value << 8) | byte;
+    return QHostAddress(value);
+}

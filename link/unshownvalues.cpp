@@ -1,0 +1,42 @@
+#include "unshownvalues.h"
+
+namespace {
+// Item counts of the form's lists, in the order of the record's codes.
+constexpr int ModeCount = 5;
+constexpr int ParityCount = 5;
+constexpr int DataBitsCount = 4;
+constexpr int StopBitsCount = 2;
+constexpr int InterfaceCount = 3;
+
+bool namesNoItem(int index, int count)
+{
+    return index < 0 || index >= count;
+}
+
+// The byte the Converter sent for a code stored as an item index with an
+// offset (data bits from 5, stop bits from 1).
+QString code(int index, int offset)
+{
+    return QString::number(quint8(index + offset));
+}
+} // namespace
+
+QList<UnshownValue> unshownValues(const ConverterSettings &s, const QStringList &baudRates)
+{
+    QList<UnshownValue> values;
+    if (s.mode < 1 || s.mode > ModeCount)
+        values.append({SettingsField::Mode, QString::number(s.mode)});
+    if (!baudRates.contains(s.baudRate))
+        values.append({SettingsField::BaudRate, s.baudRate});
+    if (namesNoItem(s.parityIndex, ParityCount))
+        values.append({SettingsField::Parity, code(s.parityIndex, 0)});
+    if (namesNoItem(s.dataBitsIndex, DataBitsCount))
+        values.append({SettingsField::DataBits, code(s.dataBitsIndex, 5)});
+    if (namesNoItem(s.stopBitsIndex, StopBitsCount))
+        values.append({SettingsField::StopBits, code(s.stopBitsIndex, 1)});
+    if (namesNoItem(s.interfaceIndex, InterfaceCount))
+        values.append({SettingsField::SerialInterface, code(s.interfaceIndex, 0)});
+    if (s.stationName.size() > LongestShownStationName)
+        values.append({SettingsField::StationName, QString::number(s.stationName.size())});
+    return values;
+}
