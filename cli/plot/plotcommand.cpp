@@ -124,11 +124,11 @@ bool selectColumns(RegisterLog *log, const QStringList &names, QString *error)
     return true;
 }
 
-bool hasReadsInSpan(const RegisterLog &log, const TrendOptions &options)
+qsizetype readsInSpan(const RegisterLog &log, const TrendOptions &options)
 {
     const TimeSpan span = trendSpan(log, options);
-    return std::any_of(log.timesMs.begin(), log.timesMs.end(),
-                       [span](qint64 t) { return t >= span.fromMs && t <= span.toMs; });
+    return std::count_if(log.timesMs.begin(), log.timesMs.end(),
+                         [span](qint64 t) { return t >= span.fromMs && t <= span.toMs; });
 }
 
 bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
@@ -153,7 +153,7 @@ bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
         *error = QStringLiteral("%1 has no register columns; --latency draws the response time").arg(request.logFile);
         return false;
     }
-    if (!hasReadsInSpan(*log, request.options)) {
+    if (readsInSpan(*log, request.options) == 0) {
         *error = QStringLiteral("%1 holds no reads between --from and --to").arg(request.logFile);
         return false;
     }
@@ -183,6 +183,6 @@ int runPlotCommand(const QStringList &arguments, QTextStream &out, QTextStream &
         err << "quorvelctl plot: " << error << '\n';
         return ExitNotWritten;
     }
-    out << request.picture << ": " << log.readCount() << " reads drawn\n";
+    out << request.picture << ": " << readsInSpan(log, request.options) << " reads drawn\n";
     return ExitDone;
 }

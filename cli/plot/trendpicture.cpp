@@ -17,7 +17,7 @@ void paintPanel(QPainter *painter, const TrendPanel &panel)
     painter->setPen(QPen(FrameColor, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(panel.plot);
-    QPen line(panel.latency ? LatencyColor : LineColor, 1.3);
+    QPen line(panel.latency ? LatencyColor : LineColor, 1);
     line.setCapStyle(Qt::RoundCap);
     line.setJoinStyle(Qt::RoundJoin);
     painter->setPen(line);

@@ -216,10 +216,12 @@ private:
             const double x = trendX(bottom, m_scene.span, tick.msSinceEpoch);
             for (const TrendPanel &panel : std::as_const(m_scene.panels))
                 m_scene.gridLines.append(QLineF(x, panel.plot.top(), x, panel.plot.bottom()));
+            // Labels at the ends move inwards rather than off the picture;
+            // the room between labels is wider than half a label.
             const double labelWidth = width(tick.label);
-            const QRectF rect(x - labelWidth / 2, bottom.plot.bottom() + m_lineHeight * 0.3, labelWidth, m_lineHeight);
-            if (rect.left() >= 0 && rect.right() <= m_scene.size.width())
-                m_scene.texts.append({rect, tick.label, Qt::AlignCenter, false});
+            const double left = std::clamp(x - labelWidth / 2, 0.0, m_scene.size.width() - labelWidth);
+            m_scene.texts.append({QRectF(left, bottom.plot.bottom() + m_lineHeight * 0.3, labelWidth, m_lineHeight),
+                                  tick.label, Qt::AlignCenter, false});
         }
         const QString caption = QStringLiteral("UTC, %1 to %2")
                                     .arg(timeText(m_scene.span.fromMs), timeText(m_scene.span.toMs));
