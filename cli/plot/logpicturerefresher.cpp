@@ -1,8 +1,8 @@
 #include "logpicturerefresher.h"
 
+#include "registerlogfile.h"
 #include "trendpicture.h"
 
-#include <QFile>
 
 LogPictureRefresher::LogPictureRefresher(const QString &logFile, const QString &pictureFile,
                                          const TrendOptions &options)
@@ -20,17 +20,9 @@ bool LogPictureRefresher::readLogged(QString *error)
 bool LogPictureRefresher::refresh(QString *error)
 {
     m_readsSinceRefresh = 0;
-    QFile file(m_logFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(m_logFile, file.errorString());
-        return false;
-    }
     RegisterLog log;
-    RegisterLogError logError;
-    if (!parseRegisterLog(file.readAll(), &log, &logError)) {
-        *error = QStringLiteral("%1:%2: %3").arg(m_logFile).arg(logError.line).arg(logError.message);
+    if (!readRegisterLogFile(m_logFile, &log, error))
         return false;
-    }
     if (log.readCount() == 0)
         return true;
     return writeTrendPicture(log, m_options, m_pictureFile, error);

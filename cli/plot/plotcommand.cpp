@@ -1,10 +1,10 @@
 #include "plotcommand.h"
 
+#include "registerlogfile.h"
 #include "trendpicture.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -133,16 +133,8 @@ qsizetype readsInSpan(const RegisterLog &log, const TrendOptions &options)
 
 bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
 {
-    QFile file(request.logFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(request.logFile, file.errorString());
+    if (!readRegisterLogFile(request.logFile, log, error))
         return false;
-    }
-    RegisterLogError logError;
-    if (!parseRegisterLog(file.readAll(), log, &logError)) {
-        *error = QStringLiteral("%1:%2: %3").arg(request.logFile).arg(logError.line).arg(logError.message);
-        return false;
-    }
     if (log->readCount() == 0) {
         *error = QStringLiteral("%1 holds no reads yet: there is nothing to draw").arg(request.logFile);
         return false;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -126,6 +127,15 @@ bool readRow(const std::vector<std::string_view> &fields, const ColumnPlan &plan
     return true;
 }
 
+// Growing a million-row series step by step would copy it many times over.
+void reserveRows(RegisterLog *log, qsizetype lines)
+{
+    log->timesMs.reserve(size_t(lines));
+    log->responseMs.reserve(size_t(lines));
+    for (LogColumn &column : log->columns)
+        column.values.reserve(size_t(lines));
+}
+
 bool isBlank(const std::vector<std::string_view> &fields)
 {
     return fields.size() == 1 && fields[0].empty();
@@ -154,6 +164,7 @@ bool parseRegisterLog(const QByteArray &text, RegisterLog *log, RegisterLogError
         if (!headerRead) {
             if (!readHeader(fields, log, &plan, error))
                 return false;
+            reserveRows(log, std::count(text.begin(), text.end(), '\n'));
             headerRead = true;
             continue;
         }
