@@ -82,9 +82,7 @@ int main()
     // Alternating, so both see the same state of the machine and its caches.
     for (int i = 0; i < Repetitions; ++i) {
         ours.append(elapsedMilliseconds([&] {
-            oursOk = run(QStringLiteral(PLOT_COMMAND),
-                         QStringList{PLOT_ARGUMENTS} + QStringList{log, "-o", directory.filePath("ours.png")})
-                && oursOk;
+            oursOk = run(QStringLiteral(PLOT_COMMAND), {"plot", log, "-o", directory.filePath("ours.png")}) && oursOk;
         }));
         if (!gnuplot.isEmpty()) {
             theirs.append(elapsedMilliseconds([&] {

@@ -25,3 +25,35 @@ quint8 addressPartByte(const QString &part)
 {
     return quint8(part.toUShort(nullptr, 10) & 0xFF);
 }
+
+namespace {
+std::optional<quint8> parseGroup(QStringView group)
+{
+    if (group.isEmpty() || group.size() > 3)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : group) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value > 255)
+        return std::nullopt;
+    return quint8(value);
+}
+} // namespace
+
+std::optional<AddressBytes> parseAddressText(const QString &text)
+{
+    const QList<QStringView> groups = QStringView(text).split(QLatin1Char('.'));
+    AddressBytes bytes = {0, 0, 0, 0};
+    if (groups.size() != int(bytes.size()))
+        return std::nullopt;
+    for (int i = 0; i < groups.size(); ++i) {
+        const std::optional<quint8> group = parseGroup(groups.at(i));
+        if (!group)
+            return std::nullopt;
+        bytes[i] = *group;
+    }
+    return bytes;
+}

@@ -3,11 +3,20 @@
 // their texts, so the checks can be tested and reused without widgets.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 namespace AddressRules {
+
+// One to four octets 0..255 (up to two leading zeros) separated by single
+// dots: what the address fields' typing validator accepts as finished.
+const QRegularExpression &octetTextPattern();
+
+// The text is a finished entry of the address fields: it matches
+// octetTextPattern() as a whole.
+bool isCompleteOctetText(const QString &text);
 
 // Splits at every ".", keeping empty parts: "1.2..4" has four parts, "" one.
 QStringList splitAddress(const QString &text);

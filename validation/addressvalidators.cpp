@@ -1,17 +1,14 @@
 #include "addressvalidators.h"
 #include "strictintvalidator.h"
 
+#include "validation/addressrules.h"
+
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
 QValidator *createLanAddressValidator(QObject *parent)
 {
-    const QString octet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
-    // "\z", not "$": in QRegularExpression "$" also matches before a final
-    // line break, which would let a pasted "1.2.3.4\n" stand as Intermediate.
-    const QString pattern = "^" + octet + "(\\." + octet + ")?" + "(\\." + octet + ")?" + "(\\."
-                            + octet + ")?\\z";
-    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+    return new QRegularExpressionValidator(AddressRules::octetTextPattern(), parent);
 }
 
 QValidator *createCurrentAddressValidator(QObject *parent)

@@ -2,8 +2,8 @@
 // bad input, the pictures it writes, and the picture kept up to date while a
 // log grows.
 #include "generatedlog.h"
+#include "commands.h"
 #include "plot/logpicturerefresher.h"
-#include "plot/plotcommand.h"
 
 #include <QDir>
 #include <QImage>
@@ -24,7 +24,8 @@ CommandResult runPlot(const QStringList &arguments)
 {
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    const int exitCode = runPlotCommand(arguments, outStream, errStream);
+    Console console{outStream, errStream};
+    const int exitCode = runPlot(arguments, console);
     outStream.flush();
     errStream.flush();
     return {exitCode, out, err};

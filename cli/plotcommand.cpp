@@ -1,33 +1,15 @@
-#include "plotcommand.h"
+// quorvelctl plot: a register log drawn as stacked trends over one time
+// axis, to a PNG or an SVG.
+#include "commands.h"
+#include "exitcode.h"
 
-#include "registerlogfile.h"
-#include "trendpicture.h"
+#include "plot/registerlogfile.h"
+#include "plot/trendpicture.h"
 
-#include <QCommandLineParser>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTextStream>
 
 namespace {
-constexpr int ExitDone = 0;
-constexpr int ExitNotWritten = 1;
-constexpr int ExitBadInput = 2;
-
-const QString Usage = QStringLiteral(
-    "Usage: quorvelctl plot LOG.csv -o PICTURE [--size WxH] [--columns NAMES] [--from TIME] [--to TIME] "
-    "[--latency]\n"
-    "Draws a register log (from registers --csv) as stacked trends over one time axis, one panel per\n"
-    "register, with each one's minimum, median and maximum. PICTURE ends in .png or .svg.\n"
-    "\n"
-    "  -o, --output PICTURE  the picture to write\n"
-    "  --size WxH            its size in pixels (default 1600x900)\n"
-    "  --columns NAMES       only these registers, comma-separated, in this order\n"
-    "  --from TIME           start at this ISO 8601 time (UTC unless it names a zone)\n"
-    "  --to TIME             end at this ISO 8601 time\n"
-    "  --latency             add a panel of the response time\n"
-    "\n"
-    "Exit codes: 0 written, 1 the picture could not be written, 2 bad usage or a log that cannot be drawn.\n");
-
 struct PlotRequest
 {
     QString logFile;
@@ -58,51 +40,54 @@ bool parseSize(const QString &text, QSize *size)
     return size->width() >= 300 && size->height() >= 200 && size->width() <= 20000 && size->height() <= 20000;
 }
 
-bool parseRequest(const QStringList &arguments, PlotRequest *request, QString *error, bool *help)
+struct PlotOptions
 {
-    QCommandLineParser parser;
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
-                                    QStringLiteral("PICTURE"));
-    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
-    const QCommandLineOption columns(QStringLiteral("columns"), QString(), QStringLiteral("NAMES"));
-    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("TIME"));
-    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("TIME"));
-    const QCommandLineOption latency(QStringLiteral("latency"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({output, size, columns, from, to, latency, helpOption});
-    if (!parser.parse(QStringList{QStringLiteral("quorvelctl plot")} + arguments)) {
-        *error = parser.errorText();
+    QCommandLineOption output{QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("The picture to write: a .png or .svg file."), QStringLiteral("PICTURE")};
+    QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Its size in pixels (default 1600x900)."),
+                            QStringLiteral("WxH")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               QStringLiteral("Only these registers, comma-separated, in this order."),
+                               QStringLiteral("NAMES")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("Start at this ISO 8601 time (UTC unless it names a zone)."),
+                            QStringLiteral("TIME")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("End at this ISO 8601 time."), QStringLiteral("TIME")};
+    QCommandLineOption latency{QStringLiteral("latency"), QStringLiteral("Add a panel of the response time.")};
+};
+
+// The request from parsed options; false with the reason for bad usage.
+bool readRequest(const CommandParser &command, const PlotOptions &options, PlotRequest *request, QString *error)
+{
+    const QCommandLineParser &parser = command.parser;
+    if (!parser.isSet(options.output)) {
+        *error = QStringLiteral("-o PICTURE is missing");
         return false;
     }
-    *help = parser.isSet(helpOption);
-    if (*help)
-        return true;
-    if (parser.positionalArguments().size() != 1 || !parser.isSet(output)) {
-        *error = QStringLiteral("plot needs one log file and -o PICTURE");
-        return false;
-    }
-    request->logFile = parser.positionalArguments().constFirst();
-    request->picture = parser.value(output);
+    request->logFile = command.positional().constFirst();
+    request->picture = parser.value(options.output);
     if (!isTrendPictureName(request->picture)) {
         *error = QStringLiteral("%1: the picture's name must end in .png or .svg").arg(request->picture);
         return false;
     }
-    if (parser.isSet(size) && !parseSize(parser.value(size), &request->options.size)) {
+    if (parser.isSet(options.size) && !parseSize(parser.value(options.size), &request->options.size)) {
         *error = QStringLiteral("--size \"%1\" is not WIDTHxHEIGHT between 300x200 and 20000x20000")
-                     .arg(parser.value(size));
+                     .arg(parser.value(options.size));
         return false;
     }
-    for (const QString &names : parser.values(columns))
+    for (const QString &names : parser.values(options.columns))
         request->columns += names.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parser.isSet(from) && !(request->options.fromMs = parseTimeOption(parser.value(from), QStringLiteral("--from"), error)))
+    if (parser.isSet(options.from)
+        && !(request->options.fromMs = parseTimeOption(parser.value(options.from), QStringLiteral("--from"), error)))
         return false;
-    if (parser.isSet(to) && !(request->options.toMs = parseTimeOption(parser.value(to), QStringLiteral("--to"), error)))
+    if (parser.isSet(options.to)
+        && !(request->options.toMs = parseTimeOption(parser.value(options.to), QStringLiteral("--to"), error)))
         return false;
     if (request->options.fromMs && request->options.toMs && *request->options.toMs <= *request->options.fromMs) {
         *error = QStringLiteral("--to must be later than --from");
         return false;
     }
-    request->options.latency = parser.isSet(latency);
+    request->options.latency = parser.isSet(options.latency);
     return true;
 }
 
@@ -153,28 +138,35 @@ bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
 }
 } // namespace
 
-int runPlotCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runPlot(const QStringList &arguments, Console &console)
 {
+    CommandParser command(
+        QStringLiteral("plot [options] LOG -o PICTURE"),
+        QStringLiteral("Draws a register log (registers --csv) as trends stacked over one time axis:\n"
+                       "one panel per register, each with its minimum, median and maximum; failed\n"
+                       "reads are gaps. PICTURE is a PNG or an SVG, chosen by its name.\n"
+                       "Exit code 0 when the picture was written, 2 for bad usage or a log that\n"
+                       "cannot be drawn (malformed, empty, nothing in the span), 3 when the picture\n"
+                       "could not be written."));
+    command.parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("The CSV register log."));
+    const PlotOptions options;
+    command.parser.addOptions({options.output, options.size, options.columns, options.from, options.to,
+                               options.latency});
+    if (const auto stop = command.parse(arguments, 1, 1, console))
+        return *stop;
     PlotRequest request;
     QString error;
-    bool help = false;
-    if (!parseRequest(arguments, &request, &error, &help)) {
-        err << "quorvelctl plot: " << error << "\n\n" << Usage;
-        return ExitBadInput;
-    }
-    if (help) {
-        out << Usage;
-        return ExitDone;
-    }
+    if (!readRequest(command, options, &request, &error))
+        return usageError(console, QStringLiteral("plot"), error);
     RegisterLog log;
     if (!readLog(request, &log, &error)) {
-        err << "quorvelctl plot: " << error << '\n';
+        console.err << "quorvelctl plot: " << error << '\n';
         return ExitBadInput;
     }
     if (!writeTrendPicture(log, request.options, request.picture, &error)) {
-        err << "quorvelctl plot: " << error << '\n';
-        return ExitNotWritten;
+        console.err << "quorvelctl plot: " << error << '\n';
+        return ExitRefused;
     }
-    out << request.picture << ": " << readsInSpan(log, request.options) << " reads drawn\n";
+    console.out << request.picture << ": " << readsInSpan(log, request.options) << " reads drawn\n";
     return ExitDone;
 }

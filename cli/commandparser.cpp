@@ -1,0 +1,72 @@
+#include "commandparser.h"
+
+#include "exitcode.h"
+
+CommandParser::CommandParser(const QString &usage, const QString &description)
+    : usage(usage),
+      helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")),
+      timeoutOption(QStringLiteral("timeout"),
+                    QStringLiteral("Wait at most MS milliseconds for each reply (default 1000)."),
+                    QStringLiteral("MS"), QStringLiteral("1000")),
+      jsonOption(QStringLiteral("json"), QStringLiteral("Print the result as JSON, for scripts."))
+{
+    parser.setApplicationDescription(description);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(helpOption);
+    parser.addOption(timeoutOption);
+    parser.addOption(jsonOption);
+}
+
+QString CommandParser::helpText() const
+{
+    // Qt's first line names only the program; ours names the command too.
+    QString text = parser.helpText();
+    text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
+    return QStringLiteral("Usage: quorvelctl %1\n").arg(usage) + text;
+}
+
+std::optional<int> CommandParser::parse(const QStringList &arguments, int positionalMin,
+                                        int positionalMax, Console &console)
+{
+    const QString command = usage.section(QLatin1Char(' '), 0, 0);
+    if (!parser.parse(QStringList{QStringLiteral("quorvelctl")} + arguments))
+        return usageError(console, command, parser.errorText());
+    if (parser.isSet(helpOption)) {
+        console.out << helpText();
+        return ExitDone;
+    }
+    bool ok = false;
+    timeout = parser.value(timeoutOption).toInt(&ok, 10);
+    if (!ok || timeout <= 0)
+        return usageError(console, command,
+                          QStringLiteral("--timeout needs a number of milliseconds above 0, not \"%1\"")
+                              .arg(parser.value(timeoutOption)));
+    const int count = int(parser.positionalArguments().size());
+    if (count < positionalMin)
+        return usageError(console, command, QStringLiteral("missing arguments; usage: quorvelctl %1").arg(usage));
+    if (positionalMax >= 0 && count > positionalMax)
+        return usageError(console, command,
+                          QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().at(positionalMax)));
+    return std::nullopt;
+}
+
+std::optional<double> CommandParser::number(const QCommandLineOption &option, double minimum,
+                                            Console &console) const
+{
+    bool ok = false;
+    const QString text = parser.value(option);
+    const double value = text.toDouble(&ok);
+    if (ok && value >= minimum)
+        return value;
+    console.err << QStringLiteral("quorvelctl: --%1 needs a number of at least %2, not \"%3\"\n")
+                       .arg(option.names().constLast())
+                       .arg(minimum)
+                       .arg(text);
+    return std::nullopt;
+}
+
+int usageError(Console &console, const QString &command, const QString &message)
+{
+    console.err << QStringLiteral("quorvelctl %1: %2\nTry 'quorvelctl %1 --help'.\n").arg(command, message);
+    return ExitBadInput;
+}

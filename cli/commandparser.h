@@ -1,0 +1,49 @@
+// The options every command shares (--help, --timeout, --json) and the usage
+// text of each command, on top of QCommandLineParser.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+struct Console {
+    QTextStream &out;
+    QTextStream &err;
+};
+
+class CommandParser
+{
+public:
+    // `usage` follows "quorvelctl " in the help, e.g. "scan TARGET...".
+    CommandParser(const QString &usage, const QString &description);
+
+    QCommandLineParser parser;
+
+    // Parses the arguments after the command name. Nothing when the command
+    // should go on; otherwise the exit code (0 after --help, 2 on bad usage,
+    // with the reason on err).
+    std::optional<int> parse(const QStringList &arguments, int positionalMin, int positionalMax,
+                             Console &console);
+
+    int timeoutMs() const { return timeout; }
+    bool json() const { return parser.isSet(jsonOption); }
+    QStringList positional() const { return parser.positionalArguments(); }
+    QString helpText() const;
+
+    // A non-negative number from an option, or nothing with the reason
+    // written to err.
+    std::optional<double> number(const QCommandLineOption &option, double minimum, Console &console) const;
+
+private:
+    QString usage;
+    QCommandLineOption helpOption;
+    QCommandLineOption timeoutOption;
+    QCommandLineOption jsonOption;
+    int timeout = 1000;
+};
+
+// Bad usage: the message, a pointer to --help, and exit code 2.
+int usageError(Console &console, const QString &command, const QString &message);

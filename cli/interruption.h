@@ -1,0 +1,11 @@
+// Ctrl-C (and a polite kill) ends a running command between two steps
+// instead of in the middle of a file write.
+#pragma once
+
+#include <QtGlobal>
+
+void catchInterruption();
+bool interrupted();
+
+// Sleeps up to `milliseconds`, in short slices, returning early on Ctrl-C.
+void sleepUnlessInterrupted(qint64 milliseconds);

@@ -1,0 +1,34 @@
+// quorvelctl: the Converter's configuration, firmware and registers from the
+// command line, on the same libraries as the window.
+#include "commands.h"
+#include "exitcode.h"
+#include "programhelp.h"
+
+#include "plot/trendpicture.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Only a drawing command opens the platform; the others stay on Qt Core.
+    std::unique_ptr<QCoreApplication> app;
+    if (commandDrawsPictures(arguments)) {
+        preparePictureApplication();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("quorvelctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Console console{out, err};
+    return runProgram(QCoreApplication::arguments().mid(1), console);
+}

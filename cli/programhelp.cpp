@@ -1,0 +1,72 @@
+#include "programhelp.h"
+
+#include "commands.h"
+#include "exitcode.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Command {
+    const char *name;
+    const char *summary;
+    int (*run)(const QStringList &, Console &);
+};
+
+const Command Commands[] = {
+    {"scan", "TARGET...                  list the Converters that answer", runScan},
+    {"get", "ADDRESS [-o FILE]           save a Converter's configuration as JSON", runGet},
+    {"set", "ADDRESS FILE                check, write and verify a configuration", runSet},
+    {"update", "ADDRESS FILE --service-code CODE   send new Converter software", runUpdate},
+    {"registers", "ADDRESS DESCRIPTORS       read or log the Converter's registers", runRegisters},
+    {"plot", "LOG -o PICTURE            draw a register log as trends (PNG or SVG)", runPlot},
+};
+
+QString programHelp()
+{
+    QString text = QStringLiteral(
+        "Usage: quorvelctl COMMAND [options]\n"
+        "Backs up, clones, verifies, updates and logs Converters over the command link\n"
+        "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
+    for (const Command &command : Commands)
+        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(command.name), -9).arg(QLatin1String(command.summary));
+    text += QStringLiteral(
+        "\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
+        "\nExit codes:\n"
+        "  0  done (and verified where the command verifies)\n"
+        "  1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
+        "  2  bad usage or an invalid file; nothing was sent\n"
+        "  3  the Converter refused or a write failed\n"
+        "  4  the read-back differs from what was written\n");
+    return text;
+}
+
+} // namespace
+
+int runProgram(const QStringList &arguments, Console &console)
+{
+    const QString first = arguments.value(0);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        console.out << programHelp();
+        return ExitDone;
+    }
+    if (first == QLatin1String("--version")) {
+        console.out << QStringLiteral("quorvelctl %1\n").arg(QStringLiteral(QUORVEL_VERSION));
+        return ExitDone;
+    }
+    for (const Command &command : Commands)
+        if (first == QLatin1String(command.name))
+            return command.run(arguments.mid(1), console);
+    console.err << (first.isEmpty() ? QStringLiteral("quorvelctl: no command given\n")
+                                    : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(first))
+                << programHelp();
+    return ExitBadInput;
+}
+
+bool commandDrawsPictures(const QStringList &arguments)
+{
+    const QString command = arguments.value(0);
+    const auto plotOption = [](const QString &argument) { return argument.startsWith(QLatin1String("--plot")); };
+    return command == QLatin1String("plot")
+        || (command == QLatin1String("registers") && std::any_of(arguments.begin(), arguments.end(), plotOption));
+}

@@ -1,0 +1,60 @@
+#include "registerlogwriter.h"
+
+#include <unistd.h>
+
+RegisterLogWriter::RegisterLogWriter(QFile &file, const QList<RegisterDescriptor> &descriptors,
+                                     const BytePosition &order, bool raw)
+    : file(file), descriptors(descriptors), order(order), raw(raw)
+{
+}
+
+bool RegisterLogWriter::writeHeader()
+{
+    QStringList fields{QStringLiteral("timestamp"), QStringLiteral("response_ms"), QStringLiteral("status")};
+    for (const RegisterDescriptor &descriptor : descriptors) {
+        fields << descriptor.source;
+        if (raw)
+            fields << descriptor.source + QStringLiteral(" raw");
+    }
+    return writeLine(fields);
+}
+
+bool RegisterLogWriter::writeRow(const RegisterRead &read)
+{
+    QStringList fields{read.started.toString(Qt::ISODateWithMs),
+                       read.responseMs ? QString::number(*read.responseMs, 'f', 3) : QString(),
+                       read.status};
+    for (int k = 0; k < descriptors.size(); ++k) {
+        const std::optional<quint32> bits = read.bits(k, order);
+        fields << (bits ? registerLogValue(*bits, descriptors.at(k).type) : QString());
+        if (raw)
+            fields << QString::fromLatin1(read.pairs.value(k).toHex());
+    }
+    return writeLine(fields);
+}
+
+bool RegisterLogWriter::writeLine(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted << csvField(field);
+    const QByteArray line = quoted.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    if (file.write(line) != line.size() || !file.flush())
+        return false;
+    // Only a regular file can be synced; a pipe or terminal has nothing to keep.
+    ::fdatasync(file.handle());
+    return true;
+}
+
+QString csvField(const QString &text)
+{
+    static const QString needsQuotes = QStringLiteral(",\"\r\n");
+    bool quote = false;
+    for (QChar c : text)
+        quote = quote || needsQuotes.contains(c);
+    if (!quote)
+        return text;
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}

@@ -1,0 +1,35 @@
+// Runs the quorvelctl program as a test's child process and collects what it
+// printed and how it ended.
+#pragma once
+
+#include "tests/sim/endwithparent.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+struct CtlResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000)
+{
+    QProcess process;
+    const pid_t test = ::getpid();
+    process.setChildProcessModifier([test] { endWithParent(test); });
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(QUORVELCTL), arguments);
+    process.waitForFinished(waitMs);
+    CtlResult result;
+    result.elapsedMs = clock.elapsed();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (process.state() != QProcess::NotRunning)
+        process.kill(), process.waitForFinished();
+    return result;
+}

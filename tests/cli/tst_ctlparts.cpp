@@ -1,0 +1,121 @@
+// The pure parts of quorvelctl: scan ranges, the CSV fields of the register
+// log, the response-time summary and the named word orders.
+#include "registerlogwriter.h"
+#include "responsetimes.h"
+#include "scantargets.h"
+#include "wordorder.h"
+
+#include <QTest>
+
+class TestCtlParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scanAddresses_data();
+    void scanAddresses();
+    void csvField_data();
+    void csvField();
+    void responseTimes_data();
+    void responseTimes();
+    void wordOrdersRoundTrip();
+};
+
+void TestCtlParts::scanAddresses_data()
+{
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("single address") << QStringList{"127.0.0.2"} << 1 << "127.0.0.2" << "127.0.0.2" << "";
+    QTest::newRow("leading zeros are decimal") << QStringList{"127.0.0.010"} << 1 << "127.0.0.10" << "127.0.0.10" << "";
+    QTest::newRow("/29 without network and broadcast")
+        << QStringList{"127.0.0.5/29"} << 6 << "127.0.0.1" << "127.0.0.6" << "";
+    QTest::newRow("/31 keeps both") << QStringList{"127.0.0.4/31"} << 2 << "127.0.0.4" << "127.0.0.5" << "";
+    QTest::newRow("/22 is the widest") << QStringList{"127.0.4.0/22"} << 1022 << "127.0.4.1" << "127.0.7.254" << "";
+    QTest::newRow("repeats counted once")
+        << QStringList{"127.0.0.2", "127.0.0.0/30"} << 2 << "127.0.0.2" << "127.0.0.1" << "";
+    QTest::newRow("/21 is too wide") << QStringList{"127.0.0.0/21"} << 0 << "" << "" << "/22 to /32";
+    QTest::newRow("prefix no number") << QStringList{"127.0.0.0/x"} << 0 << "" << "" << "/22 to /32";
+    QTest::newRow("three groups") << QStringList{"127.0.1"} << 0 << "" << "" << "not an IPv4 address";
+    QTest::newRow("host name") << QStringList{"localhost"} << 0 << "" << "" << "not an IPv4 address";
+}
+
+void TestCtlParts::scanAddresses()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, error);
+
+    QString message;
+    const auto addresses = ::scanAddresses(targets, &message);
+    if (!error.isEmpty()) {
+        QVERIFY(!addresses);
+        QVERIFY2(message.contains(error), qPrintable(message));
+        return;
+    }
+    QVERIFY(addresses);
+    QCOMPARE(addresses->size(), count);
+    QCOMPARE(addresses->first().toString(), first);
+    QCOMPARE(addresses->last().toString(), last);
+}
+
+void TestCtlParts::csvField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("plain") << "Concentration" << "Concentration";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("comma") << "a,b" << "\"a,b\"";
+    QTest::newRow("quote doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+}
+
+void TestCtlParts::csvField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(::csvField(text), field);
+}
+
+void TestCtlParts::responseTimes_data()
+{
+    QTest::addColumn<QList<double>>("times");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("median");
+    QTest::addColumn<double>("maximum");
+
+    QTest::newRow("none") << QList<double>{} << 0.0 << 0.0 << 0.0;
+    QTest::newRow("odd count") << QList<double>{5, 1, 3} << 1.0 << 3.0 << 5.0;
+    QTest::newRow("even count") << QList<double>{4, 1, 2, 8} << 1.0 << 3.0 << 8.0;
+}
+
+void TestCtlParts::responseTimes()
+{
+    QFETCH(QList<double>, times);
+    QFETCH(double, minimum);
+    QFETCH(double, median);
+    QFETCH(double, maximum);
+    const ResponseTimes summary = summarizeResponseTimes(times);
+    QCOMPARE(summary.minimum, minimum);
+    QCOMPARE(summary.median, median);
+    QCOMPARE(summary.maximum, maximum);
+}
+
+void TestCtlParts::wordOrdersRoundTrip()
+{
+    QCOMPARE(wordOrderNames().size(), 4);
+    for (bool lowWord : {false, true})
+        for (bool lowByte : {false, true})
+            QVERIFY(wordOrderByName(wordOrderName(lowWord, lowByte)) == bytePositionFor(lowWord, lowByte));
+    QVERIFY(!wordOrderByName(QStringLiteral("big-endian")));
+}
+
+QTEST_APPLESS_MAIN(TestCtlParts)
+#include "tst_ctlparts.moc"

@@ -1,0 +1,163 @@
+// quorvelctl get and set against simulated Converters: cloning one Converter
+// to another, files that are refused before anything is sent, and writes
+// that fail or read back differently.
+#include "ctlfixture.h"
+#include "ctlrun.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const QString Source = QStringLiteral("127.0.0.2");
+const QString Target = QStringLiteral("127.0.0.3");
+
+QJsonObject jsonObject(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+} // namespace
+
+class TestCtlSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture = std::make_unique<CtlFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void cloneWithNewLan1();
+    void dryRunListsChangesAndWritesNothing();
+    void invalidFileIsRefusedBeforeSending_data();
+    void invalidFileIsRefusedBeforeSending();
+    void failedWrite_data();
+    void failedWrite();
+    void readBackDiffers();
+
+private:
+    // The document of the Converter at `address`, read with get.
+    QJsonObject get(const QString &address)
+    {
+        const CtlResult result = runCtl({"get", address});
+        if (result.exitCode != 0)
+            qFatal("get failed: %s", qPrintable(result.err));
+        return jsonObject(result.out.toUtf8());
+    }
+    QString writeDocument(const QJsonObject &document)
+    {
+        fixture->writeFile(QStringLiteral("config.json"), QJsonDocument(document).toJson());
+        return fixture->path(QStringLiteral("config.json"));
+    }
+
+    std::unique_ptr<CtlFixture> fixture;
+};
+
+void TestCtlSettings::cloneWithNewLan1()
+{
+    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"),
+                       QJsonDocument(QJsonObject{{"slaveId", "42"}, {"stationName", "line-3"}, {"twoSensors", true}})
+                           .toJson());
+    fixture->startSim(Source, {"--modbus-port", "0"});
+    fixture->startSim(Target, {"--modbus-port", "0"});
+
+    const QString backup = fixture->path(QStringLiteral("backup.json"));
+    const CtlResult got = runCtl({"get", Source, "-o", backup});
+    QCOMPARE(got.exitCode, 0);
+    QJsonObject clone = jsonObject(fixture->readFile(QStringLiteral("backup.json")));
+    QCOMPARE(clone.value("stationName").toString(), QStringLiteral("line-3"));
+    clone.insert("lan1Ip", "192.168.1.77");
+
+    const CtlResult set = runCtl({"set", Target, writeDocument(clone), "--read-back-at", Target, "--wait", "5"});
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY2(set.out.contains("lan1Ip: \"192.168.1.100\" -> \"192.168.1.77\""), qPrintable(set.out));
+    QVERIFY2(set.out.contains("Verified: every field matches."), qPrintable(set.out));
+
+    // The second Converter now holds the first one's configuration, but for LAN1.
+    QJsonObject source = get(Source);
+    source.insert("lan1Ip", "192.168.1.77");
+    QCOMPARE(get(Target), source);
+    const QJsonObject stored = jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    QCOMPARE(stored.value("slaveId").toString(), QStringLiteral("42"));
+    QCOMPARE(stored.value("lan1Ip").toString(), QStringLiteral("192.168.1.77"));
+}
+
+void TestCtlSettings::dryRunListsChangesAndWritesNothing()
+{
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    QJsonObject document = get(Target);
+    document.insert("slaveId", "9");
+    const CtlResult result = runCtl({"set", Target, writeDocument(document), "--dry-run"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains("slaveId: \"1\" -> \"9\""), qPrintable(result.out));
+    QVERIFY(!result.out.contains("Written"));
+    QCOMPARE(get(Target).value("slaveId").toString(), QStringLiteral("1"));
+}
+
+void TestCtlSettings::invalidFileIsRefusedBeforeSending_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("not JSON") << QByteArray("{ \"lan1Ip\": ") << QStringList{"config.json: not a configuration"};
+    QTest::newRow("an array") << QByteArray("[]") << QStringList{"the document is not a JSON object"};
+    QTest::newRow("wrong type") << QByteArray("{ \"twoSensors\": \"yes\" }") << QStringList{"twoSensors"};
+}
+
+void TestCtlSettings::invalidFileIsRefusedBeforeSending()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, messages);
+
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    fixture->writeFile(QStringLiteral("config.json"), content);
+    const CtlResult result = runCtl({"set", Target, fixture->path("config.json")});
+    QCOMPARE(result.exitCode, 2);
+    for (const QString &message : messages)
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!result.out.contains("Written"));
+    QVERIFY(!QFile::exists(fixture->statePath(Target)));
+}
+
+void TestCtlSettings::failedWrite_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("NewSettingsAck lost") << QStringList{"--drop", "NewSettings"} << 1 << "no NewSettingsAck";
+    QTest::newRow("FinishAck lost") << QStringList{"--drop", "Finish"} << 1 << "no FinishAck";
+    QTest::newRow("FinishAck without the tag") << QStringList{"--wrong-tag"} << 3 << "without the finish tag";
+}
+
+void TestCtlSettings::failedWrite()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    fixture->startSim(Target, QStringList{"--modbus-port", "0"} + faults);
+    QJsonObject document = get(Target);
+    document.insert("slaveId", "9");
+    const CtlResult result = runCtl({"set", Target, writeDocument(document), "--timeout", "300", "--wait", "1"});
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!result.out.contains("Verified"));
+}
+
+void TestCtlSettings::readBackDiffers()
+{
+    // The Converter answering at the read-back address holds another
+    // configuration than the one written: what a Converter that stored
+    // something else would report.
+    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(QJsonObject{{"slaveId", "42"}}).toJson());
+    fixture->startSim(Source, {"--modbus-port", "0"});
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    QJsonObject document = get(Target);
+    document.insert("slaveId", "9");
+    const CtlResult result = runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2"});
+    QCOMPARE(result.exitCode, 4);
+    QVERIFY2(result.err.contains("the read-back differs"), qPrintable(result.err));
+    QVERIFY2(result.err.contains("slaveId: \"9\" -> \"42\""), qPrintable(result.err));
+}
+
+QTEST_GUILESS_MAIN(TestCtlSettings)
+#include "tst_ctlsettings.moc"

@@ -1,0 +1,127 @@
+// quorvelctl update against a simulated Converter that loses or delays its
+// replies: a failed transfer exits with its code and commits nothing.
+#include "ctlfixture.h"
+#include "ctlrun.h"
+
+#include "link/serviceaccesscode.h"
+
+#include <QDir>
+
+namespace {
+const QString Converter = QStringLiteral("127.0.0.2");
+} // namespace
+
+class TestCtlUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { fixture.reset(); }
+
+    void updateCommitsTheWholeFile();
+    void failedStepCommitsNothing_data();
+    void failedStepCommitsNothing();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+
+private:
+    QString installed() const { return QDir(fixture->filesDir(Converter)).filePath(QStringLiteral("Converter_new")); }
+    QByteArray installedContent() const
+    {
+        QFile file(installed());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<CtlFixture> fixture;
+    QByteArray executable;
+};
+
+void TestCtlUpdate::init()
+{
+    fixture = std::make_unique<CtlFixture>();
+    // Two full chunks and a short one.
+    executable.clear();
+    for (int i = 0; i < 1234; ++i)
+        executable.append(char(i * 7));
+    fixture->writeFile(QStringLiteral("Converter"), executable);
+    QVERIFY(QDir().mkpath(fixture->filesDir(Converter)));
+    QFile previous(installed());
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("the previous software");
+}
+
+void TestCtlUpdate::updateCommitsTheWholeFile()
+{
+    fixture->startSim(Converter, {"--modbus-port", "0"});
+    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"), "--service-code", serviceAccessCode()});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith("Updated: 1234 bytes"), qPrintable(result.out));
+    // Not a terminal: one line per 10 %.
+    QVERIFY2(result.err.contains("39 % (500 of 1234 bytes)\n"), qPrintable(result.err));
+    QVERIFY2(result.err.endsWith("100 % (1234 of 1234 bytes)\n"), qPrintable(result.err));
+    QCOMPARE(installedContent(), executable);
+}
+
+void TestCtlUpdate::failedStepCommitsNothing_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("FileTransferStartAck lost") << QStringList{"--drop", "FileTransferStart"} << 1
+                                               << "no acknowledgement of FileTransferStart";
+    QTest::newRow("FileDataAck lost") << QStringList{"--drop", "FileData"} << 1
+                                      << "no acknowledgement of the chunk at byte 0";
+    QTest::newRow("FileTransferEndAck lost") << QStringList{"--drop", "FileTransferEnd"} << 1
+                                             << "no acknowledgement of FileTransferEnd";
+    QTest::newRow("every reply late") << QStringList{"--delay", "600"} << 1 << "no acknowledgement of FileTransferStart";
+    QTest::newRow("FinishAck without the tag") << QStringList{"--wrong-tag"} << 3 << "the Converter answered Finish without the finish tag";
+}
+
+void TestCtlUpdate::failedStepCommitsNothing()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    fixture->startSim(Converter, QStringList{"--modbus-port", "0"} + faults);
+    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"), "--service-code",
+                                     serviceAccessCode(), "--timeout", "300"});
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains("UPDATE FAILED: " + message), qPrintable(result.err));
+    QVERIFY(!result.out.contains("Updated"));
+    // Late replies may still arrive; nothing of them may be committed.
+    QTest::qWait(700);
+    if (exitCode == 1)
+        QCOMPARE(installedContent(), QByteArray("the previous software"));
+}
+
+void TestCtlUpdate::refusedBeforeSending_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("wrong service code") << QStringList{"--service-code", "314.271.618.140"} << 2
+                                        << "does not match the service access code";
+    QTest::newRow("no service code") << QStringList{} << 2 << "does not match the service access code";
+    QTest::newRow("factory reset before 2.3") << QStringList{"--factory-reset", "--service-code", serviceAccessCode()}
+                                              << 3 << "the factory-reset tool can be updated from software 2.3 on";
+}
+
+void TestCtlUpdate::refusedBeforeSending()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    fixture->startSim(Converter, {"--modbus-port", "0", "--software-version", "2.2"});
+    const CtlResult result = runCtl(QStringList{"update", Converter, fixture->path("Converter")} + arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(installedContent(), QByteArray("the previous software"));
+}
+
+QTEST_GUILESS_MAIN(TestCtlUpdate)
+#include "tst_ctlupdate.moc"

@@ -1,0 +1,194 @@
+// The validation pass on plain values: which fields break a rule, in the
+// order the pass finds them, starting from a consistent configuration and
+// breaking one rule per row.
+#include "validation/formpass.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+// One sensor at 192.168.10.20 behind LAN2 192.168.10.1/24, LAN1 10.0.0.5/24,
+// no gateways, slave ID 1, no station name.
+FormPassInput consistentInput()
+{
+    FormPassInput in;
+    in.lan1Ip = "10.0.0.5";
+    in.lan1Netmask = "255.255.255.0";
+    in.lan1Gateway = "0.0.0.0";
+    in.lan2Ip = "192.168.10.1";
+    in.lan2Netmask = "255.255.255.0";
+    in.lan2Gateway = "0.0.0.0";
+    in.refIp1 = "192.168.10.20";
+    in.refIp2 = "0.0.0.0";
+    in.slaveId = "1";
+    return in;
+}
+
+QString FormPassInput::*textField(const QString &name)
+{
+    const std::pair<QString, QString FormPassInput::*> fields[] = {
+        {"refIp1", &FormPassInput::refIp1},           {"lan1Ip", &FormPassInput::lan1Ip},
+        {"lan1Netmask", &FormPassInput::lan1Netmask}, {"lan1Gateway", &FormPassInput::lan1Gateway},
+        {"refIp2", &FormPassInput::refIp2},           {"lan2Ip", &FormPassInput::lan2Ip},
+        {"lan2Netmask", &FormPassInput::lan2Netmask}, {"lan2Gateway", &FormPassInput::lan2Gateway},
+        {"slaveId", &FormPassInput::slaveId},         {"stationName", &FormPassInput::stationName},
+    };
+    for (const auto &[fieldName, member] : fields) {
+        if (fieldName == name)
+            return member;
+    }
+    qFatal("no text field %s", qPrintable(name));
+}
+
+bool FormPassInput::*choice(const QString &name)
+{
+    const std::pair<QString, bool FormPassInput::*> choices[] = {
+        {"oneSensor", &FormPassInput::oneSensor}, {"twoSensors", &FormPassInput::twoSensors},
+        {"sensorB1", &FormPassInput::sensorB1},   {"sensorB2", &FormPassInput::sensorB2},
+        {"profibus", &FormPassInput::profibus},
+    };
+    for (const auto &[choiceName, member] : choices) {
+        if (choiceName == name)
+            return member;
+    }
+    qFatal("no choice %s", qPrintable(name));
+}
+
+// Edits are "field=text"; choices "name" (set) or "!name" (cleared).
+FormPassInput edited(const QStringList &edits, const QStringList &choices)
+{
+    FormPassInput in = consistentInput();
+    for (const QString &edit : edits) {
+        const qsizetype equals = edit.indexOf(QLatin1Char('='));
+        in.*textField(edit.left(equals)) = edit.mid(equals + 1);
+    }
+    for (const QString &name : choices) {
+        const bool set = !name.startsWith(QLatin1Char('!'));
+        in.*choice(set ? name : name.mid(1)) = set;
+    }
+    return in;
+}
+
+QStringList faultyFields(const FormPassInput &in)
+{
+    QStringList fields;
+    for (const FieldFault &fault : formPassFaults(in)) {
+        if (fault.rule.isEmpty())
+            qFatal("%s broke a rule without words", qPrintable(fault.field));
+        fields << fault.field;
+    }
+    return fields;
+}
+} // namespace
+
+class TestFormPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void faults_data();
+    void faults();
+    void fromSettingsRecord();
+};
+
+void TestFormPass::faults_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QStringList>("faults");
+
+    const QStringList two = {"!oneSensor", "twoSensors"};
+
+    QTest::newRow("consistent configuration") << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("unfinished address with four parts")
+        << QStringList{"lan1Ip=10.0.0."} << QStringList{} << QStringList{"lan1Ip"};
+    QTest::newRow("restricted refractometer address")
+        << QStringList{"refIp1=127.0.0.1"} << QStringList{}
+        << QStringList{"refIp1", "lan2Ip", "lan2Netmask", "refIp1"};
+    QTest::newRow("netmask with a hole")
+        << QStringList{"lan1Netmask=255.0.255.0"} << QStringList{} << QStringList{"lan1Netmask"};
+    QTest::newRow("LAN1 gateway outside")
+        << QStringList{"lan1Gateway=10.0.1.1"} << QStringList{} << QStringList{"lan1Gateway"};
+    QTest::newRow("unfinished LAN2 address: own rule, gateway, subnet")
+        << QStringList{"lan2Ip=10.1"} << QStringList{}
+        << QStringList{"lan2Ip", "lan2Gateway", "lan2Ip", "lan2Netmask", "refIp1"};
+
+    QTest::newRow("one sensor: second address only finished")
+        << QStringList{"refIp2=7"} << QStringList{} << QStringList{};
+    QTest::newRow("one sensor: second address empty")
+        << QStringList{"refIp2="} << QStringList{} << QStringList{"refIp2"};
+    QTest::newRow("no sensor count chosen: second address judged as in use")
+        << QStringList{"refIp2=7"} << QStringList{"!oneSensor"} << QStringList{"refIp2"};
+    QTest::newRow("two sensors: second address outside LAN2")
+        << QStringList{"refIp2=192.168.11.21"} << two
+        << QStringList{"lan2Ip", "lan2Netmask", "refIp2"};
+
+    QTest::newRow("slave ID with a plus sign") << QStringList{"slaveId=+5"} << QStringList{}
+                                               << QStringList{};
+    QTest::newRow("slave ID with leading zeros") << QStringList{"slaveId=007"} << QStringList{}
+                                                 << QStringList{};
+    QTest::newRow("slave ID 0") << QStringList{"slaveId=0"} << QStringList{}
+                                << QStringList{"slaveId"};
+    QTest::newRow("slave ID 256") << QStringList{"slaveId=256"} << QStringList{}
+                                  << QStringList{"slaveId"};
+    QTest::newRow("slave ID in native digits") << QStringList{QString::fromUtf8("slaveId=٢٠٠")}
+                                               << QStringList{} << QStringList{"slaveId"};
+    QTest::newRow("PROFIBUS address 125") << QStringList{"slaveId=125"} << QStringList{"profibus"}
+                                          << QStringList{};
+    QTest::newRow("PROFIBUS address 126") << QStringList{"slaveId=126"} << QStringList{"profibus"}
+                                          << QStringList{"slaveId"};
+
+    QTest::newRow("station name ends in a dot")
+        << QStringList{"stationName=refractometer-1."} << QStringList{}
+        << QStringList{"stationName"};
+
+    QTest::newRow("shared address, neither is sensor B")
+        << QStringList{"refIp2=192.168.10.20"} << two << QStringList{"refIp1", "refIp2"};
+    QTest::newRow("shared address, one is sensor B")
+        << QStringList{"refIp2=192.168.10.20"} << two + QStringList{"sensorB2"} << QStringList{};
+    QTest::newRow("shared address with one sensor")
+        << QStringList{"refIp2=192.168.10.20"} << QStringList{} << QStringList{};
+
+    QTest::newRow("LAN1 and LAN2 share three octets")
+        << QStringList{"lan1Ip=192.168.10.5", "lan1Netmask=255.255.0.0"} << QStringList{}
+        << QStringList{"lan1Ip", "lan2Ip"};
+    QTest::newRow("invalid LAN2 netmask, two sensors")
+        << QStringList{"lan2Netmask=255.255.0.255", "refIp2=192.168.10.21"} << two
+        << QStringList{"lan2Netmask", "lan2Ip", "lan2Netmask", "refIp1", "lan2Ip", "lan2Netmask",
+                       "refIp2"};
+}
+
+void TestFormPass::faults()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, choices);
+    QFETCH(QStringList, faults);
+
+    QCOMPARE(faultyFields(edited(edits, choices)), faults);
+}
+
+// The record's sensor count and mode decide which rules apply.
+void TestFormPass::fromSettingsRecord()
+{
+    ConverterSettings s;
+    s.lan1Ip = "10.0.0.5";
+    s.lan1Netmask = "255.255.255.0";
+    s.lan1Gateway = "0.0.0.0";
+    s.lan2Ip = "192.168.10.1";
+    s.lan2Netmask = "255.255.255.0";
+    s.lan2Gateway = "0.0.0.0";
+    s.refIp1 = "192.168.10.20";
+    s.refIp2 = "192.168.10.20";
+    s.slaveId = "126";
+    QCOMPARE(faultyFields(formPassInput(s)), QStringList{});
+
+    s.mode = 4;
+    s.twoSensors = true;
+    QCOMPARE(faultyFields(formPassInput(s)), (QStringList{"slaveId", "refIp1", "refIp2"}));
+    s.sensorB1 = true;
+    QCOMPARE(faultyFields(formPassInput(s)), QStringList{"slaveId"});
+}
+
+QTEST_APPLESS_MAIN(TestFormPass)
+#include "tst_formpass.moc"
