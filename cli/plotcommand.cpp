@@ -7,6 +7,8 @@
 #include "plot/trendpicture.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -167,6 +169,13 @@ int runPlot(const QStringList &arguments, Console &console)
         console.err << "quorvelctl plot: " << error << '\n';
         return ExitRefused;
     }
-    console.out << request.picture << ": " << readsInSpan(log, request.options) << " reads drawn\n";
+    const qsizetype reads = readsInSpan(log, request.options);
+    if (command.json())
+        console.out << QJsonDocument(QJsonObject{{QStringLiteral("picture"), request.picture},
+                                                 {QStringLiteral("reads"), reads}})
+                           .toJson(QJsonDocument::Compact)
+                    << '\n';
+    else
+        console.out << request.picture << ": " << reads << " reads drawn\n";
     return ExitDone;
 }

@@ -1,62 +1,39 @@
 // Writes the register log of a simulated Converter over a long span in a few
 // seconds: the simulator's drifting registers (the values converter-sim
 // serves), read at a fixed interval on a clock that runs as fast as the
-// machine allows. Each read goes through the simulator's register image and
-// the monitor's decoder, as a real read does; its response time is the time
-// that took here, since no network lies in between.
+// machine allows, and written by quorvelctl's own log writer. Each read
+// carries the bytes the simulator's register image would send; its response
+// time is what producing them took here, since no network lies in between.
 //
 // sim-register-log --from 2026-12-14T22:00:00Z --hours 8 --every 1 -o night.csv
 #include "demoregisters.h"
-#include "modbus/byteorder.h"
-#include "modbus/registerframe.h"
 #include "registerimage.h"
+#include "registerlogwriter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
 
 namespace {
-QByteArray csvField(const QString &text)
+// The registers the simulator serves at this moment, as the pairs of bytes a
+// reply carries; timed, since that is all a read costs here.
+RegisterRead simulatedRead(qint64 simulatedMs, const QDateTime &started, const BytePosition &order)
 {
-    QByteArray field = text.toUtf8();
-    if (!field.contains(',') && !field.contains('"') && !field.contains('\n') && !field.contains('\r'))
-        return field;
-    return '"' + field.replace("\"", "\"\"") + '"';
-}
-
-QByteArray header()
-{
-    QByteArray line = "timestamp,response_ms,status";
-    for (const RegisterDescriptor &descriptor : demoRegisters(0))
-        line += ',' + csvField(descriptor.source);
-    return line + "\r\n";
-}
-
-// The registers the simulator serves at this moment, as the bytes of a
-// reply, decoded the way the monitor decodes them.
-QByteArray readRow(qint64 simulatedMs, qint64 timestampMs)
-{
-    const BytePosition order = bytePositionFor(false, false);
     QElapsedTimer clock;
     clock.start();
-    const QList<RegisterDescriptor> registers = demoRegisters(simulatedMs);
-    QByteArray reply(RegisterFrame::DataOffset, '\0');
-    for (quint16 word : holdingRegisterWords(registers, order)) {
-        reply.append(char(word >> 8));
-        reply.append(char(word & 0xff));
+    const QList<quint16> words = holdingRegisterWords(demoRegisters(simulatedMs), order);
+    RegisterRead read;
+    for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
+        const char pair[] = {char(words[k] >> 8), char(words[k] & 0xff), char(words[k + 1] >> 8),
+                             char(words[k + 1] & 0xff)};
+        read.pairs.append(QByteArray(pair, sizeof pair));
     }
-    QByteArray values;
-    for (qsizetype k = 0; k < registers.size(); ++k) {
-        const std::optional<quint32> bits = replyRegisterPair(reply, int(k), order);
-        values += ',' + (bits ? formatRegisterValue(*bits, registers[k].type).toUtf8() : QByteArray());
-    }
-    const double responseMs = double(clock.nsecsElapsed()) / 1e6;
-    return QDateTime::fromMSecsSinceEpoch(timestampMs, Qt::UTC).toString(Qt::ISODateWithMs).toUtf8() + ','
-         + QByteArray::number(responseMs, 'f', 3) + ",ok" + values + "\r\n";
+    read.started = started;
+    read.status = QStringLiteral("ok");
+    read.responseMs = double(clock.nsecsElapsed()) / 1e6;
+    return read;
 }
 } // namespace
 
@@ -85,8 +62,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "sim-register-log: needs --from TIME, --hours > 0, --every > 0 and -o FILE\n");
         return 2;
     }
-    file.write(header());
-    for (qint64 elapsed = 0; elapsed <= spanMs; elapsed += stepMs)
-        file.write(readRow(elapsed, start.toMSecsSinceEpoch() + elapsed));
-    return file.flush() ? 0 : 1;
+    const BytePosition order = bytePositionFor(false, false);
+    RegisterLogWriter log(file, demoRegisters(0), order, false);
+    bool written = log.writeHeader();
+    for (qint64 elapsed = 0; written && elapsed <= spanMs; elapsed += stepMs)
+        written = log.writeRow(simulatedRead(elapsed, start.addMSecs(elapsed).toUTC(), order));
+    return written ? 0 : 1;
 }
