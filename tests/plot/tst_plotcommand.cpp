@@ -70,6 +70,7 @@ private slots:
     void refused();
     void writesThePicture_data();
     void writesThePicture();
+    void pictureThatCannotBeWritten();
     void pictureFollowsAGrowingLog();
 
 private:
@@ -144,6 +145,15 @@ void tst_PlotCommand::writesThePicture()
     QFETCH(QSize, size);
     QCOMPARE(pictureSize(path(picture)), size);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary file left behind
+}
+
+void tst_PlotCommand::pictureThatCannotBeWritten()
+{
+    writeFile(path("log.csv"), logCsv(threeRegisters(40)));
+    const QString picture = path("no such folder/night.png");
+    const CommandResult result = runPlot({path("log.csv"), "-o", picture});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(picture), qPrintable(result.err));
 }
 
 void tst_PlotCommand::pictureFollowsAGrowingLog()
