@@ -135,15 +135,8 @@ public:
         const QList<Series> series = seriesOf(m_log, m_options.latency);
         if (series.isEmpty())
             return m_scene;
-        const double width = m_scene.size.width();
-        const double height = m_scene.size.height();
-        const double margin = m_lineHeight * 0.8;
-        const double axisHeight = m_lineHeight * 2.6;
-        const double headerHeight = m_lineHeight * 1.4;
-        const double panelGap = m_lineHeight * 0.5;
-        const double panelHeight = (height - margin - axisHeight - panelGap * double(series.size() - 1))
-                                   / double(series.size());
-        const double plotHeight = std::max(panelHeight - headerHeight, 4.0);
+        const Rows rows = rowsFor(int(series.size()));
+        const double margin = edgeMargin();
 
         // The value labels decide how far the plots start from the left edge.
         QList<ValueTicks> ticks;
@@ -155,18 +148,18 @@ public:
             panel.latency = series[k].latency;
             summaries.append(summarize(m_log, series[k], m_scene.span));
             setValueRange(&panel, summaries.last());
-            ticks.append(valueTicks(panel.low, panel.high, std::max(1, int(plotHeight / (m_lineHeight * 1.6)))));
+            ticks.append(valueTicks(panel.low, panel.high, std::max(1, int(rows.plotHeight / (m_lineHeight * 1.6)))));
             for (double value : ticks.last().values)
                 labelWidth = std::max(labelWidth,
                                       m_metrics.horizontalAdvance(valueTickLabel(value, ticks.last().decimals)));
             panels.append(panel);
         }
         const double plotLeft = std::round(margin + labelWidth + m_lineHeight * 0.4);
-        const double plotWidth = std::floor(width - margin - plotLeft);
+        const double plotWidth = std::floor(m_scene.size.width() - margin - plotLeft);
         for (qsizetype k = 0; k < panels.size(); ++k) {
             TrendPanel &panel = panels[k];
-            const double top = std::round(margin + double(k) * (panelHeight + panelGap) + headerHeight);
-            panel.plot = QRectF(plotLeft, top, plotWidth, std::round(plotHeight));
+            const double top = std::round(margin + double(k) * (rows.panelHeight + rows.panelGap) + rows.headerHeight);
+            panel.plot = QRectF(plotLeft, top, plotWidth, std::round(rows.plotHeight));
             panel.line = linePath(panel, pixelColumns(m_log.timesMs, *series[k].values, m_scene.span, int(plotWidth)));
             addHeader(panel, series[k].title, statsLine(summaries[k]));
             addValueTicks(panel, ticks[k]);
@@ -177,6 +170,26 @@ public:
     }
 
 private:
+    // The heights of the stacked panels: each a header line and its plot.
+    struct Rows
+    {
+        double headerHeight, panelGap, panelHeight, plotHeight;
+    };
+
+    double edgeMargin() const { return m_lineHeight * 0.8; }
+
+    Rows rowsFor(int panelCount) const
+    {
+        const double top = edgeMargin();
+        const double axisHeight = m_lineHeight * 2.6; // tick labels and the span's caption
+        Rows rows;
+        rows.headerHeight = m_lineHeight * 1.4;
+        rows.panelGap = m_lineHeight * 0.5;
+        rows.panelHeight = (m_scene.size.height() - top - axisHeight - rows.panelGap * (panelCount - 1)) / panelCount;
+        rows.plotHeight = std::max(rows.panelHeight - rows.headerHeight, 4.0);
+        return rows;
+    }
+
     void addHeader(const TrendPanel &panel, const QString &title, const QString &stats)
     {
         const double baseline = panel.plot.top() - m_lineHeight * 1.3;
