@@ -14,13 +14,13 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 class QValidator;
 class Ui_MainWindow;
+struct ModbusExchange;
 struct RegisterDescriptor;
 
 class MainWindow : public QMainWindow
@@ -96,7 +96,7 @@ private:
     void refillRegisterTable();
     void showTraceRunning(bool running);
     void showTraceStatus(bool running);
-    std::optional<QByteArray> exchangeModbusRequest(const QByteArray &request, int expectedLength);
+    ModbusExchange exchangeModbusRequest(const QByteArray &request, int expectedLength);
 
     // Starts as the form's default order (low word, low byte) rather than
     // undefined, in case a read is invoked before any evaluateByteOrder().

@@ -2,11 +2,14 @@
 // through the window's code against converter-sim, next to libmodbus doing
 // connect, the same read, decoding and close against the same server in the
 // same run; then the window's whole SendRequest, which also fills the table
-// and prints a trace per value. Reports only.
+// and prints a trace per value; then the same for a file of 250 descriptors,
+// which the window reads in requests of 124 registers and libmodbus in its
+// own requests of 124. Reports only.
 // Binds the fixed protocol ports: run it under the fixed-ports lock.
 #include "benchstats.h"
 #include "mainwindow.h"
 #include "modbus/modbusexchange.h"
+#include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
 #include "openfiledialog.h"
 
@@ -21,26 +24,37 @@
 
 #include <modbus.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 constexpr int Descriptors = 32;
+constexpr int ManyDescriptors = 250;
 constexpr int Repetitions = 300;
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-QByteArray descriptorFile()
+float valueOf(int k)
 {
-    QByteArray file = "[";
-    for (int k = 0; k < Descriptors; ++k)
-        file += QStringLiteral("{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":%3,\"type\":1}},")
-                    .arg(2 * k).arg(k).arg(k * 1.25).toUtf8();
-    file += "]";
-    return file;
+    return float(k) * 1.25f;
 }
 
-// libmodbus's read of the same registers, decoded the same way.
-bool libmodbusRead(float *sum)
+// Floats 0, 1.25, 2.5, ...: a shorter file is the start of a longer one, so
+// one simulator serves both.
+bool writeDescriptorFile(const QString &name, int descriptors)
+{
+    QByteArray text = "[";
+    for (int k = 0; k < descriptors; ++k)
+        text += QStringLiteral("{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":%3,\"type\":1}},")
+                    .arg(2 * k).arg(k).arg(double(valueOf(k))).toUtf8();
+    text += "]";
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// libmodbus's read of the same registers on one connection, in requests of
+// at most 124 registers, decoded the same way.
+bool libmodbusRead(int descriptors, float *sum)
 {
     modbus_t *context = modbus_new_tcp("127.0.0.1", 502);
     if (!context)
@@ -48,14 +62,51 @@ bool libmodbusRead(float *sum)
     modbus_set_slave(context, 0);
     bool ok = modbus_connect(context) == 0;
     if (ok) {
-        quint16 registers[2 * Descriptors];
-        ok = modbus_read_registers(context, 0, 2 * Descriptors, registers) == 2 * Descriptors;
-        for (int k = 0; ok && k < Descriptors; ++k)
-            *sum += modbus_get_float_abcd(registers + 2 * k);
+        QList<quint16> registers(2 * descriptors);
+        for (int start = 0; ok && start < registers.size(); start += RegisterBlocks::MaxQuantity) {
+            const int quantity = std::min<int>(RegisterBlocks::MaxQuantity, int(registers.size()) - start);
+            ok = modbus_read_registers(context, start, quantity, registers.data() + start) == quantity;
+        }
+        for (int k = 0; ok && k < descriptors; ++k)
+            *sum += modbus_get_float_abcd(registers.data() + 2 * k);
         modbus_close(context);
     }
     modbus_free(context);
     return ok;
+}
+
+// A window that has read the descriptor file, connected to nothing but the
+// simulator's Modbus port.
+struct ReadingWindow {
+    explicit ReadingWindow(const QString &registers)
+    {
+        setOpenFileNameProvider([registers](QWidget *, const QString &, const QString &, const QString &) {
+            return registers;
+        });
+        window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(QStringLiteral("127.0.0.1"));
+        // The simulator's factory order, as libmodbus's ABCD float reads it.
+        window.findChild<QRadioButton *>("rbWordOrder_2")->setChecked(true);
+        window.findChild<QRadioButton *>("rbByteOrder_2")->setChecked(true);
+        QMetaObject::invokeMethod(&window, "readSettingsFromJson");
+        setOpenFileNameProvider({});
+    }
+    void sendRequest(int descriptors)
+    {
+        QMetaObject::invokeMethod(&window, "SendRequest", Q_ARG(int, 0), Q_ARG(int, 2 * descriptors));
+    }
+    // Whether the last row shows its own value.
+    bool lastRowRead(int descriptors)
+    {
+        const QTableWidgetItem *last = window.findChild<QTableWidget *>("twRegisters")->item(descriptors - 1, 2);
+        return last && last->text() == QString::number(valueOf(descriptors - 1), 'g', 6);
+    }
+
+    MainWindow window;
+};
+
+const char *failedMark(bool ok)
+{
+    return ok ? "" : " (FAILED)";
 }
 } // namespace
 
@@ -67,81 +118,96 @@ int main(int argc, char *argv[])
 
     QTemporaryDir directory;
     const QString registers = directory.filePath("registers.json");
-    QFile file(registers);
-    if (!file.open(QIODevice::WriteOnly) || file.write(descriptorFile()) < 0)
+    const QString manyRegisters = directory.filePath("many-registers.json");
+    if (!writeDescriptorFile(registers, Descriptors) || !writeDescriptorFile(manyRegisters, ManyDescriptors))
         return 1;
-    file.close();
 
     QProcess simulator;
     simulator.setReadChannel(QProcess::StandardError);
     simulator.start(QStringLiteral(CONVERTER_SIM),
                     {"--port", "0", "--quiet", "--state", directory.filePath("state.json"),
-                     "--registers", registers});
+                     "--registers", manyRegisters});
     if (!QTest::qWaitFor([&] { return simulator.peek(4096).contains("listening on"); }, 10000)) {
         std::fprintf(stderr, "converter-sim did not start: %s\n", simulator.readAll().constData());
         return 1;
     }
 
-    setOpenFileNameProvider([&](QWidget *, const QString &, const QString &, const QString &) {
-        return registers;
-    });
-    MainWindow window;
-    window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(QStringLiteral("127.0.0.1"));
-    // The simulator's factory order, as libmodbus's ABCD float reads it.
-    window.findChild<QRadioButton *>("rbWordOrder_2")->setChecked(true);
-    window.findChild<QRadioButton *>("rbByteOrder_2")->setChecked(true);
-    QMetaObject::invokeMethod(&window, "readSettingsFromJson");
-    qInstallMessageHandler(discardMessages);
-
     float sum = 0;
     bool libmodbusOk = true;
-    auto windowRead = [&] {
-        QMetaObject::invokeMethod(&window, "SendRequest", Q_ARG(int, 0), Q_ARG(int, 2 * Descriptors));
-    };
-    // The read itself through the code the window runs (connect, request,
-    // reply, decode, close), without filling the table and printing traces.
-    const BytePosition factoryOrder = bytePositionFor(false, false);
-    const QList<qint32> floatTypes(Descriptors, RegisterFrame::FloatType);
-    bool readOk = true;
-    auto read = [&] {
-        QTcpSocket socket;
-        const std::optional<QByteArray> reply =
-            modbusExchange(socket, QStringLiteral("127.0.0.1"), readHoldingRegistersRequest(0, 2 * Descriptors),
-                           RegisterFrame::ExpectedReplyLength);
-        readOk = reply && decodeRegisterValues(*reply, factoryOrder, floatTypes).size() == Descriptors && readOk;
-    };
     QList<double> readTimes;
-    auto libmodbus = [&] { libmodbusOk = libmodbusRead(&sum) && libmodbusOk; };
-    // Warm up both, then alternate single reads so both see the same load
-    // of a shared machine.
-    windowRead();
-    libmodbus();
     QList<double> windowTimes;
     QList<double> libmodbusTimes;
-    for (int i = 0; i < Repetitions; ++i) {
-        readTimes.append(elapsedMilliseconds(read));
-        libmodbusTimes.append(elapsedMilliseconds(libmodbus));
-        windowTimes.append(elapsedMilliseconds(windowRead));
+    bool readOk = true;
+    bool windowOk = false;
+    {
+        ReadingWindow reading(registers);
+        qInstallMessageHandler(discardMessages);
+        // The read itself through the code the window runs (connect, request,
+        // reply, decode, close), without filling the table and printing traces.
+        const BytePosition factoryOrder = bytePositionFor(false, false);
+        const QList<qint32> floatTypes(Descriptors, RegisterFrame::FloatType);
+        auto read = [&] {
+            QTcpSocket socket;
+            const ModbusExchange exchange = modbusExchange(socket, QStringLiteral("127.0.0.1"), 502,
+                                                           readHoldingRegistersRequest(0, 2 * Descriptors));
+            readOk = decodeRegisterValues(exchange.reply, factoryOrder, floatTypes).size() == Descriptors && readOk;
+        };
+        auto libmodbus = [&] { libmodbusOk = libmodbusRead(Descriptors, &sum) && libmodbusOk; };
+        // Warm up both, then alternate single reads so both see the same load
+        // of a shared machine.
+        reading.sendRequest(Descriptors);
+        libmodbus();
+        for (int i = 0; i < Repetitions; ++i) {
+            readTimes.append(elapsedMilliseconds(read));
+            libmodbusTimes.append(elapsedMilliseconds(libmodbus));
+            windowTimes.append(elapsedMilliseconds([&] { reading.sendRequest(Descriptors); }));
+        }
+        qInstallMessageHandler(nullptr);
+        windowOk = reading.lastRowRead(Descriptors);
     }
-    const double readMs = median(readTimes);
-    const double windowMs = median(windowTimes);
-    const double libmodbusMs = median(libmodbusTimes);
-    qInstallMessageHandler(nullptr);
-    const QTableWidgetItem *last = window.findChild<QTableWidget *>("twRegisters")->item(Descriptors - 1, 2);
-    const bool windowOk = last && last->text() == QString::number((Descriptors - 1) * 1.25);
 
-    setOpenFileNameProvider({});
+    bool manyLibmodbusOk = true;
+    QList<double> manyWindowTimes;
+    QList<double> manyLibmodbusTimes;
+    bool manyWindowOk = false;
+    {
+        ReadingWindow reading(manyRegisters);
+        qInstallMessageHandler(discardMessages);
+        auto libmodbus = [&] { manyLibmodbusOk = libmodbusRead(ManyDescriptors, &sum) && manyLibmodbusOk; };
+        reading.sendRequest(ManyDescriptors);
+        libmodbus();
+        for (int i = 0; i < Repetitions; ++i) {
+            manyLibmodbusTimes.append(elapsedMilliseconds(libmodbus));
+            manyWindowTimes.append(elapsedMilliseconds([&] { reading.sendRequest(ManyDescriptors); }));
+        }
+        qInstallMessageHandler(nullptr);
+        manyWindowOk = reading.lastRowRead(ManyDescriptors);
+    }
+
     simulator.terminate();
     simulator.waitForFinished();
 
+    const double readMs = median(readTimes);
+    const double windowMs = median(windowTimes);
+    const double libmodbusMs = median(libmodbusTimes);
     std::printf("register read of %d descriptors (%d registers) against converter-sim, median of %d\n",
                 Descriptors, 2 * Descriptors, Repetitions);
-    std::printf("  read: connect+request+reply+decode+close%s: %7.3f ms\n", readOk ? "" : " (FAILED)", readMs);
-    std::printf("  libmodbus connect+read+decode+close%s:      %7.3f ms\n", libmodbusOk ? "" : " (FAILED)",
-                libmodbusMs);
+    std::printf("  read: connect+request+reply+decode+close%s: %7.3f ms\n", failedMark(readOk), readMs);
+    std::printf("  libmodbus connect+read+decode+close%s:      %7.3f ms\n", failedMark(libmodbusOk), libmodbusMs);
     std::printf("  ratio read/libmodbus: %.2f (goal <= 1.20)\n", readMs / libmodbusMs);
     std::printf("  whole SendRequest, also filling the table and printing a trace per value%s: %7.3f ms, "
                 "%.2f x libmodbus\n",
-                windowOk ? "" : " (FAILED)", windowMs, windowMs / libmodbusMs);
+                failedMark(windowOk), windowMs, windowMs / libmodbusMs);
+
+    const double manyWindowMs = median(manyWindowTimes);
+    const double manyLibmodbusMs = median(manyLibmodbusTimes);
+    const int requests = int(registerBlocks(0, 2 * ManyDescriptors).size());
+    std::printf("register read of %d descriptors (%d registers, %d requests of at most %d), median of %d\n",
+                ManyDescriptors, 2 * ManyDescriptors, requests, RegisterBlocks::MaxQuantity, Repetitions);
+    std::printf("  whole SendRequest, a connection per request%s: %7.3f ms\n", failedMark(manyWindowOk),
+                manyWindowMs);
+    std::printf("  libmodbus connect+%d reads+decode+close%s:  %7.3f ms\n", requests,
+                failedMark(manyLibmodbusOk), manyLibmodbusMs);
+    std::printf("  ratio SendRequest/libmodbus: %.2f (goal <= 1.30)\n", manyWindowMs / manyLibmodbusMs);
     return 0;
 }

@@ -45,20 +45,6 @@ std::optional<LinkReply> CommandLinkClient::waitFor(
     }
 }
 
-std::optional<QByteArray> CommandLinkClient::waitForKind(const QHostAddress &converter, quint8 kind,
-                                                         int timeoutMs)
-{
-    const auto reply = waitFor(
-        [&](const LinkReply &r) {
-            return r.from.isEqual(converter, QHostAddress::ConvertV4MappedToIPv4)
-                   && datagramKind(r.datagram) == kind;
-        },
-        timeoutMs);
-    if (!reply)
-        return std::nullopt;
-    return reply->datagram;
-}
-
 void CommandLinkClient::discardPending()
 {
     while (socket.hasPendingDatagrams())

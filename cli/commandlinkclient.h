@@ -31,9 +31,6 @@ public:
     std::optional<LinkReply> waitFor(const std::function<bool(const LinkReply &)> &wanted,
                                      int timeoutMs);
 
-    // The next datagram from `converter` whose kind is `kind`.
-    std::optional<QByteArray> waitForKind(const QHostAddress &converter, quint8 kind, int timeoutMs);
-
     // Drops whatever has arrived so far, e.g. late replies of an earlier step.
     void discardPending();
 

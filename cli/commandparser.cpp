@@ -1,5 +1,6 @@
 #include "commandparser.h"
 
+#include "addressargument.h"
 #include "exitcode.h"
 
 CommandParser::CommandParser(const QString &usage, const QString &description)
@@ -25,10 +26,33 @@ QString CommandParser::helpText() const
     return QStringLiteral("Usage: quorvelctl %1\n").arg(usage) + text;
 }
 
+QString CommandParser::commandName() const
+{
+    return usage.section(QLatin1Char(' '), 0, 0);
+}
+
+std::optional<QHostAddress> CommandParser::addressArgument(int index, Console &console) const
+{
+    return address(QStringLiteral("ADDRESS"), parser.positionalArguments().value(index), console);
+}
+
+std::optional<QHostAddress> CommandParser::addressOption(const QCommandLineOption &option, Console &console) const
+{
+    return address(QStringLiteral("--") + option.names().constLast(), parser.value(option), console);
+}
+
+std::optional<QHostAddress> CommandParser::address(const QString &what, const QString &text, Console &console) const
+{
+    const std::optional<QHostAddress> converter = converterAddress(text);
+    if (!converter)
+        usageError(console, commandName(), notAnAddressMessage(what, text));
+    return converter;
+}
+
 std::optional<int> CommandParser::parse(const QStringList &arguments, int positionalMin,
                                         int positionalMax, Console &console)
 {
-    const QString command = usage.section(QLatin1Char(' '), 0, 0);
+    const QString command = commandName();
     if (!parser.parse(QStringList{QStringLiteral("quorvelctl")} + arguments))
         return usageError(console, command, parser.errorText());
     if (parser.isSet(helpOption)) {

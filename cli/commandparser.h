@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -32,12 +33,20 @@ public:
     bool json() const { return parser.isSet(jsonOption); }
     QStringList positional() const { return parser.positionalArguments(); }
     QString helpText() const;
+    QString commandName() const;
+
+    // Positional argument `index` or an option's value as a Converter
+    // address; nothing, after the usage error, when it is none.
+    std::optional<QHostAddress> addressArgument(int index, Console &console) const;
+    std::optional<QHostAddress> addressOption(const QCommandLineOption &option, Console &console) const;
 
     // A non-negative number from an option, or nothing with the reason
     // written to err.
     std::optional<double> number(const QCommandLineOption &option, double minimum, Console &console) const;
 
 private:
+    std::optional<QHostAddress> address(const QString &what, const QString &text, Console &console) const;
+
     QString usage;
     QCommandLineOption helpOption;
     QCommandLineOption timeoutOption;

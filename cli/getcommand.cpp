@@ -1,6 +1,5 @@
 // quorvelctl get: the configuration stored in a Converter as a JSON document,
 // every byte of the record kept, so that set writes back exactly what was read.
-#include "addressargument.h"
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
@@ -23,24 +22,17 @@ int runGet(const QStringList &arguments, Console &console)
     command.parser.addOption(output);
     if (const auto stop = command.parse(arguments, 1, 1, console))
         return *stop;
-    const QString addressText = command.positional().at(0);
-    const std::optional<QHostAddress> converter = converterAddress(addressText);
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("get"), notAnAddressMessage(QStringLiteral("ADDRESS"), addressText));
+        return ExitBadInput;
 
     CommandLinkClient link;
-    QString error;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return ExitNoAnswer;
-    }
-    const std::optional<QByteArray> stored = requestStoredSettings(link, *converter, command.timeoutMs());
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl get: no Converter answered at %1 within %2 ms\n")
-                           .arg(converter->toString())
-                           .arg(command.timeoutMs());
+    const std::optional<QByteArray> stored =
+        readConverter(link, *converter, command.timeoutMs(), command.commandName(), console);
+    if (!stored)
         return ExitNoAnswer;
-    }
     const QByteArray json = QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
     if (!command.parser.isSet(output)) {
         console.out << QString::fromUtf8(json);

@@ -3,7 +3,7 @@
 // being written.
 #pragma once
 
-#include "registerread.h"
+#include "descriptorread.h"
 
 #include "modbus/registerdescriptor.h"
 

@@ -1,11 +1,10 @@
 // quorvelctl registers: reads the registers of a descriptor file once or
 // repeatedly, as a table, JSON lines or a CSV log, and sums up at the end.
-#include "addressargument.h"
 #include "commands.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "registerlogwriter.h"
-#include "registerread.h"
+#include "descriptorread.h"
 #include "responsetimes.h"
 #include "settingsexchange.h"
 #include "wordorder.h"
@@ -37,6 +36,7 @@ struct RegistersRun {
     double everySeconds = 0;
     qint64 count = 1;
     bool json = false;
+    int timeoutMs = 1000;
 };
 
 std::optional<QList<RegisterDescriptor>> loadDescriptors(const QString &fileName, Console &console)
@@ -96,20 +96,14 @@ std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAdd
         return named;
     }
     CommandLinkClient link;
-    QString error;
     *exitCode = ExitNoAnswer;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return std::nullopt;
-    }
-    const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl registers: no Converter answered at %1 within %2 ms "
-                                      "(needed for --order auto)\n")
-                           .arg(converter.toString())
-                           .arg(timeoutMs);
+    // --order auto needs the Converter's stored setting.
+    const std::optional<QByteArray> stored =
+        readConverter(link, converter, timeoutMs, QStringLiteral("registers"), console);
+    if (!stored)
         return std::nullopt;
-    }
     const ConverterSettings settings = decodeStoredSettings(*stored).settings;
     return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
 }
@@ -178,10 +172,9 @@ int runRegisters(const QStringList &arguments, Console &console)
         return *stop;
 
     RegistersRun run;
-    const std::optional<QHostAddress> converter = converterAddress(command.positional().at(0));
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("registers"),
-                          notAnAddressMessage(QStringLiteral("ADDRESS"), command.positional().at(0)));
+        return ExitBadInput;
     run.converter = *converter;
     if (command.parser.isSet(every)) {
         const std::optional<double> seconds = command.number(every, ShortestInterval, console);
@@ -213,6 +206,7 @@ int runRegisters(const QStringList &arguments, Console &console)
         return ExitBadInput;
     run.descriptors = *descriptors;
     run.json = command.json();
+    run.timeoutMs = command.timeoutMs();
     int exitCode = ExitDone;
     const std::optional<BytePosition> chosenOrder =
         chooseOrder(command.parser.value(order), run.converter, command.timeoutMs(), console, &exitCode);
@@ -244,7 +238,7 @@ int runRegisters(const QStringList &arguments, Console &console)
             sleepUnlessInterrupted(qint64(reads * run.everySeconds * 1000) - clock.elapsed());
         if (interrupted())
             break;
-        const RegisterRead read = readRegisters(run.converter, int(run.descriptors.size()));
+        const RegisterRead read = readRegisters(run.converter, int(run.descriptors.size()), run.timeoutMs);
         ++reads;
         if (read.ok())
             times.append(*read.responseMs);

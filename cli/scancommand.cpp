@@ -5,6 +5,7 @@
 #include "convertersummary.h"
 #include "exitcode.h"
 #include "scantargets.h"
+#include "settingsexchange.h"
 
 #include "link/peercontract.h"
 
@@ -57,10 +58,8 @@ int runScan(const QStringList &arguments, Console &console)
         return usageError(console, QStringLiteral("scan"), error);
 
     CommandLinkClient link;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return ExitNoAnswer;
-    }
     QSet<quint32> asked;
     QMap<quint32, StoredSettingsReply> found;
     const auto collect = [&](const LinkReply &reply) {

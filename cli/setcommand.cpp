@@ -4,7 +4,7 @@
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
-#include "finishexchange.h"
+#include "linkoperation.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
 
@@ -26,6 +26,23 @@ struct SetJob {
     bool verify = true;
     double waitSeconds = 60;
     std::optional<QHostAddress> readBackAt;
+};
+
+// What a script reads with --json.
+struct SetReport {
+    QStringList changes;
+    QStringList differences;
+    bool written = false;
+    bool verified = false;
+
+    QJsonObject json(int exitCode) const
+    {
+        return QJsonObject{{QStringLiteral("exitCode"), exitCode},
+                           {QStringLiteral("changes"), QJsonArray::fromStringList(changes)},
+                           {QStringLiteral("written"), written},
+                           {QStringLiteral("verified"), verified},
+                           {QStringLiteral("differences"), QJsonArray::fromStringList(differences)}};
+    }
 };
 
 std::optional<QJsonObject> readDocument(const QString &fileName, Console &console)
@@ -71,15 +88,14 @@ std::optional<QByteArray> waitForConverter(CommandLinkClient &link, const QHostA
 
 int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings, Console &console)
 {
-    link.discardPending();
-    link.send(job.converter, newSettings);
-    if (!link.waitForKind(job.converter, Peer::NewSettingsAck, job.timeoutMs)) {
+    LinkOperation operation(link, job.converter, job.timeoutMs);
+    if (!operation.exchange(newSettings)) {
         console.err << QStringLiteral("quorvelctl set: no NewSettingsAck from %1 within %2 ms; nothing was committed\n")
                            .arg(job.converter.toString())
                            .arg(job.timeoutMs);
         return ExitNoAnswer;
     }
-    switch (finishAndWait(link, job.converter, job.timeoutMs)) {
+    switch (operation.finish()) {
     case FinishOutcome::Committed:
         console.out << QStringLiteral("Written and committed; the Converter restarts.\n");
         return ExitDone;
@@ -96,7 +112,8 @@ int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSetti
     return ExitRefused;
 }
 
-int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt, Console &console)
+int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt, Console &console,
+           SetReport &report)
 {
     console.out << QStringLiteral("Reading back at %1 (waiting up to %2 s)...\n").arg(readBackAt.toString()).arg(job.waitSeconds);
     console.out.flush();
@@ -108,6 +125,8 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
         return ExitNoAnswer;
     }
     const QStringList differences = settingsDifferences(job.wanted, storedSettingsDocument(*stored));
+    report.differences = differences;
+    report.verified = differences.isEmpty();
     if (differences.isEmpty()) {
         console.out << QStringLiteral("Verified: every field matches.\n");
         return ExitDone;
@@ -119,21 +138,15 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
     return ExitReadBackDiffers;
 }
 
-int runJob(const SetJob &job, Console &console)
+int runJob(const SetJob &job, Console &console, SetReport &report)
 {
     CommandLinkClient link;
-    QString error;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return ExitNoAnswer;
-    }
-    const std::optional<QByteArray> stored = requestStoredSettings(link, job.converter, job.timeoutMs);
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl set: no Converter answered at %1 within %2 ms\n")
-                           .arg(job.converter.toString())
-                           .arg(job.timeoutMs);
+    const std::optional<QByteArray> stored =
+        readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console);
+    if (!stored)
         return ExitNoAnswer;
-    }
     const QJsonObject current = storedSettingsDocument(*stored);
     QStringList problems;
     const std::optional<SettingsRequest> request =
@@ -145,11 +158,13 @@ int runJob(const SetJob &job, Console &console)
         return ExitBadInput;
     }
     const QStringList changes = settingsDifferences(current, job.wanted);
+    report.changes = changes;
     printList(console, changes.isEmpty() ? QStringLiteral("No field changes.") : QStringLiteral("Changes (field: old -> new):"),
               changes);
     if (job.dryRun)
         return ExitDone;
     const int written = write(link, job, request->newSettings, console);
+    report.written = written == ExitDone;
     if (written != ExitDone || !job.verify)
         return written;
     QHostAddress readBackAt = job.converter;
@@ -157,7 +172,7 @@ int runJob(const SetJob &job, Console &console)
         readBackAt = *job.readBackAt;
     else if (current.value(QStringLiteral("lan1Ip")).toString() != request->lan1Ip)
         readBackAt = converterAddress(request->lan1Ip).value_or(job.converter);
-    return verify(link, job, readBackAt, console);
+    return verify(link, job, readBackAt, console, report);
 }
 
 } // namespace
@@ -188,16 +203,14 @@ int runSet(const QStringList &arguments, Console &console)
         return *stop;
 
     SetJob job;
-    const QString addressText = command.positional().at(0);
-    const std::optional<QHostAddress> converter = converterAddress(addressText);
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("set"), notAnAddressMessage(QStringLiteral("ADDRESS"), addressText));
+        return ExitBadInput;
     job.converter = *converter;
     if (command.parser.isSet(readBackAt)) {
-        job.readBackAt = converterAddress(command.parser.value(readBackAt));
+        job.readBackAt = command.addressOption(readBackAt, console);
         if (!job.readBackAt)
-            return usageError(console, QStringLiteral("set"),
-                              notAnAddressMessage(QStringLiteral("--read-back-at"), command.parser.value(readBackAt)));
+            return ExitBadInput;
     }
     const std::optional<double> waitSeconds = command.number(wait, 0, console);
     if (!waitSeconds)
@@ -211,5 +224,14 @@ int runSet(const QStringList &arguments, Console &console)
     job.timeoutMs = command.timeoutMs();
     job.dryRun = command.parser.isSet(dryRun);
     job.verify = !command.parser.isSet(noVerify);
-    return runJob(job, console);
+    SetReport report;
+    if (!command.json())
+        return runJob(job, console, report);
+    // For scripts, standard output holds the report alone.
+    QString discarded;
+    QTextStream people(&discarded);
+    Console quiet{people, console.err};
+    const int exitCode = runJob(job, quiet, report);
+    console.out << QJsonDocument(report.json(exitCode)).toJson();
+    return exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include "link/convertersettings.h"
 #include "settingsjson.h"
+#include "validation/formpass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +47,10 @@ std::optional<SettingsRequest> settingsRequest(const QJsonObject &document, Peer
         *problems << error;
         return std::nullopt;
     }
+    for (const FieldFault &fault : formPassFaults(formPassInput(*settings)))
+        *problems << QStringLiteral("%1: %2").arg(fault.field, fault.rule);
+    if (!problems->isEmpty())
+        return std::nullopt;
     return SettingsRequest{encodeNewSettings(*settings, software), settings->lan1Ip};
 }
 

@@ -2,6 +2,26 @@
 
 #include "link/peercontract.h"
 
+bool openLink(CommandLinkClient &link, Console &console)
+{
+    QString error;
+    if (link.bind(&error))
+        return true;
+    console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    return false;
+}
+
+std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs,
+                                        const QString &command, Console &console)
+{
+    const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
+    if (!stored)
+        console.err << QStringLiteral("quorvelctl %1: no Converter answered at %2 within %3 ms\n")
+                           .arg(command, converter.toString())
+                           .arg(timeoutMs);
+    return stored;
+}
+
 std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link, const QHostAddress &converter,
                                                 int timeoutMs)
 {

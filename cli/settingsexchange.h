@@ -3,11 +3,19 @@
 #pragma once
 
 #include "commandlinkclient.h"
+#include "commandparser.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 
 #include <optional>
+
+// Binds the command link; when it cannot, says why on err.
+bool openLink(CommandLinkClient &link, Console &console);
+
+// requestStoredSettings, and when nothing came, says so for `command` on err.
+std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs,
+                                        const QString &command, Console &console);
 
 // The Converter's StoredSettings reply (a whole datagram of at least the
 // record's length), or nothing when none came in time.

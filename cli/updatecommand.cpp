@@ -2,21 +2,23 @@
 // executable over the command link, in acknowledged chunks, and commits it.
 // A transfer that is cut, answered late or whose file changes on the way is
 // never committed and never reported as done.
-#include "addressargument.h"
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
-#include "finishexchange.h"
+#include "linkoperation.h"
 #include "settingsexchange.h"
 #include "transferprogressview.h"
 
 #include "link/convertersettings.h"
 #include "link/serviceaccesscode.h"
 #include "link/softwareversion.h"
+#include "update/filesendcount.h"
 #include "update/transferdatagrams.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <unistd.h>
@@ -35,13 +37,10 @@ struct StepFailure {
     QString message;
 };
 
-// Sends one request and waits for its acknowledgement; only that kind from
-// that Converter counts.
-std::optional<StepFailure> exchange(CommandLinkClient &link, const UpdateJob &job, const QByteArray &request,
-                                    Peer::Kind ackKind, const QString &step)
+std::optional<StepFailure> exchange(LinkOperation &operation, const UpdateJob &job, const QByteArray &request,
+                                    const QString &step)
 {
-    link.send(job.converter, request);
-    if (link.waitForKind(job.converter, ackKind, job.timeoutMs))
+    if (operation.exchange(request))
         return std::nullopt;
     return StepFailure{ExitNoAnswer, QStringLiteral("no acknowledgement of %1 within %2 ms").arg(step).arg(job.timeoutMs)};
 }
@@ -49,30 +48,32 @@ std::optional<StepFailure> exchange(CommandLinkClient &link, const UpdateJob &jo
 // The chunks, each after the previous one is acknowledged. The file must end
 // exactly at the size it had when it was opened: a file that shrinks or grows
 // on the way is not the file that was chosen.
-std::optional<StepFailure> sendChunks(CommandLinkClient &link, const UpdateJob &job, QFile &file, qint64 size,
+std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob &job, QFile &file, qint64 size,
                                       TransferProgressView &progress)
 {
-    qint64 sent = 0;
+    FileSendCount count(size);
     for (;;) {
         const QByteArray chunk = file.read(Peer::MaxChunkSize);
-        if (file.error() != QFileDevice::NoError)
-            return StepFailure{ExitRefused, QStringLiteral("%1: read failed: %2").arg(job.fileName, file.errorString())};
-        if (chunk.isEmpty())
+        const qint64 sent = size - count.unsent();
+        switch (count.judge(file.error() == QFileDevice::NoError ? chunk.size() : -1)) {
+        case FileSendCount::Read::Chunk:
+            if (auto failure = exchange(operation, job, fileDataDatagram(chunk), QStringLiteral("the chunk at byte %1").arg(sent)))
+                return failure;
+            progress.show(size - count.unsent());
             break;
-        if (sent + chunk.size() > size)
+        case FileSendCount::Read::End:
+            return std::nullopt;
+        case FileSendCount::Read::Failed:
+            return StepFailure{ExitRefused, QStringLiteral("%1: read failed: %2").arg(job.fileName, file.errorString())};
+        case FileSendCount::Read::Shrunk:
+            return StepFailure{ExitRefused, QStringLiteral("%1 shrank during the transfer (%2 of %3 bytes)")
+                                                .arg(job.fileName)
+                                                .arg(sent)
+                                                .arg(size)};
+        case FileSendCount::Read::Grown:
             return StepFailure{ExitRefused, QStringLiteral("%1 grew during the transfer").arg(job.fileName)};
-        if (auto failure = exchange(link, job, fileDataDatagram(chunk), Peer::FileDataAck,
-                                    QStringLiteral("the chunk at byte %1").arg(sent)))
-            return failure;
-        sent += chunk.size();
-        progress.show(sent);
+        }
     }
-    if (sent != size)
-        return StepFailure{ExitRefused, QStringLiteral("%1 shrank during the transfer (%2 of %3 bytes)")
-                                            .arg(job.fileName)
-                                            .arg(sent)
-                                            .arg(size)};
-    return std::nullopt;
 }
 
 std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &job, QFile &file, qint64 size,
@@ -80,21 +81,19 @@ std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &jo
 {
     const QString target = QString::fromLatin1(job.factoryResetTool ? Peer::FactoryResetToolTargetPath
                                                                      : Peer::SoftwareTargetPath);
-    link.discardPending();
-    if (auto failure = exchange(link, job, fileTransferStartDatagram(target), Peer::FileTransferStartAck,
-                                QStringLiteral("FileTransferStart")))
+    LinkOperation operation(link, job.converter, job.timeoutMs);
+    if (auto failure = exchange(operation, job, fileTransferStartDatagram(target), QStringLiteral("FileTransferStart")))
         return failure;
     TransferProgressView progress(console.err, ::isatty(fileno(stderr)) != 0, size);
-    const std::optional<StepFailure> chunks = sendChunks(link, job, file, size, progress);
+    const std::optional<StepFailure> chunks = sendChunks(operation, job, file, size, progress);
     if (!chunks)
         progress.showEnd();
     progress.finish();
     if (chunks)
         return chunks;
-    if (auto failure = exchange(link, job, fileTransferEndDatagram(), Peer::FileTransferEndAck,
-                                QStringLiteral("FileTransferEnd")))
+    if (auto failure = exchange(operation, job, fileTransferEndDatagram(), QStringLiteral("FileTransferEnd")))
         return failure;
-    switch (finishAndWait(link, job.converter, job.timeoutMs)) {
+    switch (operation.finish()) {
     case FinishOutcome::Committed:
         return std::nullopt;
     case FinishOutcome::NoAnswer:
@@ -149,16 +148,17 @@ int runUpdate(const QStringList &arguments, Console &console)
         return *stop;
 
     UpdateJob job;
-    const QString addressText = command.positional().at(0);
-    const std::optional<QHostAddress> converter = converterAddress(addressText);
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
-        return usageError(console, QStringLiteral("update"), notAnAddressMessage(QStringLiteral("ADDRESS"), addressText));
+        return ExitBadInput;
     job = {*converter, command.positional().at(1), command.parser.isSet(factoryReset), command.timeoutMs()};
     if (!command.parser.isSet(serviceCode) || !isServiceAccessCode(command.parser.value(serviceCode)))
         return usageError(console, QStringLiteral("update"),
                           QStringLiteral("--service-code does not match the service access code"));
     QFile file(job.fileName);
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(job.fileName).isDir()) {
+    // Unbuffered: a file that changes on the way must show it at the next chunk,
+    // not after a read-ahead buffer of its old content.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || QFileInfo(job.fileName).isDir()) {
         console.err << QStringLiteral("quorvelctl update: %1: cannot open the file: %2\n").arg(job.fileName, file.errorString());
         return ExitBadInput;
     }
@@ -172,20 +172,25 @@ int runUpdate(const QStringList &arguments, Console &console)
     }
 
     CommandLinkClient link;
-    QString error;
-    if (!link.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    if (!openLink(link, console))
         return ExitNoAnswer;
-    }
     std::optional<StepFailure> failure;
     if (job.factoryResetTool)
         failure = checkConverter(link, job);
     if (!failure)
         failure = transfer(link, job, file, size, console);
-    if (failure) {
+    if (failure)
         console.err << QStringLiteral("quorvelctl update: UPDATE FAILED: %1\n").arg(failure->message);
-        return failure->exitCode;
+    const int exitCode = failure ? failure->exitCode : int(ExitDone);
+    if (command.json()) {
+        console.out << QJsonDocument(QJsonObject{{QStringLiteral("exitCode"), exitCode},
+                                                 {QStringLiteral("updated"), !failure},
+                                                 {QStringLiteral("bytes"), size}})
+                           .toJson();
+        return exitCode;
     }
+    if (failure)
+        return exitCode;
     console.out << QStringLiteral("Updated: %1 bytes of %2 committed on %3; the Converter restarts now.\n")
                        .arg(size)
                        .arg(QFileInfo(job.fileName).fileName(), job.converter.toString());

@@ -1,35 +1,53 @@
 #include "modbusexchange.h"
 
-#include "link/peercontract.h"
+#include "modbus/replyframe.h"
 
-#include <QDebug>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
 namespace {
-// A read holds the window: at most this long for the connection...
-constexpr int ConnectWaitMs = 900;
-// ...then this long for the request to leave...
-constexpr int WriteWaitMs = 1000;
-// ...and this long for the reply.
-constexpr int ReplyWaitMs = 3000;
+// Takes what has arrived; notes when the last byte came.
+void takeArrived(QTcpSocket &socket, const QElapsedTimer &clock, ModbusExchange &exchange)
+{
+    const QByteArray arrived = socket.readAll();
+    if (arrived.isEmpty())
+        return;
+    exchange.reply += arrived;
+    exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
+}
 } // namespace
 
-std::optional<QByteArray> modbusExchange(QTcpSocket &socket, const QString &host,
-                                         const QByteArray &request, int expectedLength)
+ModbusExchange modbusExchange(QTcpSocket &socket, const QString &host, quint16 port,
+                              const QByteArray &request, const ModbusTimeouts &timeouts)
 {
-    socket.connectToHost(host, Peer::ModbusPort, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(ConnectWaitMs))
-        return std::nullopt;
+    ModbusExchange exchange;
+    socket.connectToHost(host, port, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(timeouts.connectMs))
+        return exchange;
+    exchange.connected = true;
+    QElapsedTimer clock;
+    clock.start();
     socket.write(request);
     // Hands the request to the system at once; the wait below then only
     // covers what the system could not take.
     socket.flush();
-    socket.waitForBytesWritten(WriteWaitMs);
-    socket.waitForReadyRead(ReplyWaitMs);
-    const qint64 received = socket.bytesAvailable();
-    const QByteArray reply = socket.readAll();
-    if (received != expectedLength)
-        qDebug() << "jaj" << received;
+    socket.waitForBytesWritten(timeouts.writeMs);
+
+    // A reply may come in several segments: wait on until it is whole.
+    QElapsedTimer replyClock;
+    replyClock.start();
+    for (;;) {
+        takeArrived(socket, clock, exchange);
+        if (isWholeReply(exchange.reply))
+            break;
+        const qint64 left = timeouts.replyMs - replyClock.elapsed();
+        if (left <= 0 || !socket.waitForReadyRead(int(left))) {
+            // Bytes that came with the server's close are still to be taken.
+            takeArrived(socket, clock, exchange);
+            exchange.timedOut = !isWholeReply(exchange.reply) && socket.state() == QAbstractSocket::ConnectedState;
+            break;
+        }
+    }
     socket.close();
-    return reply;
+    return exchange;
 }

@@ -1,34 +1,56 @@
 #include "modbusserver.h"
 
+#include "modbusanswer.h"
 #include "registerimage.h"
+
+#include <QTcpSocket>
+
+#include <memory>
 
 ModbusRegisterServer::ModbusRegisterServer(RegisterSource registers, ByteOrderSource byteOrder,
                                            QObject *parent)
-    : QModbusTcpServer(parent), registers(std::move(registers)), byteOrder(std::move(byteOrder))
+    : QObject(parent), registers(std::move(registers)), byteOrder(std::move(byteOrder))
 {
-    // The assistant addresses unit 0.
-    setServerAddress(0);
+    connect(&tcpServer, &QTcpServer::newConnection, this, &ModbusRegisterServer::acceptClients);
 }
 
 bool ModbusRegisterServer::listen(const QHostAddress &address, quint16 port, QString *error)
 {
-    setConnectionParameter(QModbusDevice::NetworkAddressParameter, address.toString());
-    setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
-    if (connectDevice())
+    if (tcpServer.listen(address, port))
         return true;
-    *error = QStringLiteral("Modbus port %1: %2").arg(port).arg(errorString());
+    *error = QStringLiteral("Modbus port %1: %2").arg(port).arg(tcpServer.errorString());
     return false;
 }
 
-bool ModbusRegisterServer::readData(QModbusDataUnit *unit) const
+void ModbusRegisterServer::acceptClients()
 {
-    if (unit->registerType() != QModbusDataUnit::HoldingRegisters)
-        return false;
-    const QList<quint16> words = holdingRegisterWords(registers(), byteOrder());
-    const qsizetype first = unit->startAddress();
-    const qsizetype count = unit->valueCount();
-    if (first < 0 || first + count > words.size())
-        return false;
-    unit->setValues(words.mid(first, count));
-    return true;
+    while (QTcpSocket *client = tcpServer.nextPendingConnection()) {
+        // The bytes of a request that has not arrived whole yet; they go
+        // with the connection.
+        auto received = std::make_shared<QByteArray>();
+        connect(client, &QTcpSocket::readyRead, this, [this, client, received] { serve(*client, *received); });
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    }
+}
+
+void ModbusRegisterServer::serve(QTcpSocket &client, QByteArray &received)
+{
+    if (client.state() != QAbstractSocket::ConnectedState)
+        return;
+    received += client.readAll();
+    for (;;) {
+        const RequestFrameCheck frame = checkRequestFrame(received);
+        if (frame.verdict == RequestFrameCheck::Incomplete)
+            return;
+        if (frame.verdict == RequestFrameCheck::Malformed) {
+            // Nothing after a broken header can be framed: drop the client,
+            // after the replies it is already owed.
+            received.clear();
+            client.disconnectFromHost();
+            return;
+        }
+        client.write(answerRequest(QByteArrayView(received).first(frame.length),
+                                   holdingRegisterWords(registers(), byteOrder())));
+        received.remove(0, frame.length);
+    }
 }

@@ -1,6 +1,8 @@
-// The simulated Converter's Modbus TCP endpoint: Qt's Modbus server, serving
-// holding registers that are encoded afresh for every read, so drifting
-// values and a newly committed word and byte order show at once.
+// The simulated Converter's Modbus TCP endpoint: holding registers that are
+// encoded afresh for every read, so drifting values and a newly committed
+// word and byte order show at once. It frames requests itself (see
+// modbusanswer.h), so that any client reads it whatever unit identifier it
+// sends.
 #pragma once
 
 #include "modbus/byteorder.h"
@@ -8,11 +10,14 @@
 
 #include <QHostAddress>
 #include <QList>
-#include <QModbusTcpServer>
+#include <QObject>
+#include <QTcpServer>
 
 #include <functional>
 
-class ModbusRegisterServer : public QModbusTcpServer
+class QTcpSocket;
+
+class ModbusRegisterServer : public QObject
 {
     Q_OBJECT
 
@@ -25,12 +30,11 @@ public:
 
     bool listen(const QHostAddress &address, quint16 port, QString *error);
 
-protected:
-    // Reads outside the served registers are refused, which Qt answers with
-    // an illegal-data-address exception.
-    bool readData(QModbusDataUnit *unit) const override;
-
 private:
+    void acceptClients();
+    void serve(QTcpSocket &client, QByteArray &received);
+
     RegisterSource registers;
     ByteOrderSource byteOrder;
+    QTcpServer tcpServer;
 };

@@ -74,7 +74,11 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                        .arg(defaultStateFile()),
                                    QStringLiteral("file"), defaultStateFile());
     const QCommandLineOption modbusPort(QStringLiteral("modbus-port"),
-                                        QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus).").arg(Peer::ModbusPort),
+                                        QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus). It answers every unit "
+                                                       "identifier (0 to 255) and serves function 3, Read Holding "
+                                                       "Registers; any other function, writes included, gets "
+                                                       "exception 1 (illegal function).")
+                                            .arg(Peer::ModbusPort),
                                         QStringLiteral("port"), QString::number(Peer::ModbusPort));
     const QCommandLineOption registers(
         QStringLiteral("registers"),

@@ -86,6 +86,16 @@ bool isGatewayInSubnet(const QString &address, const QString &netmask, const QSt
     return (gatewayValue & mask) == (addressValue(addressParts) & mask);
 }
 
+bool sameAddress(const QString &first, const QString &second)
+{
+    if (first == second)
+        return true;
+    const QStringList firstParts = splitAddress(first);
+    const QStringList secondParts = splitAddress(second);
+    return hasFourParts(firstParts) && hasFourParts(secondParts) && isCompleteOctetText(first)
+           && isCompleteOctetText(second) && addressValue(firstParts) == addressValue(secondParts);
+}
+
 bool sameFirstThreeOctets(const QString &first, const QString &second)
 {
     const QStringList firstParts = splitAddress(first);

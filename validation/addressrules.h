@@ -41,6 +41,10 @@ bool isContiguousNetmask(const QString &netmask);
 // address too. All three texts must have four parts.
 bool isGatewayInSubnet(const QString &address, const QString &netmask, const QString &gateway);
 
+// The same address: equal texts, or two finished four-part addresses with
+// the same value (192.168.10.20 and 192.168.10.020).
+bool sameAddress(const QString &first, const QString &second);
+
 // Both texts have four parts and their first three read as equal numbers.
 bool sameFirstThreeOctets(const QString &first, const QString &second);
 

@@ -131,10 +131,11 @@ QList<FieldFault> formPassFaults(const FormPassInput &in)
                                 "not an address and not port-NNN"));
 
     // Two refractometers may share an address only when exactly one of them
-    // is a sensor B.
+    // is a sensor B. Compared as values: leading zeros do not make another
+    // address.
     const bool exactlyOneSensorB = in.sensorB1 != in.sensorB2;
     faults.checkAll(!(in.twoSensors && !exactlyOneSensorB
-                      && in.refIp1 == in.refIp2),
+                      && AddressRules::sameAddress(in.refIp1, in.refIp2)),
                     {RefIp1, RefIp2},
                     QStringLiteral("two refractometers may share an address only when exactly "
                                    "one of them is a sensor B"));

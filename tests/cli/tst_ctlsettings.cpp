@@ -4,6 +4,7 @@
 #include "ctlfixture.h"
 #include "ctlrun.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -29,6 +30,7 @@ private slots:
     void dryRunListsChangesAndWritesNothing();
     void invalidFileIsRefusedBeforeSending_data();
     void invalidFileIsRefusedBeforeSending();
+    void everyBrokenRuleIsNamed();
     void failedWrite_data();
     void failedWrite();
     void readBackDiffers();
@@ -117,6 +119,23 @@ void TestCtlSettings::invalidFileIsRefusedBeforeSending()
     QVERIFY(!QFile::exists(fixture->statePath(Target)));
 }
 
+void TestCtlSettings::everyBrokenRuleIsNamed()
+{
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    QJsonObject document = get(Target);
+    document.insert("lan1Netmask", "255.0.255.0");
+    document.insert("lan2Ip", "192.168.1.20"); // the LAN1 network
+    document.insert("slaveId", "0");
+    document.insert("stationName", "line-");
+    const QString file = writeDocument(document);
+    const CtlResult result = runCtl({"set", Target, file});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains("is not a valid configuration; nothing was sent"), qPrintable(result.err));
+    for (const QString &field : QStringList{"lan1Netmask", "lan1Ip", "lan2Ip", "slaveId", "stationName"})
+        QVERIFY2(result.err.contains(QStringLiteral("%1: %2: ").arg(file, field)), qPrintable(field));
+    QVERIFY(!QFile::exists(fixture->statePath(Target)));
+}
+
 void TestCtlSettings::failedWrite_data()
 {
     QTest::addColumn<QStringList>("faults");
@@ -157,6 +176,15 @@ void TestCtlSettings::readBackDiffers()
     QCOMPARE(result.exitCode, 4);
     QVERIFY2(result.err.contains("the read-back differs"), qPrintable(result.err));
     QVERIFY2(result.err.contains("slaveId: \"9\" -> \"42\""), qPrintable(result.err));
+
+    const CtlResult json =
+        runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2", "--json"});
+    QCOMPARE(json.exitCode, 4);
+    const QJsonObject report = jsonObject(json.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), 4);
+    QVERIFY(report.value("written").toBool());
+    QVERIFY(!report.value("verified").toBool());
+    QCOMPARE(report.value("differences").toArray().first().toString(), QStringLiteral("slaveId: \"9\" -> \"42\""));
 }
 
 QTEST_GUILESS_MAIN(TestCtlSettings)

@@ -22,6 +22,8 @@ private slots:
     void updateCommitsTheWholeFile();
     void failedStepCommitsNothing_data();
     void failedStepCommitsNothing();
+    void fileChangedOnTheWay_data();
+    void fileChangedOnTheWay();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
 
@@ -95,6 +97,44 @@ void TestCtlUpdate::failedStepCommitsNothing()
     QTest::qWait(700);
     if (exitCode == 1)
         QCOMPARE(installedContent(), QByteArray("the previous software"));
+}
+
+void TestCtlUpdate::fileChangedOnTheWay_data()
+{
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("shrunk") << false << "shrank during the transfer";
+    QTest::newRow("grown") << true << "grew during the transfer";
+}
+
+void TestCtlUpdate::fileChangedOnTheWay()
+{
+    QFETCH(bool, grow);
+    QFETCH(QString, message);
+
+    // Slow acknowledgements leave time to change the file after its first chunk.
+    fixture->startSim(Converter, {"--modbus-port", "0", "--delay", "150"});
+    QProcess update;
+    update.start(QStringLiteral(QUORVELCTL), {"update", Converter, fixture->path("Converter"), "--service-code",
+                                              serviceAccessCode()});
+    QByteArray progress;
+    QVERIFY(QTest::qWaitFor([&] { return (progress += update.readAllStandardError()).contains("39 %"); }, 5000));
+    QFile file(fixture->path("Converter"));
+    if (grow) {
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("more");
+    } else {
+        QVERIFY(file.resize(600));
+    }
+    file.close();
+    QVERIFY(update.waitForFinished(10000));
+    QCOMPARE(update.exitCode(), 3);
+    progress += update.readAllStandardError();
+    QVERIFY2(progress.contains("UPDATE FAILED: " + fixture->path("Converter").toUtf8() + ' ' + message.toUtf8()),
+             progress.constData());
+    QVERIFY(!update.readAllStandardOutput().contains("Updated"));
+    QCOMPARE(installedContent(), QByteArray("the previous software"));
 }
 
 void TestCtlUpdate::refusedBeforeSending_data()

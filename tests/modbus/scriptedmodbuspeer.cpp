@@ -7,8 +7,21 @@
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
-ScriptedModbusPeer::ScriptedModbusPeer(const QByteArray &reply) : reply(reply)
+namespace {
+// Long enough for each piece to leave as a segment of its own.
+constexpr int PieceGapMs = 30;
+} // namespace
+
+ScriptedModbusPeer::ScriptedModbusPeer(const QByteArray &reply)
+    : ScriptedModbusPeer([reply](const QByteArray &) { return QList<QByteArray>{reply}; })
+{
+}
+
+ScriptedModbusPeer::ScriptedModbusPeer(Script script) : ScriptedModbusPeer(std::move(script), false) {}
+
+ScriptedModbusPeer::ScriptedModbusPeer(Script script, bool holdOpen) : script(std::move(script)), holdOpen(holdOpen)
 {
     thread.start();
     server = new QTcpServer;
@@ -43,12 +56,26 @@ void ScriptedModbusPeer::serve(QTcpServer *listener)
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             if (socket->bytesAvailable() < RegisterFrame::RequestLength)
                 return;
+            const QByteArray request = socket->readAll();
             {
                 QMutexLocker lock(&mutex);
-                received.append(socket->readAll());
+                received.append(request);
             }
-            socket->write(reply);
-            socket->disconnectFromHost();
+            sendPieces(socket, script(request));
         });
     });
+}
+
+// Each piece flushed on its own, the next one a moment later.
+void ScriptedModbusPeer::sendPieces(QTcpSocket *socket, QList<QByteArray> pieces)
+{
+    if (pieces.isEmpty()) {
+        if (!holdOpen)
+            socket->disconnectFromHost();
+        return;
+    }
+    socket->write(pieces.takeFirst());
+    socket->flush();
+    QTimer::singleShot(pieces.isEmpty() ? 0 : PieceGapMs, socket,
+                       [this, socket, pieces] { sendPieces(socket, pieces); });
 }

@@ -1,6 +1,7 @@
-// A Converter stand-in on 127.0.0.1:502 that answers every request with a
-// fixed byte string and then closes, so tests can send replies that a real
-// Modbus server never would (cut short, exceptions, nothing). It runs on a
+// A Converter stand-in on 127.0.0.1:502 that answers every request with bytes
+// of the test's choosing, possibly in several pieces, and then closes, so
+// tests can send replies that a real Modbus server never would (cut short,
+// exceptions, nothing) or that it may (segment by segment). It runs on a
 // thread of its own because the window's reads block the test's thread.
 #pragma once
 
@@ -9,12 +10,22 @@
 #include <QMutex>
 #include <QThread>
 
+#include <functional>
+
 class QTcpServer;
+class QTcpSocket;
 
 class ScriptedModbusPeer
 {
 public:
+    // The reply to a request, as the pieces it is written in; runs on the
+    // peer's thread.
+    using Script = std::function<QList<QByteArray>(const QByteArray &request)>;
+
     explicit ScriptedModbusPeer(const QByteArray &reply);
+    explicit ScriptedModbusPeer(Script script);
+    // With `holdOpen`, the peer keeps the connection after the last piece.
+    ScriptedModbusPeer(Script script, bool holdOpen);
     ~ScriptedModbusPeer();
 
     bool isListening() const { return listening; }
@@ -23,8 +34,10 @@ public:
 
 private:
     void serve(QTcpServer *server);
+    void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces);
 
-    QByteArray reply;
+    Script script;
+    bool holdOpen = false;
     QThread thread;
     QTcpServer *server = nullptr;
     bool listening = false;

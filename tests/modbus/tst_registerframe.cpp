@@ -1,6 +1,9 @@
-// The Modbus request bytes, the word and byte order maps, and the decoding of
-// replies into the texts of the register table.
+// The Modbus request bytes, how a long read is cut into requests, when a
+// reply is whole, the word and byte order maps, and the decoding of replies
+// into the texts of the register table.
+#include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
+#include "modbus/replyframe.h"
 
 #include <QTest>
 
@@ -11,6 +14,10 @@ class tst_RegisterFrame : public QObject
 private slots:
     void request_data();
     void request();
+    void blocks_data();
+    void blocks();
+    void wholeReply_data();
+    void wholeReply();
     void bytePositions_data();
     void bytePositions();
     void decode_data();
@@ -41,6 +48,68 @@ void tst_RegisterFrame::request()
     QFETCH(int, quantity);
     QFETCH(QByteArray, expected);
     QCOMPARE(readHoldingRegistersRequest(baseAddress, quantity), expected);
+}
+
+void tst_RegisterFrame::blocks_data()
+{
+    QTest::addColumn<int>("baseAddress");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<RegisterBlock>>("expected");
+
+    QTest::newRow("empty list: the one request for 0 registers") << 0 << 0 << QList<RegisterBlock>{{0, 0, 0}};
+    QTest::newRow("32 descriptors: one request") << 0 << 64 << QList<RegisterBlock>{{0, 64, 0}};
+    QTest::newRow("62 descriptors: one request") << 0 << 124 << QList<RegisterBlock>{{0, 124, 0}};
+    QTest::newRow("63 descriptors: 62 and 1") << 0 << 126 << QList<RegisterBlock>{{0, 124, 0}, {124, 2, 62}};
+    QTest::newRow("129 descriptors: 62, 62 and 5")
+        << 0 << 258 << QList<RegisterBlock>{{0, 124, 0}, {124, 124, 62}, {248, 10, 124}};
+    QTest::newRow("odd count from address 300")
+        << 300 << 125 << QList<RegisterBlock>{{300, 124, 0}, {424, 1, 62}};
+}
+
+void tst_RegisterFrame::blocks()
+{
+    QFETCH(int, baseAddress);
+    QFETCH(int, count);
+    QFETCH(QList<RegisterBlock>, expected);
+    QCOMPARE(registerBlocks(baseAddress, count), expected);
+}
+
+void tst_RegisterFrame::wholeReply_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<qsizetype>("wholeLength");
+    QTest::addColumn<ReadStatus>("status");
+
+    const QByteArray twoRegisters = QByteArray::fromHex("00000000000700030441480000");
+    QTest::newRow("nothing yet") << QByteArray() << 2 << true << qsizetype(0) << ReadStatus::Timeout;
+    QTest::newRow("length field not complete")
+        << twoRegisters.left(5) << 2 << true << qsizetype(0) << ReadStatus::Timeout;
+    QTest::newRow("header alone") << twoRegisters.left(7) << 2 << true << qsizetype(13) << ReadStatus::Timeout;
+    QTest::newRow("cut in the data, closed by the server")
+        << twoRegisters.left(11) << 2 << false << qsizetype(13) << ReadStatus::ShortReply;
+    QTest::newRow("whole") << twoRegisters << 2 << false << qsizetype(13) << ReadStatus::Ok;
+    QTest::newRow("whole, but fewer registers than asked")
+        << twoRegisters << 4 << false << qsizetype(13) << ReadStatus::ShortReply;
+    QTest::newRow("exception frame")
+        << QByteArray::fromHex("000000000003008302") << 2 << false << qsizetype(9) << ReadStatus::Exception;
+    QTest::newRow("exception frame with a wrong length field")
+        << QByteArray::fromHex("000000000010008302") << 2 << false << qsizetype(9) << ReadStatus::Exception;
+    QTest::newRow("exception code not yet here")
+        << QByteArray::fromHex("0000000000030083") << 2 << true << qsizetype(9) << ReadStatus::Timeout;
+}
+
+void tst_RegisterFrame::wholeReply()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(int, quantity);
+    QFETCH(bool, timedOut);
+    QFETCH(qsizetype, wholeLength);
+    QFETCH(ReadStatus, status);
+    QCOMPARE(wholeReplyLength(received), wholeLength);
+    QCOMPARE(isWholeReply(received), wholeLength > 0 && received.size() >= wholeLength);
+    QCOMPARE(readStatus(received, quantity, timedOut), status);
 }
 
 void tst_RegisterFrame::bytePositions_data()

@@ -5,6 +5,7 @@
 #include "scriptedmodbuspeer.h"
 #include "tests/sim/simprocess.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -29,10 +30,35 @@ const QByteArray FloatAndInteger =
     "[{\"register\":{\"address\":10,\"source\":\"Level\",\"value\":99.5,\"type\":1}},"
     " {\"register\":{\"address\":12,\"source\":\"Code\",\"value\":7,\"type\":0}}]";
 
-// The register data of a reply with the given pairs (header not examined).
-QByteArray reply(const QByteArray &pairsHex)
+// A reply carrying the given register data, its length field and byte count
+// to match.
+QByteArray reply(const QByteArray &dataHex)
 {
-    return QByteArray::fromHex("000000000000000300") + QByteArray::fromHex(pairsHex);
+    const QByteArray data = QByteArray::fromHex(dataHex);
+    QByteArray frame = QByteArray::fromHex("00000000");
+    frame.append(char(0)).append(char(3 + data.size())).append(char(0)).append(char(3)).append(char(data.size()));
+    return frame + data;
+}
+
+// The reply of a server whose register r holds the value r.
+QList<QByteArray> countingRegisters(const QByteArray &request)
+{
+    const int start = quint8(request[8]) * 256 + quint8(request[9]);
+    const int quantity = quint8(request[11]);
+    QByteArray data;
+    for (int r = start; r < start + quantity; ++r)
+        data.append(char(r >> 8)).append(char(r & 0xff));
+    return {reply(data.toHex())};
+}
+
+// N integer descriptors "R0", "R1", ... at addresses 0, 2, 4, ...
+QByteArray integerDescriptors(int count)
+{
+    QByteArray file = "[";
+    for (int k = 0; k < count; ++k)
+        file += QStringLiteral("{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":-1,\"type\":0}},")
+                    .arg(2 * k).arg(k).toUtf8();
+    return file + "]";
 }
 
 class MonitorFixture
@@ -107,6 +133,11 @@ private slots:
     void fileIsAskedForOnce();
     void readsIntoValueColumn_data();
     void readsIntoValueColumn();
+    void readsReplyInPieces_data();
+    void readsReplyInPieces();
+    void incompleteAtTheDeadline();
+    void readsAnyNumberOfDescriptors_data();
+    void readsAnyNumberOfDescriptors();
     void nothingListening();
     void readWithZeroRows();
     void orderTakenWhenEvaluated();
@@ -202,7 +233,10 @@ void tst_RegisterMonitor::readsIntoValueColumn_data()
         << reply("41480000" "fffffffe" + QByteArray(30 * 8, '0'))
         << QStringList{"10|Level|12.5", "12|Code|-2"} << QString();
     QTest::newRow("reply cut inside the second pair updates only the first")
-        << reply("41480000" "ffff") << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15";
+        << reply("41480000" "fffffffe").left(15) << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15";
+    QTest::newRow("header not examined")
+        << QByteArray::fromHex("000000000000000300" "41480000" "fffffffe") << QStringList{"10|Level|12.5", "12|Code|-2"}
+        << "jaj 17";
     QTest::newRow("exception reply changes nothing")
         << QByteArray::fromHex("000000000003008302") << QStringList{"10|Level|99.5", "12|Code|7"} << "jaj 9";
     QTest::newRow("connection closed without a reply changes nothing")
@@ -226,6 +260,96 @@ void tst_RegisterMonitor::readsIntoValueColumn()
     QCOMPARE(peer.requests(), QList<QByteArray>{QByteArray::fromHex("000000000006000300000004")});
     QCOMPARE(fixture.rows(), expectedRows);
     QVERIFY(fixture.allCellsReadOnly());
+}
+
+void tst_RegisterMonitor::readsReplyInPieces_data()
+{
+    QTest::addColumn<QList<int>>("cuts");
+
+    QTest::newRow("header alone first") << QList<int>{7};
+    QTest::newRow("split in the middle of the data") << QList<int>{11};
+    QTest::newRow("length field split, then header, then each pair") << QList<int>{5, 9, 13};
+}
+
+// Every row updates, however the reply is cut into segments.
+void tst_RegisterMonitor::readsReplyInPieces()
+{
+    QFETCH(QList<int>, cuts);
+
+    const QByteArray whole = reply("41480000" "fffffffe");
+    QList<QByteArray> pieces;
+    int from = 0;
+    for (int cut : cuts) {
+        pieces.append(whole.mid(from, cut - from));
+        from = cut;
+    }
+    pieces.append(whole.mid(from));
+    ScriptedModbusPeer peer([pieces](const QByteArray &) { return pieces; });
+    QVERIFY(peer.isListening());
+    MonitorFixture fixture(FloatAndInteger);
+    fixture.setOrder(false, false);
+    QTest::ignoreMessage(QtDebugMsg, "jaj 17");
+    fixture.invoke("on_btnGetRegisterValues_clicked");
+    QCOMPARE(fixture.rows(), (QStringList{"10|Level|12.5", "12|Code|-2"}));
+}
+
+// A reply still short when the wait ends is decoded as far as it goes.
+void tst_RegisterMonitor::incompleteAtTheDeadline()
+{
+    const QByteArray cut = reply("41480000" "fffffffe").left(15);
+    ScriptedModbusPeer peer([cut](const QByteArray &) { return QList<QByteArray>{cut}; }, true);
+    QVERIFY(peer.isListening());
+    MonitorFixture fixture(FloatAndInteger);
+    fixture.setOrder(false, false);
+    QTest::ignoreMessage(QtDebugMsg, "jaj 15");
+    QElapsedTimer clock;
+    clock.start();
+    fixture.invoke("on_btnGetRegisterValues_clicked");
+    QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fixture.rows(), (QStringList{"10|Level|12.5", "12|Code|7"}));
+}
+
+void tst_RegisterMonitor::readsAnyNumberOfDescriptors_data()
+{
+    QTest::addColumn<int>("descriptors");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("62: the one request") << 62 << 1;
+    QTest::newRow("63") << 63 << 2;
+    QTest::newRow("64") << 64 << 2;
+    QTest::newRow("129: past the quantity byte's wrap") << 129 << 3;
+    QTest::newRow("250") << 250 << 5;
+}
+
+// Every row shows its own register pair, read in requests that a standard
+// server accepts, one after the other from register 0.
+void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
+{
+    QFETCH(int, descriptors);
+    QFETCH(int, requests);
+
+    ScriptedModbusPeer peer(countingRegisters);
+    QVERIFY(peer.isListening());
+    MonitorFixture fixture(integerDescriptors(descriptors));
+    fixture.setOrder(false, false);
+    fixture.invoke("on_btnGetRegisterValues_clicked");
+
+    const QList<QByteArray> sent = peer.requests();
+    QCOMPARE(sent.size(), requests);
+    int next = 0;
+    for (const QByteArray &request : sent) {
+        QCOMPARE(request.left(8), QByteArray::fromHex("0000000000060003"));
+        QCOMPARE(quint8(request[8]) * 256 + quint8(request[9]), next);
+        const int quantity = quint8(request[10]) * 256 + quint8(request[11]);
+        QVERIFY2(quantity >= 1 && quantity <= 124, qPrintable(QString::number(quantity)));
+        next += quantity;
+    }
+    QCOMPARE(next, 2 * descriptors);
+
+    const QStringList rows = fixture.rows();
+    QCOMPARE(rows.size(), descriptors);
+    for (int k = 0; k < descriptors; ++k)
+        QCOMPARE(rows[k], QStringLiteral("%1|R%2|%3").arg(2 * k).arg(k).arg((2 * k) << 16 | (2 * k + 1)));
 }
 
 void tst_RegisterMonitor::nothingListening()

@@ -145,6 +145,11 @@ void TestFormPass::faults_data()
 
     QTest::newRow("shared address, neither is sensor B")
         << QStringList{"refIp2=192.168.10.20"} << two << QStringList{"refIp1", "refIp2"};
+    QTest::newRow("shared address written with leading zeros")
+        << QStringList{"refIp2=192.168.010.020"} << two << QStringList{"refIp1", "refIp2"};
+    QTest::newRow("unfinished addresses of equal value are not shared")
+        << QStringList{"refIp1=192.168.10.0", "refIp2=192.168.10."} << two
+        << QStringList{"refIp2"};
     QTest::newRow("shared address, one is sensor B")
         << QStringList{"refIp2=192.168.10.20"} << two + QStringList{"sensorB2"} << QStringList{};
     QTest::newRow("shared address with one sensor")

@@ -139,6 +139,13 @@ void TestFormValidation::pass_data()
         << QStringList{"leLan2IP", "leLan2Netmask", "leRefIp_1", "leRefIp_2"};
     QTest::newRow("LAN2 gateway outside") << QStringList{"leLan2Gateway=192.168.11.1"}
                                           << QStringList{} << QStringList{"leLan2Gateway"};
+    // Each gateway is judged with its own LAN's netmask.
+    QTest::newRow("LAN2 gateway inside a /16 LAN2, LAN1 /24")
+        << QStringList{"leLan2Netmask=255.255.0.0", "leLan2Gateway=192.168.11.1"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("LAN2 gateway outside a /24 LAN2, LAN1 /16")
+        << QStringList{"leLan1Netmask=255.255.0.0", "leLan2Gateway=192.168.11.1"}
+        << QStringList{} << QStringList{"leLan2Gateway"};
 
     QTest::newRow("slave ID 0") << QStringList{"leSlaveId=0"} << QStringList{}
                                 << QStringList{"leSlaveId"};
@@ -167,6 +174,9 @@ void TestFormValidation::pass_data()
         << sameAddresses << QStringList{"rbTwoSensors"} << QStringList{"leRefIp_1", "leRefIp_2"};
     QTest::newRow("shared address, both are sensor B")
         << sameAddresses << QStringList{"rbTwoSensors", "rbSensorBYes_1", "rbSensorBYes_2"}
+        << QStringList{"leRefIp_1", "leRefIp_2"};
+    QTest::newRow("shared address with leading zeros, neither is sensor B")
+        << QStringList{"leRefIp_2=192.168.010.020"} << QStringList{"rbTwoSensors"}
         << QStringList{"leRefIp_1", "leRefIp_2"};
     QTest::newRow("shared address, first is sensor B")
         << sameAddresses << QStringList{"rbTwoSensors", "rbSensorBYes_1"} << QStringList{};

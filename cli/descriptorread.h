@@ -14,7 +14,8 @@
 
 struct RegisterRead {
     QDateTime started; // UTC
-    // Nothing when no reply arrived.
+    // From sending a request to the last byte of its reply, summed over the
+    // requests of the read; nothing when no reply arrived.
     std::optional<double> responseMs;
     // "ok", or "no connection", "timeout", "exception N", "short reply".
     QString status;
@@ -27,7 +28,8 @@ struct RegisterRead {
     std::optional<quint32> bits(int k, const BytePosition &order) const;
 };
 
-RegisterRead readRegisters(const QHostAddress &converter, int descriptorCount);
+// Every wait of the read (connection, request, reply) is bounded by timeoutMs.
+RegisterRead readRegisters(const QHostAddress &converter, int descriptorCount, int timeoutMs);
 
 // A value as a log keeps it: C-locale decimal text, floats with enough
 // digits to read back the same float.

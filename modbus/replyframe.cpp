@@ -1,0 +1,31 @@
+#include "modbus/replyframe.h"
+
+#include "modbus/registerframe.h"
+
+#include <QtEndian>
+
+qsizetype wholeReplyLength(QByteArrayView received)
+{
+    if (received.size() > ReplyFrame::FunctionOffset && (received[ReplyFrame::FunctionOffset] & ReplyFrame::ExceptionBit))
+        return ReplyFrame::ExceptionLength;
+    if (received.size() < ReplyFrame::LengthFieldEnd)
+        return 0;
+    return ReplyFrame::LengthFieldEnd + qFromBigEndian<quint16>(received.data() + ReplyFrame::LengthFieldEnd - 2);
+}
+
+bool isWholeReply(QByteArrayView received)
+{
+    const qsizetype whole = wholeReplyLength(received);
+    return whole > 0 && received.size() >= whole;
+}
+
+ReadStatus readStatus(QByteArrayView reply, int quantity, bool timedOut)
+{
+    if (!isWholeReply(reply))
+        return timedOut ? ReadStatus::Timeout : ReadStatus::ShortReply;
+    if (reply[ReplyFrame::FunctionOffset] & ReplyFrame::ExceptionBit)
+        return ReadStatus::Exception;
+    if (reply.size() < RegisterFrame::DataOffset + 2 * qsizetype(quantity))
+        return ReadStatus::ShortReply;
+    return ReadStatus::Ok;
+}

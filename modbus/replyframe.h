@@ -1,0 +1,39 @@
+// When a Modbus TCP reply has arrived whole, and what a finished exchange
+// of one Read Holding Registers request amounted to.
+#pragma once
+
+#include <QByteArrayView>
+
+namespace ReplyFrame {
+// The MBAP length field counts the bytes after it.
+constexpr int LengthFieldEnd = 6;
+constexpr int FunctionOffset = 7;
+constexpr char ExceptionBit = char(0x80);
+// Header, function code and exception code.
+constexpr int ExceptionLength = 9;
+constexpr int ExceptionCodeOffset = 8;
+} // namespace ReplyFrame
+
+// The length of the whole reply that `received` starts with: 9 once its
+// function code shows an exception, otherwise what its length field says;
+// 0 while too little has arrived to tell.
+qsizetype wholeReplyLength(QByteArrayView received);
+
+bool isWholeReply(QByteArrayView received);
+
+enum class ReadStatus {
+    Ok,
+    NoConnection,
+    // The reply was not whole when the wait for it ran out.
+    Timeout,
+    // The reply carries fewer registers than asked for, or the server closed
+    // the connection before it was whole.
+    ShortReply,
+    // An exception reply; its code is the byte at ExceptionCodeOffset.
+    Exception,
+};
+
+// The outcome of an exchange that connected: `reply` is everything received
+// for a request of `quantity` registers, `timedOut` whether the wait for it
+// ran out before it was whole.
+ReadStatus readStatus(QByteArrayView reply, int quantity, bool timedOut);

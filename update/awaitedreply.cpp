@@ -1,0 +1,59 @@
+#include "awaitedreply.h"
+
+#include "link/commanddatagram.h"
+
+namespace {
+std::optional<Peer::Kind> replyTo(Peer::Kind request)
+{
+    switch (request) {
+    case Peer::NewSettings:
+        return Peer::NewSettingsAck;
+    case Peer::FileTransferStart:
+        return Peer::FileTransferStartAck;
+    case Peer::FileData:
+        return Peer::FileDataAck;
+    case Peer::FileTransferEnd:
+        return Peer::FileTransferEndAck;
+    case Peer::Finish:
+        return Peer::FinishAck;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+void AwaitedReply::sent(Peer::Kind request)
+{
+    const std::optional<Peer::Kind> reply = replyTo(request);
+    if (!reply)
+        return;
+    if (request == Peer::NewSettings || request == Peer::FileTransferStart)
+        finishSent = false;
+    if (request == Peer::Finish)
+        finishSent = true;
+    awaitedReply = reply;
+}
+
+bool AwaitedReply::take(Peer::Kind reply)
+{
+    if (reply == Peer::FinishAck || awaitedReply != reply)
+        return false;
+    awaitedReply.reset();
+    return true;
+}
+
+void AwaitedReply::abandon()
+{
+    awaitedReply.reset();
+}
+
+AwaitedReply::FinishAnswer AwaitedReply::takeFinishAck(const QByteArray &datagram)
+{
+    if (!finishSent)
+        return FinishAnswer::NotOutstanding;
+    if (!carriesFinishTag(datagram))
+        return FinishAnswer::WrongTag;
+    finishSent = false;
+    awaitedReply.reset();
+    return FinishAnswer::Committed;
+}

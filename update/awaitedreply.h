@@ -1,0 +1,48 @@
+// Which reply the settings write or file transfer in progress is waiting for.
+// The Converter's acknowledgements name no request, so a reply counts only in
+// the step that waits for it: one that comes before its request, after its
+// step has timed out or after the operation has failed is late or stray, and
+// acting on it would send requests for an operation that is already over
+// (a transfer resumed from a closed file, a Finish after a failure).
+#pragma once
+
+#include "link/peercontract.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+class AwaitedReply
+{
+public:
+    // A request has gone out: from now on its reply is the one awaited. A
+    // request without a reply of its own (SettingsRequest) changes nothing.
+    // NewSettings and FileTransferStart begin a new operation, which no
+    // longer takes the answer to an earlier Finish.
+    void sent(Peer::Kind request);
+
+    // Whether `reply` (one of the four acknowledgements, not FinishAck)
+    // answers the step that is waiting. If so, that step is over: a second
+    // copy counts only once the next request has gone out.
+    bool take(Peer::Kind reply);
+
+    // The operation has failed (no answer in time, the file could not be
+    // read whole): nothing it sent is awaited any more. A Finish already
+    // sent stays outstanding, because its FinishAck is the Converter's word
+    // that it has committed.
+    void abandon();
+
+    enum class FinishAnswer {
+        NotOutstanding, // no Finish waits for an answer: changes nothing
+        WrongTag,       // the Finish is still unanswered
+        Committed,      // the Converter has committed what it received
+    };
+    FinishAnswer takeFinishAck(const QByteArray &datagram);
+
+    std::optional<Peer::Kind> awaited() const { return awaitedReply; }
+    bool finishOutstanding() const { return finishSent; }
+
+private:
+    std::optional<Peer::Kind> awaitedReply;
+    bool finishSent = false;
+};
