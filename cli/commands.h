@@ -11,3 +11,4 @@ int runGet(const QStringList &arguments, Console &console);
 int runSet(const QStringList &arguments, Console &console);
 int runUpdate(const QStringList &arguments, Console &console);
 int runRegisters(const QStringList &arguments, Console &console);
+int runPlot(const QStringList &arguments, Console &console);

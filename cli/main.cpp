@@ -4,13 +4,27 @@
 #include "exitcode.h"
 #include "programhelp.h"
 
-#include <QCoreApplication>
+#include "plot/trendpicture.h"
+
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Only a drawing command opens the platform; the others stay on Qt Core.
+    std::unique_ptr<QCoreApplication> app;
+    if (commandDrawsPictures(arguments)) {
+        preparePictureApplication();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quorvelctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QTextStream out(stdout);

@@ -3,6 +3,8 @@
 #include "commands.h"
 #include "exitcode.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Command {
@@ -17,6 +19,7 @@ const Command Commands[] = {
     {"set", "ADDRESS FILE                check, write and verify a configuration", runSet},
     {"update", "ADDRESS FILE --service-code CODE   send new Converter software", runUpdate},
     {"registers", "ADDRESS DESCRIPTORS       read or log the Converter's registers", runRegisters},
+    {"plot", "LOG -o PICTURE            draw a register log as trends (PNG or SVG)", runPlot},
 };
 
 QString programHelp()
@@ -58,4 +61,12 @@ int runProgram(const QStringList &arguments, Console &console)
                                     : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(first))
                 << programHelp();
     return ExitBadInput;
+}
+
+bool commandDrawsPictures(const QStringList &arguments)
+{
+    const QString command = arguments.value(0);
+    const auto plotOption = [](const QString &argument) { return argument.startsWith(QLatin1String("--plot")); };
+    return command == QLatin1String("plot")
+        || (command == QLatin1String("registers") && std::any_of(arguments.begin(), arguments.end(), plotOption));
 }

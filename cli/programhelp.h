@@ -7,3 +7,7 @@
 #include <QStringList>
 
 int runProgram(const QStringList &arguments, Console &console);
+
+// Whether the command draws a picture and so needs a QGuiApplication (fonts)
+// instead of a QCoreApplication.
+bool commandDrawsPictures(const QStringList &arguments);

@@ -9,6 +9,9 @@
 #include "settingsexchange.h"
 #include "wordorder.h"
 
+#include "plot/logpicturerefresher.h"
+#include "plot/trendpicture.h"
+
 #include "link/convertersettings.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
@@ -118,6 +121,15 @@ std::unique_ptr<QFile> openLog(const QString &name, Console &console)
     return nullptr;
 }
 
+// A picture that cannot be drawn is reported, and the log goes on: the
+// night's reads matter more than their picture.
+void refreshPicture(LogPictureRefresher *picture, bool (LogPictureRefresher::*step)(QString *), Console &console)
+{
+    QString error;
+    if (picture && !(picture->*step)(&error))
+        console.err << QStringLiteral("quorvelctl registers: --plot: %1\n").arg(error);
+}
+
 } // namespace
 
 int runRegisters(const QStringList &arguments, Console &console)
@@ -150,7 +162,12 @@ int runRegisters(const QStringList &arguments, Console &console)
                                                   "setting, asked over the command link), %1.")
                                        .arg(wordOrderNames().join(QStringLiteral(", "))),
                                    QStringLiteral("ORDER"), QStringLiteral("auto"));
-    command.parser.addOptions({every, count, csv, raw, order});
+    const QCommandLineOption plot(QStringLiteral("plot"),
+                                  QStringLiteral("Keep a trend picture of the CSV log (a .png or .svg), "
+                                                 "redrawn every %1 reads.")
+                                      .arg(LogPictureRefresher::ReadsPerRefresh),
+                                  QStringLiteral("PICTURE"));
+    command.parser.addOptions({every, count, csv, raw, order, plot});
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
@@ -173,6 +190,16 @@ int runRegisters(const QStringList &arguments, Console &console)
             return usageError(console, QStringLiteral("registers"),
                               QStringLiteral("--count needs a whole number of at least 1, not \"%1\"")
                                   .arg(command.parser.value(count)));
+    }
+    std::unique_ptr<LogPictureRefresher> picture;
+    if (command.parser.isSet(plot)) {
+        const QString pictureFile = command.parser.value(plot);
+        if (!command.parser.isSet(csv) || command.parser.value(csv) == QLatin1String("-"))
+            return usageError(console, QStringLiteral("registers"), QStringLiteral("--plot draws the log: it needs --csv FILE"));
+        if (!isTrendPictureName(pictureFile))
+            return usageError(console, QStringLiteral("registers"),
+                              QStringLiteral("--plot %1: the picture's name must end in .png or .svg").arg(pictureFile));
+        picture = std::make_unique<LogPictureRefresher>(command.parser.value(csv), pictureFile);
     }
     const std::optional<QList<RegisterDescriptor>> descriptors = loadDescriptors(command.positional().at(1), console);
     if (!descriptors)
@@ -225,6 +252,7 @@ int runRegisters(const QStringList &arguments, Console &console)
                                    .arg(logFile->fileName(), logFile->errorString());
                 return ExitRefused;
             }
+            refreshPicture(picture.get(), &LogPictureRefresher::readLogged, console);
         } else if (run.json) {
             report << QJsonDocument(readJson(run, read)).toJson(QJsonDocument::Compact) << '\n';
         } else {
@@ -233,6 +261,9 @@ int runRegisters(const QStringList &arguments, Console &console)
         report.flush();
     }
 
+    // The last reads since the previous picture, also after Ctrl-C.
+    if (reads % LogPictureRefresher::ReadsPerRefresh != 0)
+        refreshPicture(picture.get(), &LogPictureRefresher::refresh, console);
     const ResponseTimes summary = summarizeResponseTimes(times);
     if (run.json)
         report << QJsonDocument(QJsonObject{{QStringLiteral("reads"), reads},

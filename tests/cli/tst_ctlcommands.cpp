@@ -5,6 +5,7 @@
 #include "ctlrun.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +41,7 @@ private slots:
     void portTakenIsSaidPlainly();
     void scanListsExactlyTheAnsweringConverters();
     void registersLogParsesBack();
+    void registersKeepsAPictureOfTheLog();
     void registersAutoOrderFollowsStoredSetting_data();
     void registersAutoOrderFollowsStoredSetting();
     void registersWithoutConverter();
@@ -87,6 +89,13 @@ void TestCtlCommands::badUsage_data()
         << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--order", "abcd"} << "--order must be";
     QTest::newRow("registers missing file")
         << QStringList{"registers", "127.0.0.2", "/nonexistent/registers.json"} << "cannot read the descriptor file";
+    QTest::newRow("registers picture without a log file")
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--plot", "night.png"}
+        << "--plot draws the log: it needs --csv FILE";
+    QTest::newRow("registers picture neither PNG nor SVG")
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--csv", "night.csv", "--plot",
+                       "night.jpg"}
+        << "must end in .png or .svg";
     QTest::newRow("registers file without entries")
         << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/../CMakeLists.txt"} << "no register entry";
 }
@@ -185,6 +194,20 @@ void TestCtlCommands::registersLogParsesBack()
         QCOMPARE(fields.at(2), QByteArray("ok"));
         QCOMPARE(fields.mid(3), (QList<QByteArray>{"12.5", "41480000", "31.25", "41fa0000", "-7", "fffffff9"}));
     }
+}
+
+void TestCtlCommands::registersKeepsAPictureOfTheLog()
+{
+    startSim(QStringLiteral("127.0.0.2"));
+    const QString log = path("night.csv");
+    const QString picture = path("night.png");
+    const CtlResult logged = runCtl({"registers", "127.0.0.2", path("registers.json"), "--order", "high-word-high-byte",
+                                     "--every", "0.1", "--count", "13", "--csv", log, "--plot", picture});
+    QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
+    QCOMPARE(QImage(picture).size(), QSize(1600, 900));
+    const CtlResult plotted = runCtl({"plot", log, "-o", path("again.svg"), "--latency"});
+    QVERIFY2(plotted.exitCode == 0, qPrintable(plotted.err));
+    QVERIFY2(plotted.out.contains("13 reads drawn"), qPrintable(plotted.out));
 }
 
 void TestCtlCommands::registersAutoOrderFollowsStoredSetting_data()

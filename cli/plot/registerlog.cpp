@@ -1,0 +1,177 @@
+#include "registerlog.h"
+
+#include "csvrecordreader.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
+const QStringList LeadingColumns = {QStringLiteral("timestamp"), QStringLiteral("response_ms"),
+                                    QStringLiteral("status")};
+
+QString text(std::string_view field)
+{
+    return QString::fromUtf8(field.data(), qsizetype(field.size()));
+}
+
+// An empty or non-numeric cell is a value that was not read.
+double cellValue(std::string_view field)
+{
+    double value = Missing;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+        return Missing;
+    return value;
+}
+
+bool digits(std::string_view field, size_t at, size_t count, int *value)
+{
+    *value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return false;
+        *value = *value * 10 + (field[i] - '0');
+    }
+    return true;
+}
+
+// Days from 1970-01-01 to a civil date (Howard Hinnant's algorithm).
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The logger's own form, 2026-12-14T17:20:00.123Z, without building a
+// QDateTime per row: a million rows would otherwise take seconds.
+bool parseLoggerTime(std::string_view field, qint64 *msSinceEpoch)
+{
+    if (field.size() != 24 || field[4] != '-' || field[7] != '-' || field[10] != 'T' || field[13] != ':'
+        || field[16] != ':' || field[19] != '.' || field[23] != 'Z')
+        return false;
+    int year, month, day, hour, minute, second, ms;
+    if (!digits(field, 0, 4, &year) || !digits(field, 5, 2, &month) || !digits(field, 8, 2, &day)
+        || !digits(field, 11, 2, &hour) || !digits(field, 14, 2, &minute) || !digits(field, 17, 2, &second)
+        || !digits(field, 20, 3, &ms))
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return false;
+    *msSinceEpoch = ((daysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000LL + second * 1000LL + ms;
+    return true;
+}
+
+bool parseTime(std::string_view field, qint64 *msSinceEpoch)
+{
+    if (parseLoggerTime(field, msSinceEpoch))
+        return true;
+    QDateTime time = QDateTime::fromString(text(field), Qt::ISODateWithMs);
+    if (!time.isValid())
+        return false;
+    *msSinceEpoch = time.toMSecsSinceEpoch();
+    return true;
+}
+
+struct ColumnPlan
+{
+    std::vector<int> valueFields; // field index of each value column
+    int fieldCount = 0;
+};
+
+bool readHeader(const std::vector<std::string_view> &header, RegisterLog *log, ColumnPlan *plan,
+                RegisterLogError *error)
+{
+    for (qsizetype i = 0; i < LeadingColumns.size(); ++i) {
+        if (size_t(i) >= header.size() || text(header[size_t(i)]) != LeadingColumns[i]) {
+            error->message = QStringLiteral("not a register log: the first line must start with %1")
+                                 .arg(LeadingColumns.join(QLatin1Char(',')));
+            return false;
+        }
+    }
+    for (size_t i = size_t(LeadingColumns.size()); i < header.size(); ++i) {
+        const QString name = text(header[i]);
+        // The hexadecimal bytes beside a value are not drawn.
+        if (!log->columns.isEmpty() && name == log->columns.last().name + QStringLiteral(" raw"))
+            continue;
+        log->columns.append({name, {}});
+        plan->valueFields.push_back(int(i));
+    }
+    plan->fieldCount = int(header.size());
+    return true;
+}
+
+bool readRow(const std::vector<std::string_view> &fields, const ColumnPlan &plan, RegisterLog *log,
+             RegisterLogError *error)
+{
+    if (int(fields.size()) != plan.fieldCount) {
+        error->message = QStringLiteral("%1 fields where the header has %2").arg(fields.size()).arg(plan.fieldCount);
+        return false;
+    }
+    qint64 time = 0;
+    if (!parseTime(fields[0], &time)) {
+        error->message = QStringLiteral("\"%1\" is not an ISO 8601 time").arg(text(fields[0]));
+        return false;
+    }
+    log->timesMs.push_back(time);
+    log->responseMs.push_back(cellValue(fields[1]));
+    for (size_t k = 0; k < plan.valueFields.size(); ++k)
+        log->columns[qsizetype(k)].values.push_back(cellValue(fields[size_t(plan.valueFields[k])]));
+    return true;
+}
+
+// Growing a million-row series step by step would copy it many times over.
+void reserveRows(RegisterLog *log, qsizetype lines)
+{
+    log->timesMs.reserve(size_t(lines));
+    log->responseMs.reserve(size_t(lines));
+    for (LogColumn &column : log->columns)
+        column.values.reserve(size_t(lines));
+}
+
+bool isBlank(const std::vector<std::string_view> &fields)
+{
+    return fields.size() == 1 && fields[0].empty();
+}
+} // namespace
+
+QStringList RegisterLog::columnNames() const
+{
+    QStringList names;
+    for (const LogColumn &column : columns)
+        names.append(column.name);
+    return names;
+}
+
+bool parseRegisterLog(const QByteArray &text, RegisterLog *log, RegisterLogError *error)
+{
+    *log = {};
+    CsvRecordReader reader(text);
+    std::vector<std::string_view> fields;
+    ColumnPlan plan;
+    bool headerRead = false; // an empty file is an empty log, not a malformed one
+    while (reader.next(&fields)) {
+        error->line = reader.recordLine();
+        if (isBlank(fields))
+            continue;
+        if (!headerRead) {
+            if (!readHeader(fields, log, &plan, error))
+                return false;
+            reserveRows(log, std::count(text.begin(), text.end(), '\n'));
+            headerRead = true;
+            continue;
+        }
+        if (!readRow(fields, plan, log, error))
+            return false;
+    }
+    error->line = reader.recordLine();
+    error->message = reader.error();
+    return error->message.isEmpty();
+}

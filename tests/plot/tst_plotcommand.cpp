@@ -1,0 +1,180 @@
+// quorvelctl plot from the file to the picture: exit codes and messages for
+// bad input, the pictures it writes, and the picture kept up to date while a
+// log grows.
+#include "generatedlog.h"
+#include "commands.h"
+#include "plot/logpicturerefresher.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+namespace {
+struct CommandResult
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CommandResult runPlot(const QStringList &arguments)
+{
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    Console console{outStream, errStream};
+    const int exitCode = runPlot(arguments, console);
+    outStream.flush();
+    errStream.flush();
+    return {exitCode, out, err};
+}
+
+RegisterLog threeRegisters(int rows)
+{
+    return generatedLog({"Concentration", "Temperature", "Status"}, rows, 1000, [](int row, int column) {
+        return row % 17 == 5 ? FailedRead : column * 10.0 + row % 9;
+    });
+}
+
+// A PNG's pixels, an SVG's view box.
+QSize pictureSize(const QString &fileName)
+{
+    if (!fileName.endsWith(".svg"))
+        return QImage(fileName).size();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader svg(&file);
+    svg.readNextStartElement();
+    const QStringList box = svg.attributes().value("viewBox").toString().split(' ');
+    return box.size() == 4 ? QSize(box[2].toInt(), box[3].toInt()) : QSize();
+}
+
+void writeFile(const QString &fileName, const QByteArray &content)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class tst_PlotCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void refused_data();
+    void refused();
+    void writesThePicture_data();
+    void writesThePicture();
+    void pictureThatCannotBeWritten();
+    void pictureFollowsAGrowingLog();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void tst_PlotCommand::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_PlotCommand::refused_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray good = logCsv(threeRegisters(40));
+    QTest::newRow("not our CSV") << QByteArray("a,b\n1,2\n") << QStringList{} << "log.csv:1: not a register log";
+    QTest::newRow("a bad row names its line")
+        << good + "2026-12-14T23:00:00.000Z,1,ok,1,2\r\n" << QStringList{} << "log.csv:42: 5 fields where the header has 6";
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << "log.csv holds no reads yet";
+    QTest::newRow("header only") << QByteArray("timestamp,response_ms,status,A\r\n") << QStringList{}
+                                 << "log.csv holds no reads yet";
+    QTest::newRow("unknown column") << good << QStringList{"--columns", "Concentration,Flow"}
+                                    << "no column \"Flow\"; its columns are: Concentration, Temperature, Status";
+    QTest::newRow("nothing in the span") << good << QStringList{"--from", "2027-01-01T00:00:00Z"}
+                                         << "no reads between --from and --to";
+    QTest::newRow("span backwards") << good << QStringList{"--from", "2026-12-14T22:00:30", "--to", "2026-12-14T22:00:10"}
+                                    << "--to must be later than --from";
+    QTest::newRow("a time that is none") << good << QStringList{"--to", "midnight"} << "--to \"midnight\"";
+    QTest::newRow("size without x") << good << QStringList{"--size", "1600"} << "--size \"1600\"";
+    QTest::newRow("size too small") << good << QStringList{"--size", "100x100"} << "--size \"100x100\"";
+}
+
+void tst_PlotCommand::refused()
+{
+    QFETCH(QByteArray, log);
+    writeFile(path("log.csv"), log);
+    QFETCH(QStringList, options);
+    const CommandResult result = runPlot(QStringList{path("log.csv"), "-o", path("night.png")} + options);
+    QCOMPARE(result.exitCode, 2);
+    QFETCH(QString, message);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!QFile::exists(path("night.png")));
+}
+
+void tst_PlotCommand::writesThePicture_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("PNG at the default size") << "night.png" << QStringList{} << QSize(1600, 900);
+    QTest::newRow("PNG of two columns, a span, latency")
+        << "part.PNG"
+        << QStringList{"--size", "800x600", "--columns", "Status,Concentration", "--from", "2026-12-14T22:00:10Z",
+                       "--to", "2026-12-14T22:00:30Z", "--latency"}
+        << QSize(800, 600);
+    QTest::newRow("SVG") << "night.svg" << QStringList{"--size", "1024x768"} << QSize(1024, 768);
+}
+
+void tst_PlotCommand::writesThePicture()
+{
+    QFETCH(QString, picture);
+    writeFile(path("log.csv"), logCsv(threeRegisters(40)));
+    QFETCH(QStringList, options);
+    const CommandResult result = runPlot(QStringList{path("log.csv"), "-o", path(picture)} + options);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QFETCH(QSize, size);
+    QCOMPARE(pictureSize(path(picture)), size);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary file left behind
+}
+
+void tst_PlotCommand::pictureThatCannotBeWritten()
+{
+    writeFile(path("log.csv"), logCsv(threeRegisters(40)));
+    const QString picture = path("no such folder/night.png");
+    const CommandResult result = runPlot({path("log.csv"), "-o", picture});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(picture), qPrintable(result.err));
+}
+
+void tst_PlotCommand::pictureFollowsAGrowingLog()
+{
+    const QByteArray full = logCsv(threeRegisters(25));
+    const QList<QByteArray> lines = full.split('\n');
+    LogPictureRefresher refresher(path("log.csv"), path("live.png"));
+    QString error;
+    QByteArray written = lines.first() + '\n';
+    for (int read = 1; read <= 25; ++read) {
+        written += lines.at(read) + '\n';
+        writeFile(path("log.csv"), written);
+        QVERIFY2(refresher.readLogged(&error), qPrintable(error));
+        const bool due = read % LogPictureRefresher::ReadsPerRefresh == 0;
+        QCOMPARE(QFile::exists(path("live.png")), due);
+        if (due) {
+            QCOMPARE(QImage(path("live.png")).size(), QSize(1600, 900));
+            QFile::remove(path("live.png"));
+        }
+    }
+}
+
+QTEST_MAIN(tst_PlotCommand)
+#include "tst_plotcommand.moc"

@@ -1,0 +1,71 @@
+// Writes the register log of a simulated Converter over a long span in a few
+// seconds: the simulator's drifting registers (the values converter-sim
+// serves), read at a fixed interval on a clock that runs as fast as the
+// machine allows, and written by quorvelctl's own log writer. Each read
+// carries the bytes the simulator's register image would send; its response
+// time is what producing them took here, since no network lies in between.
+//
+// sim-register-log --from 2026-12-14T22:00:00Z --hours 8 --every 1 -o night.csv
+#include "demoregisters.h"
+#include "registerimage.h"
+#include "registerlogwriter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+// The registers the simulator serves at this moment, as the pairs of bytes a
+// reply carries; timed, since that is all a read costs here.
+RegisterRead simulatedRead(qint64 simulatedMs, const QDateTime &started, const BytePosition &order)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QList<quint16> words = holdingRegisterWords(demoRegisters(simulatedMs), order);
+    RegisterRead read;
+    for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
+        const char pair[] = {char(words[k] >> 8), char(words[k] & 0xff), char(words[k + 1] >> 8),
+                             char(words[k + 1] & 0xff)};
+        read.pairs.append(QByteArray(pair, sizeof pair));
+    }
+    read.started = started;
+    read.status = QStringLiteral("ok");
+    read.responseMs = double(clock.nsecsElapsed()) / 1e6;
+    return read;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a simulated Converter's register log in fast-forward."));
+    parser.addHelpOption();
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First read, ISO 8601 UTC."),
+                                  QStringLiteral("TIME"), QStringLiteral("2026-12-14T22:00:00Z"));
+    const QCommandLineOption hours(QStringLiteral("hours"), QStringLiteral("Span logged."), QStringLiteral("H"),
+                                   QStringLiteral("8"));
+    const QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Seconds between reads."),
+                                   QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The CSV log to write."), QStringLiteral("FILE"));
+    parser.addOptions({from, hours, every, output});
+    parser.process(application);
+
+    const QDateTime start = QDateTime::fromString(parser.value(from), Qt::ISODateWithMs);
+    const qint64 spanMs = qint64(parser.value(hours).toDouble() * 3600'000);
+    const qint64 stepMs = qint64(parser.value(every).toDouble() * 1000);
+    QFile file(parser.value(output));
+    if (!start.isValid() || spanMs <= 0 || stepMs <= 0 || !file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "sim-register-log: needs --from TIME, --hours > 0, --every > 0 and -o FILE\n");
+        return 2;
+    }
+    const BytePosition order = bytePositionFor(false, false);
+    RegisterLogWriter log(file, demoRegisters(0), order, false);
+    bool written = log.writeHeader();
+    for (qint64 elapsed = 0; written && elapsed <= spanMs; elapsed += stepMs)
+        written = log.writeRow(simulatedRead(elapsed, start.addMSecs(elapsed).toUTC(), order));
+    return written ? 0 : 1;
+}
