@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption traceOption("trace", "Then start the register trace with this descriptor file.", "file");
     const QCommandLineOption timeoutOption("timeout", "Milliseconds to wait for the Converter (default 10000).",
                                            "ms", "10000");
-    const QCommandLineOption geometryOption("geometry", "Print the window's frame and the screen's available area.");
+    const QCommandLineOption geometryOption("report-geometry", "Print the window's frame and the screen's available area.");
     parser.addOptions({connectOption, traceOption, timeoutOption, geometryOption});
     parser.process(application);
     if (parser.positionalArguments().size() != 1)
