@@ -7,11 +7,16 @@ if(NOT QUORVEL_HELP2MAN)
 endif()
 
 # quorvel_install_program(<target> [MAN_PAGE "<one-line description>"])
-# Installs the program into bin. MAN_PAGE also makes its manual page from its
-# --help and --version output at build time, so the page never goes stale.
+# Installs the program into bin, with the Qt libraries and plugins it needs
+# where the platform wants them next to it (Qt's deploy script: windeployqt on
+# Windows; Linux packages depend on the system's Qt instead). MAN_PAGE also
+# makes its manual page from its --help and --version output at build time,
+# so the page never goes stale.
 function(quorvel_install_program target)
     cmake_parse_arguments(ARG "" "MAN_PAGE" "" ${ARGN})
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    qt_generate_deploy_app_script(TARGET ${target} FILENAME_VARIABLE deploy_script NO_UNSUPPORTED_PLATFORM_ERROR)
+    install(SCRIPT ${deploy_script})
     if(NOT ARG_MAN_PAGE OR NOT QUORVEL_HELP2MAN OR CMAKE_CROSSCOMPILING)
         return()
     endif()
