@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "formfont.h"
+
 #include "link/peercontract.h"
 #include "modbus/registerdescriptor.h"
 #include "validation/addressvalidators.h"
@@ -80,27 +82,8 @@ MainWindow::~MainWindow()
     qDeleteAll(registerDescriptors);
 }
 
-namespace {
-QFont formFont(bool bold)
-{
-    QFont font;
-    font.setFamily(QStringLiteral("MS Shell Dlg 2"));
-    font.setBold(bold);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setFixedPitch(true);
-    font.setPixelSize(11);
-    return font;
-}
-} // namespace
-
 void MainWindow::setUpFonts()
 {
-    // "MS Shell Dlg 2" is a Windows alias. Elsewhere, without a hint, the
-    // fixed-pitch request would pick a monospace face that clips the labels;
-    // prefer faces with the narrow metrics the form was laid out for.
-    QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg 2"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     const QFont bold = formFont(true);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->lbCurrentLan1Ip, ui->lbMode, ui->lbNumOfSensors, ui->lbRefIp_1, ui->lbSensorB_1,

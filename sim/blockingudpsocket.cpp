@@ -5,13 +5,48 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
+// The few calls that differ between Winsock and POSIX sockets.
+#ifdef _WIN32
+using ReceivedSize = int;
+constexpr int SendFlags = 0;
+qintptr openDatagramSocket(int family)
+{
+    // Qt's network module starts Winsock too; the count keeps both balanced.
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started ? qintptr(::socket(family, SOCK_DGRAM, 0)) : -1;
+}
+void closeSocket(qintptr fd) { ::closesocket(SOCKET(fd)); }
+// Winsock wakes a blocked receive only by closing the socket.
+void wakeReceive(qintptr fd) { ::closesocket(SOCKET(fd)); }
+int pollSockets(pollfd *watched, int timeoutMs) { return ::WSAPoll(watched, 1, timeoutMs); }
+QString lastSocketError() { return QString::number(WSAGetLastError()); }
+#else
+using ReceivedSize = ssize_t;
+constexpr int SendFlags = MSG_NOSIGNAL;
+qintptr openDatagramSocket(int family) { return ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
+void closeSocket(qintptr fd) { ::close(int(fd)); }
+// Wakes a receive even on an unconnected datagram socket, though it reports
+// ENOTCONN.
+void wakeReceive(qintptr fd) { ::shutdown(int(fd), SHUT_RDWR); }
+int pollSockets(pollfd *watched, int timeoutMs) { return ::poll(watched, 1, timeoutMs); }
+QString lastSocketError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+#endif
+
 // The address in the socket's own family: an IPv6 socket reaches an IPv4
 // peer through its mapped address.
 socklen_t toSockAddr(const QHostAddress &address, quint16 port, int family, sockaddr_storage *out)
@@ -43,19 +78,23 @@ BlockingUdpSocket::BlockingUdpSocket() : buffer(Peer::LargestDatagram, Qt::Unini
 
 BlockingUdpSocket::~BlockingUdpSocket()
 {
+#ifdef _WIN32
+    if (fd >= 0 && !down)
+#else
     if (fd >= 0)
-        ::close(fd);
+#endif
+        closeSocket(fd);
 }
 
 bool BlockingUdpSocket::bind(const QHostAddress &address, quint16 port, QString *error)
 {
     family = address.protocol() == QAbstractSocket::IPv4Protocol ? AF_INET : AF_INET6;
-    fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    fd = openDatagramSocket(family);
     sockaddr_storage local;
     const socklen_t length = toSockAddr(address, port, family, &local);
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&local), length) == 0)
         return true;
-    *error = QString::fromLocal8Bit(std::strerror(errno));
+    *error = lastSocketError();
     return false;
 }
 
@@ -75,7 +114,7 @@ std::optional<ReceivedDatagram> BlockingUdpSocket::receive(int timeoutMs)
             return std::nullopt;
         sockaddr_storage from;
         socklen_t fromLength = sizeof from;
-        const ssize_t size = ::recvfrom(fd, buffer.data(), size_t(buffer.size()), 0,
+        const ReceivedSize size = ::recvfrom(fd, buffer.data(), int(buffer.size()), 0,
                                         reinterpret_cast<sockaddr *>(&from), &fromLength);
         // A shut-down socket returns at once, with nothing from anyone.
         if (down)
@@ -93,22 +132,22 @@ std::optional<ReceivedDatagram> BlockingUdpSocket::receive(int timeoutMs)
 
 bool BlockingUdpSocket::waitUntilReadable(int timeoutMs) const
 {
-    pollfd watched{fd, POLLIN, 0};
-    return ::poll(&watched, 1, timeoutMs) > 0;
+    pollfd watched{};
+    watched.fd = decltype(watched.fd)(fd);
+    watched.events = POLLIN;
+    return pollSockets(&watched, timeoutMs) > 0;
 }
 
 void BlockingUdpSocket::send(const QByteArray &datagram, const QHostAddress &to, quint16 toPort)
 {
     sockaddr_storage peer;
     const socklen_t length = toSockAddr(to, toPort, family, &peer);
-    ::sendto(fd, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
+    ::sendto(fd, datagram.constData(), int(datagram.size()), SendFlags,
              reinterpret_cast<const sockaddr *>(&peer), length);
 }
 
 void BlockingUdpSocket::shutDown()
 {
     down = true;
-    // On Linux this wakes a receive even on an unconnected datagram socket,
-    // though it reports ENOTCONN.
-    ::shutdown(fd, SHUT_RDWR);
+    wakeReceive(fd);
 }

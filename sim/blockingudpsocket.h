@@ -1,6 +1,6 @@
 // A UDP socket whose owner waits for each datagram in a blocking receive, as
 // a device's firmware loop does: no event loop stands between a request
-// arriving and its handling. Linux's sockets, like the rest of the project.
+// arriving and its handling. POSIX sockets, or Winsock on Windows.
 #pragma once
 
 #include <QByteArray>
@@ -39,7 +39,7 @@ public:
 private:
     bool waitUntilReadable(int timeoutMs) const;
 
-    int fd = -1;
+    qintptr fd = -1; // a SOCKET on Windows
     int family = 0;
     std::atomic<bool> down{false};
     // Room for the largest datagram, kept between receives.

@@ -1,15 +1,11 @@
 #include "commandserver.h"
 
+#include "endpointtext.h"
 #include "kindnames.h"
 
 #include <cstdio>
 
 namespace {
-QString endpoint(const QHostAddress &address, quint16 port)
-{
-    return QStringLiteral("%1:%2").arg(address.toString()).arg(port);
-}
-
 QString describe(const QByteArray &datagram)
 {
     const QString kind = datagram.isEmpty() ? QStringLiteral("empty datagram")
@@ -36,7 +32,7 @@ bool CommandServer::listen(const QHostAddress &address, quint16 port, QString *e
 {
     QString reason;
     if (!socket.bind(address, port, &reason)) {
-        *error = QStringLiteral("cannot listen on %1: %2").arg(endpoint(address, port), reason);
+        *error = QStringLiteral("cannot listen on %1 (--bind, --port): %2").arg(endpointText(address, port), reason);
         return false;
     }
     serving = std::thread([this] { serve(); });
@@ -62,7 +58,7 @@ void CommandServer::handle(const ReceivedDatagram &datagram)
     const HandlerResult result = dispatcher.dispatch(datagram.data);
     log([&] {
         return QStringLiteral("<- %1 from %2: %3")
-            .arg(describe(datagram.data), endpoint(datagram.sender, datagram.senderPort), result.note);
+            .arg(describe(datagram.data), endpointText(datagram.sender, datagram.senderPort), result.note);
     });
     if (result.reply)
         sendReply(quint8(datagram.data.at(0)), *result.reply, datagram.sender);
@@ -72,7 +68,7 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 {
     if (faults.dropReplyTo.contains(requestKind)) {
         log([&] {
-            return QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpoint(to, replyPort));
+            return QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpointText(to, replyPort));
         });
         return;
     }
@@ -90,7 +86,7 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 void CommandServer::send(const QByteArray &reply, const QHostAddress &to)
 {
     socket.send(reply, to, replyPort);
-    log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpoint(to, replyPort)); });
+    log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpointText(to, replyPort)); });
 }
 
 void CommandServer::sendDueReplies()

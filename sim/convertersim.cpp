@@ -12,10 +12,20 @@ ConverterSim::ConverterSim(const SimOptions &options)
     commits.registerWith(dispatcher);
 }
 
+namespace {
+// Names the option to change in an error of one start step.
+bool step(bool succeeded, const char *option, QString *error)
+{
+    if (!succeeded)
+        error->prepend(QStringLiteral("%1: ").arg(QLatin1String(option)));
+    return succeeded;
+}
+} // namespace
+
 bool ConverterSim::start(QString *error)
 {
-    return store.load(error) && server.listen(options.bindAddress, options.commandPort, error)
-           && startModbus(error);
+    return step(store.load(error), "--state", error)
+           && server.listen(options.bindAddress, options.commandPort, error) && startModbus(error);
 }
 
 bool ConverterSim::startModbus(QString *error)
@@ -24,7 +34,7 @@ bool ConverterSim::startModbus(QString *error)
         return true;
     std::optional<ModbusRegisterServer::RegisterSource> registers =
         registerSource(options.registerFile, error);
-    if (!registers)
+    if (!step(registers.has_value(), "--registers", error))
         return false;
     // Encoded in the committed word and byte order at each read, so a
     // configuration write changes the encoding from the next read on.
@@ -32,5 +42,11 @@ bool ConverterSim::startModbus(QString *error)
         const SettingsRecord committed = store.current();
         return bytePositionFor(committed.wordOrder == 1, committed.byteOrder == 1);
     });
-    return modbus->listen(options.bindAddress, options.modbusPort, error);
+    if (modbus->listen(options.bindAddress, options.modbusPort, error))
+        return true;
+    error->prepend(QStringLiteral("--modbus-port: "));
+    if (options.modbusPort < 1024)
+        error->append(QStringLiteral("; ports below 1024 need root or the CAP_NET_BIND_SERVICE capability: "
+                                     "run with --modbus-port 1502, or --modbus-port 0 for no Modbus"));
+    return false;
 }

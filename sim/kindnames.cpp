@@ -30,6 +30,14 @@ QString kindName(quint8 kind)
     return QStringLiteral("kind %1").arg(kind);
 }
 
+QStringList kindNamesWithNumbers()
+{
+    QStringList names;
+    for (const auto &[k, name] : KindNames)
+        names << QStringLiteral("%1 (%2)").arg(QLatin1String(name)).arg(k);
+    return names;
+}
+
 std::optional<quint8> kindFromText(const QString &text)
 {
     for (const auto &[k, name] : KindNames) {

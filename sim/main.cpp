@@ -26,6 +26,7 @@
 // it, runs in the Qt event loop. The two share only the committed
 // configuration, which SettingsStore guards.
 #include "convertersim.h"
+#include "endpointtext.h"
 #include "simoptions.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,15 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("converter-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 
     const ParsedOptions parsed = parseSimOptions(QCoreApplication::arguments());
     if (parsed.helpShown) {
         std::fputs(qUtf8Printable(parsed.helpText), stdout);
+        return 0;
+    }
+    if (parsed.versionShown) {
+        std::printf("converter-sim %s\n", QUORVEL_VERSION);
         return 0;
     }
     if (!parsed.error.isEmpty()) {
@@ -54,8 +60,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Always printed, so that a caller that asked for port 0 learns the port.
-    std::fprintf(stderr, "converter-sim: listening on %s:%u, Modbus TCP port %u (0: none), software %d.%d, state %s\n",
-                 qUtf8Printable(parsed.options.bindAddress.toString()), unsigned(sim.commandPort()),
+    std::fprintf(stderr, "converter-sim: listening on %s, Modbus TCP port %u (0: none), software %d.%d, state %s\n",
+                 qUtf8Printable(endpointText(parsed.options.bindAddress, sim.commandPort())),
                  unsigned(parsed.options.modbusPort),
                  parsed.options.software.major, parsed.options.software.minor,
                  qUtf8Printable(parsed.options.stateFile));

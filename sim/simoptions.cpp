@@ -25,12 +25,12 @@ std::optional<Peer::Version> parseVersion(const QString &text)
     return Peer::Version{major, minor};
 }
 
-bool parseKinds(const QStringList &texts, QSet<quint8> *kinds, QString *error)
+bool parseKinds(const QString &option, const QStringList &texts, QSet<quint8> *kinds, QString *error)
 {
     for (const QString &text : texts) {
         const auto kind = kindFromText(text);
         if (!kind) {
-            *error = QStringLiteral("unknown datagram kind \"%1\"").arg(text);
+            *error = QStringLiteral("--%1: unknown datagram kind \"%2\"").arg(option, text);
             return false;
         }
         kinds->insert(*kind);
@@ -61,9 +61,12 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulates a Converter on the command link, for tests and demonstrations.\n"
-        "Datagram kinds are given by name (NewSettings) or number (3)."));
+        "--drop and --duplicate take a datagram kind by name or number:\n  %1")
+        .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
     const QCommandLineOption bind(QStringLiteral("bind"),
                                   QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
@@ -119,7 +122,7 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                       QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, bind, port, replyPort, software, factoryReset, state, files, modbusPort, registers,
+    parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state, files, modbusPort, registers,
                        drop, duplicate, delay, wrongTag, quiet});
 
     ParsedOptions parsed;
@@ -130,6 +133,10 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     if (parser.isSet(help)) {
         parsed.helpShown = true;
         parsed.helpText = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        parsed.versionShown = true;
         return parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -160,7 +167,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     const auto softwareVersion = parseVersion(parser.value(software));
     const auto factoryResetVersion = parseVersion(parser.value(factoryReset));
     if (!softwareVersion || !factoryResetVersion) {
-        parsed.error = QStringLiteral("versions are two numbers from -128 to 127, like 2.3");
+        parsed.error = QStringLiteral("--%1 needs two numbers from -128 to 127, like 2.3")
+                           .arg(softwareVersion ? factoryReset.names().constFirst() : software.names().constFirst());
         return parsed;
     }
     o.software = *softwareVersion;
@@ -179,8 +187,9 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     o.modbusPort = *modbusPortNumber;
     o.registerFile = parser.value(registers);
     o.filesDirectory = parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
-    if (!parseKinds(parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
-        || !parseKinds(parser.values(duplicate), &o.faults.duplicateReplyTo, &parsed.error))
+    if (!parseKinds(QStringLiteral("drop"), parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
+        || !parseKinds(QStringLiteral("duplicate"), parser.values(duplicate), &o.faults.duplicateReplyTo,
+                       &parsed.error))
         return parsed;
     bool ok = false;
     o.faults.delayMs = parser.value(delay).toInt(&ok, 10);

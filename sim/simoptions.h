@@ -38,6 +38,7 @@ struct ParsedOptions {
     SimOptions options;
     QString error;        // set when the arguments are refused
     bool helpShown = false;
+    bool versionShown = false;
     QString helpText;
 };
 

@@ -1,43 +1,125 @@
 // Saves a picture of the assistant's window: for the README and for machines
 // without a display. With --connect it first connects to the given Converter
-// address (for example a simulator on 127.0.0.1) and waits for its settings.
+// address (for example a simulator on 127.0.0.1) and takes the picture once
+// the window shows the Converter's versions; with --trace it then starts the
+// register trace with the given descriptor file and takes the picture once
+// the table shows read values.
 #include "mainwindow.h"
+#include "openfiledialog.h"
+#include "pixelscale.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
+#include <QTableWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+// Runs the event loop until the condition holds; false when time ran out.
+bool waitUntil(const std::function<bool()> &condition, QDeadlineTimer deadline)
+{
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QStringList valueTexts(const QTableWidget *table)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << (table->item(row, 2) ? table->item(row, 2)->text() : QString());
+    return texts;
+}
+
+bool fail(const QString &message)
+{
+    std::fprintf(stderr, "quorvel-screenshot: %s\n", qUtf8Printable(message));
+    return false;
+}
+
+bool connectTo(MainWindow &window, const QString &address, QDeadlineTimer deadline)
+{
+    window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(address);
+    window.findChild<QPushButton *>("btnConnect")->click();
+    const auto *status = window.findChild<QLabel *>("lbStatus");
+    return waitUntil([status] { return status->text().startsWith(QLatin1String("SW version")); }, deadline)
+           || fail(QStringLiteral("no settings from %1 before the time ran out").arg(address));
+}
+
+bool startTrace(MainWindow &window, const QString &descriptorFile, QDeadlineTimer deadline)
+{
+    setOpenFileNameProvider([descriptorFile](QWidget *, const QString &, const QString &, const QString &) {
+        return descriptorFile;
+    });
+    window.findChild<QPushButton *>("btnTraceRegisterValuesStart")->click();
+    const auto *table = window.findChild<QTableWidget *>("twRegisters");
+    if (table->rowCount() == 0)
+        return fail(QStringLiteral("no registers in %1").arg(descriptorFile));
+    const QStringList initial = valueTexts(table);
+    return waitUntil([&] { return valueTexts(table) != initial; }, deadline)
+           || fail(QStringLiteral("no register values read before the time ran out"));
+}
+
+// What the scaling checks look at: the window with its frame, in the
+// screen's coordinates, and the room the desktop leaves for windows.
+void reportGeometry(const MainWindow &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect available = window.screen()->availableGeometry();
+    std::printf("frame %d %d %d %d available %d %d %d %d ratio %g\n", frame.x(), frame.y(), frame.width(),
+                frame.height(), available.x(), available.y(), available.width(), available.height(),
+                window.devicePixelRatioF());
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The window as the program shows it.
+    keepPixelSize();
     QApplication application(argc, argv);
+    keepApplicationFontPixelSize();
     QCommandLineParser parser;
     parser.setApplicationDescription("Saves a PNG picture of the Quorvel window.");
     parser.addHelpOption();
     parser.addPositionalArgument("file", "The PNG file to write.");
     const QCommandLineOption connectOption("connect", "Connect to this Converter address first.", "address");
-    const QCommandLineOption delayOption("delay", "Milliseconds to wait before the picture.", "ms", "1500");
-    parser.addOptions({connectOption, delayOption});
+    const QCommandLineOption traceOption("trace", "Then start the register trace with this descriptor file.", "file");
+    const QCommandLineOption timeoutOption("timeout", "Milliseconds to wait for the Converter (default 10000).",
+                                           "ms", "10000");
+    const QCommandLineOption geometryOption("report-geometry", "Print the window's frame and the screen's available area.");
+    parser.addOptions({connectOption, traceOption, timeoutOption, geometryOption});
     parser.process(application);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
 
     MainWindow window;
     window.show();
-    if (parser.isSet(connectOption)) {
-        window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(parser.value(connectOption));
-        window.findChild<QPushButton *>("btnConnect")->click();
+    const QDeadlineTimer deadline(parser.value(timeoutOption).toInt());
+    if (!waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }, deadline)) {
+        fail(QStringLiteral("the window was never shown"));
+        return 1;
     }
+    if (parser.isSet(connectOption) && !connectTo(window, parser.value(connectOption), deadline))
+        return 1;
+    if (parser.isSet(traceOption) && !startTrace(window, parser.value(traceOption), deadline))
+        return 1;
+    if (parser.isSet(geometryOption))
+        reportGeometry(window);
+
     const QString file = parser.positionalArguments().constFirst();
-    int exitCode = 0;
-    QTimer::singleShot(parser.value(delayOption).toInt(), &window, [&] {
-        if (!window.grab().save(file, "PNG")) {
-            qCritical("Cannot write %s", qPrintable(file));
-            exitCode = 1;
-        }
-        application.quit();
-    });
-    application.exec();
-    return exitCode;
+    if (!window.grab().save(file, "PNG")) {
+        fail(QStringLiteral("cannot write %1").arg(file));
+        return 1;
+    }
+    return 0;
 }

@@ -125,6 +125,9 @@ void tst_MainWindow::startTexts()
 {
     MainWindow window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel 2.3"));
+    // The build's one version number (package, metadata, --version) is the
+    // one the title shows.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel " QUORVEL_VERSION));
     QCOMPARE(window.minimumSize(), QSize(970, 825));
     QCOMPARE(window.maximumSize(), QSize(970, 825));
 

@@ -34,6 +34,8 @@ private slots:
     void refusesBadOptions_data();
     void refusesBadOptions();
     void helpListsOptions();
+    void versionIsTheBuildVersion();
+    void ipv6EndpointInBrackets();
     void refusesPortInUse();
     void refusesDamagedStateFile();
     void storedSettingsLayoutFollowsVersion_data();
@@ -87,10 +89,12 @@ void TestConverterSim::refusesBadOptions_data()
     QTest::newRow("no address") << QStringList{"--bind", "converter"} << "loopback address";
     QTest::newRow("port too large") << QStringList{"--port", "65536"} << "--port needs a number";
     QTest::newRow("no reply port") << QStringList{"--reply-port", "0"} << "--reply-port needs a number";
-    QTest::newRow("version without minor") << QStringList{"--software-version", "2"} << "versions are";
-    QTest::newRow("version beyond a byte") << QStringList{"--software-version", "2.300"} << "versions are";
-    QTest::newRow("unknown kind") << QStringList{"--drop", "Nonsense"} << "unknown datagram kind";
-    QTest::newRow("kind beyond a byte") << QStringList{"--duplicate", "256"} << "unknown datagram kind";
+    QTest::newRow("version without minor") << QStringList{"--software-version", "2"}
+                                           << "--software-version needs two numbers";
+    QTest::newRow("version beyond a byte") << QStringList{"--factory-reset-version", "2.300"}
+                                           << "--factory-reset-version needs two numbers";
+    QTest::newRow("unknown kind") << QStringList{"--drop", "Nonsense"} << "--drop: unknown datagram kind";
+    QTest::newRow("kind beyond a byte") << QStringList{"--duplicate", "256"} << "--duplicate: unknown datagram kind";
     QTest::newRow("negative delay") << QStringList{"--delay", "-5"} << "--delay needs";
     QTest::newRow("stray argument") << QStringList{"extra"} << "unexpected argument";
 }
@@ -110,8 +114,27 @@ void TestConverterSim::helpListsOptions()
     QCOMPARE(sim.exitCode(), 0);
     const QString help = sim.standardOutput();
     for (const char *option : {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
-                               "--state", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet"})
+                               "--state", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet",
+                               "--version"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+    // The kinds that --drop and --duplicate take, by name and number.
+    for (const char *kind : {"SettingsRequest (1)", "NewSettings (3)", "FileData (21)", "Finish (255)"})
+        QVERIFY2(help.contains(QLatin1String(kind)), kind);
+}
+
+void TestConverterSim::versionIsTheBuildVersion()
+{
+    SimProcess sim({QStringLiteral("--version")});
+    QCOMPARE(sim.exitCode(), 0);
+    QCOMPARE(sim.standardOutput().trimmed(), QStringLiteral("converter-sim " QUORVEL_VERSION));
+}
+
+void TestConverterSim::ipv6EndpointInBrackets()
+{
+    SimProcess sim(withState({"--bind", "::1", "--port", "0", "--modbus-port", "0"}));
+    QVERIFY2(sim.waitUntilListening(), qPrintable(sim.errorOutput));
+    QVERIFY2(sim.errorOutput.contains(QStringLiteral("listening on [::1]:%1,").arg(sim.port)),
+             qPrintable(sim.errorOutput));
 }
 
 void TestConverterSim::refusesPortInUse()

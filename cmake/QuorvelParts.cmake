@@ -1,0 +1,42 @@
+# The optional parts of the build. Each is on by default; a part whose
+# dependency is missing turns itself off with one message instead of failing.
+
+option(BUILD_TESTING "Build the QtTest suites (they need the simulator)" ON)
+option(QUORVEL_BUILD_SIMULATOR "Build converter-sim, the simulated Converter (needs Qt SerialBus)" ON)
+option(QUORVEL_BUILD_CLI "Build quorvelctl, the command-line companion (needs Qt Svg for its trend pictures)" ON)
+option(QUORVEL_BUILD_BENCHMARKS "Build the benchmarks (need libmodbus, Qt Test and the simulator)" ON)
+
+# quorvel_require(<part option> <condition variable> <what the part needs>)
+# Turns the part off for this configuration when the condition is false.
+macro(quorvel_require part condition needed)
+    if(${part} AND NOT ${condition})
+        message(STATUS "${part} is off: it needs ${needed}")
+        set(${part} OFF)
+    endif()
+endmacro()
+
+if(QUORVEL_BUILD_SIMULATOR)
+    find_package(Qt6 QUIET COMPONENTS SerialBus)
+    quorvel_require(QUORVEL_BUILD_SIMULATOR Qt6SerialBus_FOUND "Qt SerialBus (Debian: qt6-serialbus-dev)")
+endif()
+
+if(QUORVEL_BUILD_CLI)
+    find_package(Qt6 QUIET COMPONENTS Svg)
+    quorvel_require(QUORVEL_BUILD_CLI Qt6Svg_FOUND "Qt SVG (Debian: qt6-svg-dev)")
+endif()
+
+if(BUILD_TESTING OR QUORVEL_BUILD_BENCHMARKS)
+    find_package(Qt6 QUIET COMPONENTS Test)
+endif()
+quorvel_require(BUILD_TESTING Qt6Test_FOUND "Qt Test (Debian: qt6-base-dev)")
+quorvel_require(BUILD_TESTING QUORVEL_BUILD_SIMULATOR "the simulator (QUORVEL_BUILD_SIMULATOR), which the tests talk to")
+
+if(QUORVEL_BUILD_BENCHMARKS)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(LIBMODBUS QUIET IMPORTED_TARGET libmodbus)
+    endif()
+endif()
+quorvel_require(QUORVEL_BUILD_BENCHMARKS LIBMODBUS_FOUND "libmodbus through pkg-config (Debian: libmodbus-dev, pkgconf)")
+quorvel_require(QUORVEL_BUILD_BENCHMARKS Qt6Test_FOUND "Qt Test (Debian: qt6-base-dev)")
+quorvel_require(QUORVEL_BUILD_BENCHMARKS QUORVEL_BUILD_SIMULATOR "the simulator (QUORVEL_BUILD_SIMULATOR), which the benchmarks talk to")
