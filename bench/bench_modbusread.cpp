@@ -105,6 +105,25 @@ struct ReadingWindow {
     MainWindow window;
 };
 
+// Warms up all three, then alternates them round by round so all see the
+// same load of a shared machine.
+template <typename Read, typename Libmodbus, typename Window>
+void alternate(Read read, Libmodbus libmodbus, Window window, QList<double> &readTimes,
+               QList<double> &libmodbusTimes, QList<double> &windowTimes)
+{
+    read();
+    libmodbus();
+    window();
+    for (int i = 0; i < Repetitions; ++i) {
+        readTimes.append(elapsedMilliseconds(read));
+        libmodbusTimes.append(elapsedMilliseconds(libmodbus));
+        windowTimes.append(elapsedMilliseconds(window));
+        // As between two ticks of the trace: what the reads posted
+        // (repaints of the table among them) is handled off the clock.
+        QCoreApplication::processEvents();
+    }
+}
+
 const char *failedMark(bool ok)
 {
     return ok ? "" : " (FAILED)";
@@ -155,18 +174,8 @@ int main(int argc, char *argv[])
             readOk = decodeRegisterValues(exchange.reply, factoryOrder, floatTypes).size() == Descriptors && readOk;
         };
         auto libmodbus = [&] { libmodbusOk = libmodbusRead(Descriptors, &sum) && libmodbusOk; };
-        // Warm up both, then alternate single reads so both see the same load
-        // of a shared machine.
-        reading.sendRequest(Descriptors);
-        libmodbus();
-        for (int i = 0; i < Repetitions; ++i) {
-            readTimes.append(elapsedMilliseconds(read));
-            libmodbusTimes.append(elapsedMilliseconds(libmodbus));
-            windowTimes.append(elapsedMilliseconds([&] { reading.sendRequest(Descriptors); }));
-            // As between two ticks of the trace: what the reads posted
-            // (repaints of the table among them) is handled off the clock.
-            QCoreApplication::processEvents();
-        }
+        alternate(read, libmodbus, [&] { reading.sendRequest(Descriptors); }, readTimes, libmodbusTimes,
+                  windowTimes);
         qInstallMessageHandler(nullptr);
         windowOk = reading.lastRowRead(Descriptors);
     }
@@ -190,14 +199,8 @@ int main(int argc, char *argv[])
                          && std::all_of(reads.begin(), reads.end(),
                                         [](const RegisterBlockRead &r) { return r.status == ReadStatus::Ok; });
         };
-        reading.sendRequest(ManyDescriptors);
-        libmodbus();
-        for (int i = 0; i < Repetitions; ++i) {
-            manyReadTimes.append(elapsedMilliseconds(read));
-            manyLibmodbusTimes.append(elapsedMilliseconds(libmodbus));
-            manyWindowTimes.append(elapsedMilliseconds([&] { reading.sendRequest(ManyDescriptors); }));
-            QCoreApplication::processEvents();
-        }
+        alternate(read, libmodbus, [&] { reading.sendRequest(ManyDescriptors); }, manyReadTimes,
+                  manyLibmodbusTimes, manyWindowTimes);
         qInstallMessageHandler(nullptr);
         manyWindowOk = reading.lastRowRead(ManyDescriptors);
     }
