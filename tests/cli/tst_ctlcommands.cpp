@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 // Fixed values that the simulators serve over Modbus, so a decoded value
@@ -45,6 +47,7 @@ private slots:
     void registersAutoOrderFollowsStoredSetting_data();
     void registersAutoOrderFollowsStoredSetting();
     void registersWithoutConverter();
+    void registersEndsCleanlyOnCtrlC();
 
 private:
     SimProcess &startSim(const QString &address, const QStringList &extra = {})
@@ -253,6 +256,22 @@ void TestCtlCommands::registersWithoutConverter()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString row = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 1, 1);
     QCOMPARE(row.section(QLatin1Char(','), 1), QStringLiteral(",no connection,,,\r"));
+}
+
+void TestCtlCommands::registersEndsCleanlyOnCtrlC()
+{
+    startSim(QStringLiteral("127.0.0.2"));
+    QProcess logger;
+    logger.start(QStringLiteral(QUORVELCTL), {"registers", "127.0.0.2", path("registers.json"), "--order",
+                                              "high-word-high-byte", "--every", "0.1", "--csv", path("interrupted.csv")});
+    QVERIFY(QTest::qWaitFor([&] { return fixture->readFile("interrupted.csv").count('\n') >= 3; }, 5000));
+    ::kill(pid_t(logger.processId()), SIGINT);
+    QVERIFY(logger.waitForFinished(5000));
+    QCOMPARE(logger.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(logger.exitCode(), 0);
+    QVERIFY(logger.readAllStandardOutput().contains(", 0 failed; response time min"));
+    // Every row is whole: the read under way when Ctrl-C came was finished first.
+    QVERIFY(fixture->readFile("interrupted.csv").endsWith(",12.5,31.25,-7\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlCommands)
