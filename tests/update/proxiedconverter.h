@@ -6,6 +6,7 @@
 #include "linkproxy.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/sim/simprocess.h"
+#include "tests/support/linkfaults.h"
 #include "tests/support/rununtil.h"
 
 #include <QDir>
@@ -45,6 +46,25 @@ public:
             timeoutMs);
     }
 
+    // Loses the reply that `fault` names or holds it back lateMs, and counts
+    // the requests the client sends after that reply has left the simulator.
+    void injectFault(const LinkFault &fault, int lateMs)
+    {
+        repliesOfFaultKind = 0;
+        faultStruck = false;
+        requestsAfterFault = 0;
+        proxy.setPolicy([this, fault, lateMs](LinkProxy::Direction direction, const QByteArray &datagram) {
+            if (direction == LinkProxy::Direction::ToConverter) {
+                requestsAfterFault += faultStruck;
+                return LinkProxy::Fate();
+            }
+            const bool strikes = !faultStruck && !datagram.isEmpty() && quint8(datagram.at(0)) == fault.replyKind
+                                 && ++repliesOfFaultKind == fault.occurrence;
+            faultStruck = faultStruck || strikes;
+            return strikes ? LinkProxy::Fate{!fault.late, fault.late ? lateMs : 0} : LinkProxy::Fate();
+        });
+    }
+
     QByteArray storedFile() const { return contents(directory.filePath("Converter_new")); }
     // What the simulator has committed: its factory name until then.
     QString storedStationName() const
@@ -69,7 +89,10 @@ public:
 
     LinkProxy proxy;
     std::unique_ptr<SimProcess> sim;
+    int requestsAfterFault = 0;
 
 private:
     QDir directory;
+    int repliesOfFaultKind = 0;
+    bool faultStruck = false;
 };

@@ -1,8 +1,9 @@
-// Replies that come after their step has timed out, at each step of a file
-// transfer and of a settings write, between the window and converter-sim:
-// a late acknowledgement sends nothing and changes nothing, and the work of
-// the failed operation is never committed by the next one; a late FinishAck
-// is the Converter's word that it committed.
+// The window against the shared table of command-link faults, between it and
+// converter-sim: at each step of a file transfer and of a settings write a
+// lost or late reply fails the operation, after which the window sends
+// nothing; a late acknowledgement changes nothing, and the work of the failed
+// operation is never committed by the next one. A late FinishAck is the
+// Converter's word that it committed.
 #include "openfiledialog.h"
 #include "proxiedconverter.h"
 
@@ -12,14 +13,6 @@ namespace {
 // Past the one-second step, so that the window has given up first.
 constexpr int LateMs = Peer::CommandTimeoutMs + 300;
 const QString Failed = QStringLiteral("UPDATE FAILED!");
-
-QByteArray content(int size, char seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(seed + i * 7);
-    return bytes;
-}
 } // namespace
 
 class TestLateReplies : public QObject
@@ -29,8 +22,8 @@ class TestLateReplies : public QObject
 private slots:
     void init();
     void cleanup();
-    void lateReply_data();
-    void lateReply();
+    void linkFault_data();
+    void linkFault();
 
 private:
     // Starts a transfer of `bytes` or a write of the station name `name`.
@@ -70,31 +63,18 @@ void TestLateReplies::startWrite(WindowUnderTest &w, const QString &name)
     w.setConfiguration();
 }
 
-void TestLateReplies::lateReply_data()
+void TestLateReplies::linkFault_data()
 {
-    QTest::addColumn<bool>("transfer"); // else a settings write
-    QTest::addColumn<int>("lateKind");
-    QTest::addColumn<int>("occurrence"); // which reply of that kind comes late
-    QTest::addColumn<bool>("committed");
-
-    // The transfer sends 1001 bytes: chunks of 500, 500 and 1.
-    QTest::newRow("FileTransferStartAck") << true << int(Peer::FileTransferStartAck) << 1 << false;
-    QTest::newRow("first FileDataAck") << true << int(Peer::FileDataAck) << 1 << false;
-    QTest::newRow("last FileDataAck, which would end the file")
-        << true << int(Peer::FileDataAck) << 3 << false;
-    QTest::newRow("FileTransferEndAck, which would send Finish")
-        << true << int(Peer::FileTransferEndAck) << 1 << false;
-    QTest::newRow("FinishAck of a transfer") << true << int(Peer::FinishAck) << 1 << true;
-    QTest::newRow("NewSettingsAck, which would send Finish") << false << int(Peer::NewSettingsAck) << 1 << false;
-    QTest::newRow("FinishAck of a write") << false << int(Peer::FinishAck) << 1 << true;
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(linkFaults().size()); ++row)
+        QTest::newRow(linkFaults().at(row).name) << row;
 }
 
-void TestLateReplies::lateReply()
+void TestLateReplies::linkFault()
 {
-    QFETCH(bool, transfer);
-    QFETCH(int, lateKind);
-    QFETCH(int, occurrence);
-    QFETCH(bool, committed);
+    QFETCH(int, row);
+    const LinkFault &fault = linkFaults().at(row);
+    const bool committed = fault.converterCommits();
 
     ProxiedConverter converter(directory->path());
     QVERIFY(converter.start());
@@ -105,52 +85,39 @@ void TestLateReplies::lateReply()
     QVERIFY(ProxiedConverter::connectWindow(w));
     const QString factoryName = converter.storedStationName();
 
-    bool sentAfterFailure = false;
-    int sentByWindow = 0;
-    int seen = 0;
-    converter.proxy.setPolicy([&](LinkProxy::Direction direction, const QByteArray &datagram) {
-        if (direction == LinkProxy::Direction::ToConverter) {
-            ++sentByWindow;
-            sentAfterFailure = sentAfterFailure || w.text("lbStatus") == Failed;
-            return LinkProxy::Fate();
-        }
-        const bool late = quint8(datagram.at(0)) == lateKind && ++seen == occurrence;
-        return LinkProxy::Fate{false, late ? LateMs : 0};
-    });
-    if (!committed)
-        QTest::ignoreMessage(QtDebugMsg,
-                             qPrintable(QStringLiteral("Reply not awaited, ignored \"%1\"").arg(lateKind, 0, 16)));
+    converter.injectFault(fault, LateMs);
+    if (fault.late && !committed)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Reply not awaited, ignored \"%1\"")
+                                                        .arg(int(fault.replyKind), 0, 16)));
 
-    const QByteArray bytes = content(1001, 'a');
-    if (transfer)
+    const QByteArray bytes = transferContent();
+    if (fault.transfer)
         startTransfer(w, bytes);
     else
-        startWrite(w, "late-write");
+        startWrite(w, "faulty-write");
     QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), Failed, 3000);
-    const int sentByFailure = sentByWindow;
     QVERIFY(converter.settled());
     QVERIFY(w.drained());
-    QCOMPARE(sentByWindow, sentByFailure);
+    QCOMPARE(converter.requestsAfterFault, 0);
 
-    QCOMPARE(w.text("lbStatus"), committed ? QStringLiteral("Updated") : Failed);
+    QCOMPARE(w.text("lbStatus"), committed && fault.late ? QStringLiteral("Updated") : Failed);
     QVERIFY(w.child<QPushButton>("btnConnect")->isEnabled());
-    QVERIFY(!sentAfterFailure);
-    QCOMPARE(converter.storedFile(), committed && transfer ? bytes : QByteArray("old"));
-    QCOMPARE(converter.storedStationName(), committed && !transfer ? "late-write" : factoryName);
+    QCOMPARE(converter.storedFile(), committed && fault.transfer ? bytes : QByteArray("old"));
+    QCOMPARE(converter.storedStationName(), committed && !fault.transfer ? "faulty-write" : factoryName);
     if (committed)
         return;
 
     // The next operation commits only its own work.
     converter.proxy.setPolicy({});
     QVERIFY(ProxiedConverter::connectWindow(w));
-    const QByteArray otherBytes = content(700, 'z');
-    if (transfer)
+    const QByteArray otherBytes = transferContent(700, 'z');
+    if (fault.transfer)
         startWrite(w, "next-write");
     else
         startTransfer(w, otherBytes);
     QTRY_COMPARE(w.text("lbStatus"), QStringLiteral("Updated"));
-    QCOMPARE(converter.storedFile(), transfer ? QByteArray("old") : otherBytes);
-    QCOMPARE(converter.storedStationName(), transfer ? "next-write" : factoryName);
+    QCOMPARE(converter.storedFile(), fault.transfer ? QByteArray("old") : otherBytes);
+    QCOMPARE(converter.storedStationName(), fault.transfer ? "next-write" : factoryName);
 }
 
 QTEST_MAIN(TestLateReplies)
