@@ -1,8 +1,10 @@
 // Runs the quorvelctl program as a test's child process and collects what it
-// printed and how it ended.
+// printed and how it ended. The test's event loop runs meanwhile, so that a
+// peer in the test process (a proxy on the command link) keeps serving.
 #pragma once
 
 #include "tests/sim/endwithparent.h"
+#include "tests/support/rununtil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -23,7 +25,7 @@ inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000)
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(QUORVELCTL), arguments);
-    process.waitForFinished(waitMs);
+    runUntil([&] { return process.state() == QProcess::NotRunning; }, waitMs);
     CtlResult result;
     result.elapsedMs = clock.elapsed();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
