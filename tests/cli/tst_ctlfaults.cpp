@@ -24,7 +24,7 @@ class TestCtlFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void linkFault_data();
+    void linkFault_data() { addLinkFaultRows(); }
     void linkFault();
 
 private:
@@ -45,13 +45,6 @@ QString TestCtlFaults::writeSettings(const QTemporaryDir &directory, const QStri
     file.resize(0);
     file.write(QJsonDocument(document).toJson());
     return fileName;
-}
-
-void TestCtlFaults::linkFault_data()
-{
-    QTest::addColumn<int>("row");
-    for (int row = 0; row < int(linkFaults().size()); ++row)
-        QTest::newRow(linkFaults().at(row).name) << row;
 }
 
 void TestCtlFaults::linkFault()

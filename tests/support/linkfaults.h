@@ -7,6 +7,7 @@
 #include "link/peercontract.h"
 
 #include <QByteArray>
+#include <QTest>
 
 #include <vector>
 
@@ -41,6 +42,14 @@ inline const std::vector<LinkFault> &linkFaults()
         {"FinishAck of a write late", false, Peer::FinishAck, 1, true},
     };
     return faults;
+}
+
+// The table as QtTest rows of one column, "row": an index into linkFaults().
+inline void addLinkFaultRows()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(linkFaults().size()); ++row)
+        QTest::newRow(linkFaults().at(row).name) << row;
 }
 
 // A file of `size` bytes whose chunks all differ.

@@ -22,7 +22,7 @@ class TestLateReplies : public QObject
 private slots:
     void init();
     void cleanup();
-    void linkFault_data();
+    void linkFault_data() { addLinkFaultRows(); }
     void linkFault();
 
 private:
@@ -61,13 +61,6 @@ void TestLateReplies::startWrite(WindowUnderTest &w, const QString &name)
 {
     w.edit("leProfinetStationName")->setText(name);
     w.setConfiguration();
-}
-
-void TestLateReplies::linkFault_data()
-{
-    QTest::addColumn<int>("row");
-    for (int row = 0; row < int(linkFaults().size()); ++row)
-        QTest::newRow(linkFaults().at(row).name) << row;
 }
 
 void TestLateReplies::linkFault()
