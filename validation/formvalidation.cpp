@@ -55,8 +55,9 @@ bool MainWindow::validateLineEditFields()
         {FormField::StationName, ui->leProfinetStationName},
     };
     for (const auto &[name, field] : examined) {
+        const QString &fieldName = name; // a lambda cannot capture a structured binding in C++17
         const bool wrong = std::any_of(faults.cbegin(), faults.cend(),
-                                       [&name](const FieldFault &f) { return f.field == name; });
+                                       [&fieldName](const FieldFault &f) { return f.field == fieldName; });
         field->setStyleSheet(wrong ? WrongFieldStyle : RightFieldStyle);
     }
     return faults.isEmpty();
