@@ -46,7 +46,8 @@ void TestAddressTyping::cleanup()
 QLineEdit *TestAddressTyping::field(const char *name) const
 {
     auto *lineEdit = window->findChild<QLineEdit *>(name);
-    Q_ASSERT(lineEdit);
+    if (!lineEdit)
+        qFatal("no line edit %s", name);
     return lineEdit;
 }
 

@@ -65,7 +65,8 @@ void TestFormValidation::cleanup()
 QLineEdit *TestFormValidation::field(const QString &name) const
 {
     auto *lineEdit = window->findChild<QLineEdit *>(name);
-    Q_ASSERT(lineEdit);
+    if (!lineEdit)
+        qFatal("no line edit %s", qPrintable(name));
     return lineEdit;
 }
 
@@ -82,7 +83,8 @@ void TestFormValidation::check(const QStringList &radioButtons)
 {
     for (const QString &name : radioButtons) {
         auto *button = window->findChild<QRadioButton *>(name);
-        Q_ASSERT(button);
+        if (!button)
+            qFatal("no radio button %s", qPrintable(name));
         button->setChecked(true);
     }
 }
@@ -92,7 +94,8 @@ bool TestFormValidation::runPass()
     bool result = false;
     const bool invoked = QMetaObject::invokeMethod(window.get(), "validateLineEditFields",
                                                    Q_RETURN_ARG(bool, result));
-    Q_ASSERT(invoked);
+    if (!invoked)
+        qFatal("validateLineEditFields cannot be invoked");
     return result;
 }
 
