@@ -102,6 +102,7 @@ private:
 
     // Register monitor (modbus/)
     void refillRegisterTable();
+    void stopTrace();
     void showTraceRunning(bool running);
     void showTraceStatus(bool running);
     QList<RegisterBlockRead> readModbusRegisters(int baseAddress, int len, int expectedLength);

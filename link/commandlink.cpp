@@ -103,7 +103,6 @@ void MainWindow::onNewSettingsAck(const QByteArray &datagram)
     if (!replyAwaited(Peer::NewSettingsAck))
         return;
     qDebug() << "New Settings ACK arrived" << kindInHex(datagram);
-    restartCommandTimer();
     sendFinish();
     // The register decoding follows the byte and word order just written.
     evaluateByteOrder();

@@ -73,8 +73,16 @@ void MainWindow::on_btnTraceRegisterValuesStart_clicked()
 
 void MainWindow::on_btnTraceRegisterValuesStop_clicked()
 {
-    traceTimer->stop();
+    stopTrace();
     showTraceRunning(false);
+}
+
+// Every path that ends a trace comes here: the Stop button, a new connection
+// and a lost one.
+void MainWindow::stopTrace()
+{
+    traceTimer->stop();
+    showTraceStatus(false);
 }
 
 // While the trace runs, the settings and the updates are locked and only Stop
