@@ -123,8 +123,7 @@ private:
     bool descriptorsLoaded = false;
     QString updateFileName;
     QFile updateFile;
-    // The size taken when the file is opened, against which every read is
-    // judged; no chunk asks the file system for it again.
+    // The size taken when the file is opened: a file that changes while it is sent is refused.
     FileSendCount updateFileCount;
     QTimer *commandTimer = nullptr;
     // The step of the settings write or transfer in progress; a reply is

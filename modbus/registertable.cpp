@@ -20,6 +20,8 @@ constexpr int NameColumnWidth = 100;
 constexpr int ValueColumnWidth = 150;
 } // namespace
 
+// The name is kept as it is although the file holds register descriptors:
+// other code and the tests know the slot by it.
 void MainWindow::readSettingsFromJson()
 {
     const QString fileName = askOpenFileName(this, tr("Locate Modbus register descriptor file"),

@@ -37,8 +37,7 @@ HandlerResult FileTransferService::onStart(const QByteArray &request)
 
 HandlerResult FileTransferService::onData(const QByteArray &request)
 {
-    // A fixed note: the log line already gives the datagram's size, and
-    // formatting one per chunk would slow every transfer down.
+    // A fixed note: the log line already gives the datagram's size.
     return acknowledged(receiver.append(request), QStringLiteral("chunk appended"), Peer::FileDataAck);
 }
 

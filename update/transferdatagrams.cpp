@@ -24,8 +24,7 @@ QByteArray fileTransferStartDatagram(const QString &targetPath)
 
 QByteArray fileDataDatagram(const QByteArray &chunk)
 {
-    // Appended into the room withLength() reserved: operator+ would copy the
-    // header into a second allocation for every chunk of a transfer.
+    // Appended into the room withLength() reserved, so each chunk is copied once.
     QByteArray datagram = withLength(Peer::FileData, int(chunk.size()));
     datagram.append(chunk);
     return datagram;
