@@ -4,6 +4,7 @@
 // validation/, update/ and modbus/.
 #pragma once
 
+#include "link/fieldbusmode.h"
 #include "link/unshownvalues.h"
 #include "update/awaitedreply.h"
 #include "update/filesendcount.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <memory>
 
+class QRadioButton;
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
@@ -105,7 +107,14 @@ private:
     void onStoredSettings(const QByteArray &datagram);
     void onNewSettingsAck(const QByteArray &datagram);
     void onFinishAck(const QByteArray &datagram);
-    const QStringList &baudRatesForMode(quint8 mode) const;
+    const QStringList &baudRatesForMode(FieldBusMode mode) const;
+    // The five mode radio buttons and their reactions, in code order.
+    struct ModeControl {
+        FieldBusMode mode;
+        QRadioButton *button;
+        void (MainWindow::*reaction)(bool checked);
+    };
+    std::array<ModeControl, 5> modeControls() const;
     void watchEngineerChoices();
     QString unchosenValuesMessage() const;
 

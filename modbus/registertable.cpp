@@ -26,15 +26,14 @@ void MainWindow::readSettingsFromJson()
 {
     const QString fileName = askOpenFileName(this, tr("Locate Modbus register descriptor file"),
                                              QString(), QString());
-    const QString text = removeWhitespace(readDescriptorFileText(fileName));
+    const QString text = readDescriptorFileText(fileName);
     evaluateByteOrder();
 
-    RegisterDescriptor working;
-    for (QStringView object : descriptorObjects(text)) {
+    const QList<RegisterDescriptor> records = parseRegisterDescriptors(text, [](QStringView object) {
         qDebug().noquote().nospace() << '"' << object << '"';
-        applyDescriptorMembers(object, working);
-        registerDescriptors.append(new RegisterDescriptor(working));
-    }
+    });
+    for (const RegisterDescriptor &record : records)
+        registerDescriptors.append(new RegisterDescriptor(record));
 
     refillRegisterTable();
     ui->btnConnect->setEnabled(true);
