@@ -2,7 +2,7 @@
 // printed and how it ended.
 #pragma once
 
-#include "tests/sim/endwithparent.h"
+#include "harness/endwithparent.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

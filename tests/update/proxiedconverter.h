@@ -5,8 +5,8 @@
 
 #include "linkproxy.h"
 #include "tests/link/linktestsupport.h"
-#include "tests/sim/simprocess.h"
-#include "tests/support/rununtil.h"
+#include "tests/support/simprocess.h"
+#include "harness/rununtil.h"
 
 #include <QDir>
 #include <QFile>

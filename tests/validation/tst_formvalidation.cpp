@@ -1,5 +1,6 @@
 // The pass over the whole form: which fields end red and which stay black,
 // starting from a consistent configuration and breaking one rule per row.
+#include "tests/support/childwidget.h"
 #include "mainwindow.h"
 
 #include <QLineEdit>
@@ -64,10 +65,7 @@ void TestFormValidation::cleanup()
 
 QLineEdit *TestFormValidation::field(const QString &name) const
 {
-    auto *lineEdit = window->findChild<QLineEdit *>(name);
-    if (!lineEdit)
-        qFatal("no line edit %s", qPrintable(name));
-    return lineEdit;
+    return childOrFail<QLineEdit>(*window, name);
 }
 
 // Each assignment is "objectName=text".
@@ -82,10 +80,7 @@ void TestFormValidation::fill(const QStringList &assignments)
 void TestFormValidation::check(const QStringList &radioButtons)
 {
     for (const QString &name : radioButtons) {
-        auto *button = window->findChild<QRadioButton *>(name);
-        if (!button)
-            qFatal("no radio button %s", qPrintable(name));
-        button->setChecked(true);
+        childOrFail<QRadioButton>(*window, name)->setChecked(true);
     }
 }
 
