@@ -75,6 +75,8 @@ void MainWindow::setUpFonts()
         widget->setFont(bold);
 
     const QFont normal = formFont(false);
+    // A list this long would be laid out one widget a line.
+    // clang-format off
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->leCurrentLan1Ip, ui->lbStatus, ui->lbStatus_ConvFactRes, ui->pbUpdate,
              ui->lbModbusTraceStatus, ui->btnConnect, ui->btnUpdate, ui->btnUpdate_ConvFactRes,
@@ -92,6 +94,7 @@ void MainWindow::setUpFonts()
              ui->lbProfinetStationName, ui->leProfinetStationName, ui->btnSetConfig,
              ui->lbSetConfigResponse})
         widget->setFont(normal);
+    // clang-format on
     ui->twRegisters->horizontalHeader()->setFont(normal);
     ui->twRegisters->setFont(normal);
 }
