@@ -16,8 +16,6 @@
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow)
 {
-    converterAddress.clear();
-
     tcpSocket = new QTcpSocket(this);
     connect(tcpSocket, &QTcpSocket::readyRead, this, &MainWindow::readyRead);
 
@@ -27,13 +25,6 @@ MainWindow::MainWindow(QWidget *parent)
     udpSocket->bind(Peer::AssistantCommandPort);
     connect(udpSocket, &QUdpSocket::readyRead, this, &MainWindow::udpReadyRead);
 
-    modbusBaudRates.clear();
-    modbusBaudRates << "50" << "75" << "110" << "134" << "150" << "300" << "600" << "1200"
-                    << "1800" << "2400" << "4800" << "9600" << "19200" << "38400" << "57600"
-                    << "115200" << "230400" << "460800" << "921600";
-    profibusBaudRates.clear();
-    profibusBaudRates << "9600" << "19200" << "45450" << "93750" << "187500";
-
     ui->setupUi(this);
     setUpFonts();
 
@@ -42,8 +33,6 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->btnUpdate, &QPushButton::clicked, this, &MainWindow::startUpdate);
     connect(ui->btnUpdate_ConvFactRes, &QPushButton::clicked, this,
             &MainWindow::startUpdateConvFactRes);
-
-    updateFileName.clear();
 
     commandTimer = new QTimer(this);
     connect(commandTimer, &QTimer::timeout, this, &MainWindow::handleFileTransferTimeout);
@@ -60,8 +49,6 @@ MainWindow::MainWindow(QWidget *parent)
     profinetStationNameValidator = std::make_unique<ProfinetStationNameValidator>();
     ui->leProfinetStationName->setValidator(profinetStationNameValidator.get());
 
-    descriptorsLoaded = false;
-
     disconnected(false);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{
@@ -69,11 +56,6 @@ MainWindow::MainWindow(QWidget *parent)
              ui->rbSSHEnable, ui->rbSSHDisable})
         hidden->hide();
     ui->rbSSHDisable->setChecked(true);
-
-    swVersionMajor = -1;
-    swVersionMinor = -1;
-    factResVersionMajor = -1;
-    factResVersionMinor = -1;
 }
 
 MainWindow::~MainWindow()
@@ -93,6 +75,8 @@ void MainWindow::setUpFonts()
         widget->setFont(bold);
 
     const QFont normal = formFont(false);
+    // A list this long would be laid out one widget a line.
+    // clang-format off
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->leCurrentLan1Ip, ui->lbStatus, ui->lbStatus_ConvFactRes, ui->pbUpdate,
              ui->lbModbusTraceStatus, ui->btnConnect, ui->btnUpdate, ui->btnUpdate_ConvFactRes,
@@ -110,6 +94,7 @@ void MainWindow::setUpFonts()
              ui->lbProfinetStationName, ui->leProfinetStationName, ui->btnSetConfig,
              ui->lbSetConfigResponse})
         widget->setFont(normal);
+    // clang-format on
     ui->twRegisters->horizontalHeader()->setFont(normal);
     ui->twRegisters->setFont(normal);
 }

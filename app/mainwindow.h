@@ -4,6 +4,7 @@
 // validation/, update/ and modbus/.
 #pragma once
 
+#include "link/fieldbusmode.h"
 #include "link/unshownvalues.h"
 #include "update/awaitedreply.h"
 #include "update/filesendcount.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <memory>
 
+class QRadioButton;
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
@@ -27,6 +29,23 @@ class Ui_MainWindow;
 struct RegisterBlockRead;
 struct RegisterDescriptor;
 
+// MainWindow's members are defined in nine files, one per concern; a file
+// that defines MainWindow members includes ui_mainwindow.h, a class of its
+// own never does. The slots keep their fixed order below, so by file:
+//   app/mainwindow.cpp          constructor, destructor, setUpFonts
+//   app/modecontrols.cpp        on_rb<Mode>_clicked, on_rbOneSensor/TwoSensors_clicked,
+//                               setUpBaudRatesFor*, enable* (mode and sensor controls)
+//   link/connection.cpp         on_btnConnect_clicked, connected, disconnected
+//   link/commandlink.cpp        udpReadyRead and the command link's send/reply helpers
+//   link/settingsform.cpp       on_btnSetConfig_clicked, onStoredSettings and the form helpers
+//   validation/formvalidation.cpp  validateLineEditFields, validateIPAddress,
+//                               validateNetmask, validateGateway
+//   update/updatetransfer.cpp   enable/disableUpdateButton, startUpdate*,
+//                               handleFileTransferTimeout and the transfer helpers
+//   modbus/registertable.cpp    readSettingsFromJson, on_btnGetRegisterValues_clicked,
+//                               on_btnTraceRegisterValuesStart/Stop_clicked, stopTrace
+//   modbus/registermonitor.cpp  evaluateByteOrder, SendRequestInt, SendRequest,
+//                               SendRequests, readyRead, processError, readModbusRegisters
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -88,7 +107,14 @@ private:
     void onStoredSettings(const QByteArray &datagram);
     void onNewSettingsAck(const QByteArray &datagram);
     void onFinishAck(const QByteArray &datagram);
-    const QStringList &baudRatesForMode(quint8 mode) const;
+    const QStringList &baudRatesForMode(FieldBusMode mode) const;
+    // The five mode radio buttons and their reactions, in code order.
+    struct ModeControl {
+        FieldBusMode mode;
+        QRadioButton *button;
+        void (MainWindow::*reaction)(bool checked);
+    };
+    std::array<ModeControl, 5> modeControls() const;
     void watchEngineerChoices();
     QString unchosenValuesMessage() const;
 
@@ -102,6 +128,7 @@ private:
 
     // Register monitor (modbus/)
     void refillRegisterTable();
+    void stopTrace();
     void showTraceRunning(bool running);
     void showTraceStatus(bool running);
     QList<RegisterBlockRead> readModbusRegisters(int baseAddress, int len, int expectedLength);
@@ -122,16 +149,17 @@ private:
     bool descriptorsLoaded = false;
     QString updateFileName;
     QFile updateFile;
-    // The size taken when the file is opened, against which every read is
-    // judged; no chunk asks the file system for it again.
+    // The size taken when the file is opened: a file that changes while it is sent is refused.
     FileSendCount updateFileCount;
     QTimer *commandTimer = nullptr;
     // The step of the settings write or transfer in progress; a reply is
     // acted on only in the step that waits for it.
     AwaitedReply awaitedReply;
     QTimer *traceTimer = nullptr;
-    QStringList modbusBaudRates;
-    QStringList profibusBaudRates;
+    QStringList modbusBaudRates{"50",    "75",    "110",   "134",    "150",    "300",   "600",
+                                "1200",  "1800",  "2400",  "4800",   "9600",   "19200", "38400",
+                                "57600", "115200", "230400", "460800", "921600"};
+    QStringList profibusBaudRates{"9600", "19200", "45450", "93750", "187500"};
     // Values of the last StoredSettings that the form could not show and the
     // engineer has not chosen a value for since; a write waits for them.
     QList<UnshownValue> unchosenValues;

@@ -12,7 +12,7 @@
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "serverprocess.h"
-#include "tests/support/rununtil.h"
+#include "harness/rununtil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "serverprocess.h"
 
-#include "tests/sim/endwithparent.h"
+#include "harness/endwithparent.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -6,17 +6,23 @@ set(QUORVEL_TEST_ENV
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
 )
 
-# quorvel_add_test(<name> SOURCES <files...> [LIBS <libs...>] [FIXED_PORTS])
+# quorvel_add_test(<name> SOURCES <files...> [LIBS <libs...>] [WIRE_ONLY] [FIXED_PORTS])
+# WIRE_ONLY: a test of the widget-free core links quorvelwire alone, so it
+# cannot lean on widgets or sockets by accident.
 # FIXED_PORTS: the test binds the protocol's fixed ports (50025, 50026, 502).
 # Such tests share a CTest resource lock, and an flock on a machine-wide file
 # so that builds in other checkouts on the same machine do not collide either.
 # The lock stays with flock itself (--close): a process the test leaves behind
 # cannot hold it.
 function(quorvel_add_test name)
-    cmake_parse_arguments(ARG "FIXED_PORTS" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "FIXED_PORTS;WIRE_ONLY" "" "SOURCES;LIBS" ${ARGN})
     qt_add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF)
-    target_link_libraries(${name} PRIVATE quorvelcore Qt6::Test ${ARG_LIBS})
+    if(ARG_WIRE_ONLY)
+        target_link_libraries(${name} PRIVATE quorvelwire Qt6::Test ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE quorvelcore Qt6::Test ${ARG_LIBS})
+    endif()
     quorvel_set_warnings(${name})
     set_target_properties(${name} PROPERTIES QUORVEL_FIXED_PORTS "${ARG_FIXED_PORTS}")
     quorvel_add_test_run(${name} ${name})

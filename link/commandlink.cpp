@@ -61,8 +61,7 @@ bool MainWindow::replyAwaited(Peer::Kind reply)
 // during a file transfer, whose every reply sends the next chunk at once.
 void MainWindow::udpReadyRead()
 {
-    // Cut to what arrived: the same bytes as asking the pending size first,
-    // one system call less per chunk of a transfer.
+    // Read into the largest datagram and cut to what arrived: one system call per reply.
     QByteArray datagram(Peer::LargestDatagram, Qt::Uninitialized);
     QHostAddress sender;
     const qint64 received = udpSocket->readDatagram(datagram.data(), datagram.size(), &sender);
@@ -103,7 +102,6 @@ void MainWindow::onNewSettingsAck(const QByteArray &datagram)
     if (!replyAwaited(Peer::NewSettingsAck))
         return;
     qDebug() << "New Settings ACK arrived" << kindInHex(datagram);
-    restartCommandTimer();
     sendFinish();
     // The register decoding follows the byte and word order just written.
     evaluateByteOrder();

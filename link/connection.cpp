@@ -8,7 +8,6 @@
 #include "softwareversion.h"
 
 #include <QTcpSocket>
-#include <QTimer>
 
 void MainWindow::on_btnConnect_clicked()
 {
@@ -42,8 +41,7 @@ void MainWindow::connected()
     ui->btnTraceRegisterValuesStart->setEnabled(true);
     ui->btnTraceRegisterValuesStop->setEnabled(false);
 
-    showTraceStatus(false);
-    traceTimer->stop();
+    stopTrace();
 
     ui->pbUpdate->hide();
     ui->btnUpdate->setEnabled(true);
@@ -81,7 +79,7 @@ void MainWindow::disconnected(bool updated)
     ui->btnTraceRegisterValuesStart->setEnabled(false);
     ui->btnTraceRegisterValuesStop->setEnabled(false);
 
-    showTraceStatus(false);
+    stopTrace();
 
     ui->btnUpdate->setEnabled(false);
     ui->btnUpdate_ConvFactRes->setEnabled(false);
@@ -91,7 +89,6 @@ void MainWindow::disconnected(bool updated)
     ui->lbSetConfigResponse->clear();
 
     tcpSocket->close();
-    traceTimer->stop();
 
     factResVersionMajor = -1;
     factResVersionMinor = -1;

@@ -50,7 +50,7 @@ ConverterSettings toFormSettings(const SettingsRecord &r)
     s.refIp2 = addressText(r.refIp2);
     s.sensorB1 = r.sensorB1 == 1;
     s.sensorB2 = r.sensorB2 == 1;
-    s.mode = r.mode;
+    s.mode = FieldBusMode(r.mode);
     s.slaveId = QString::number(r.slaveId);
     s.baudRate = QString::number(r.baudRate);
     // The codes are item indexes, dataBits and stopBits offset by 5 and 1;
@@ -80,7 +80,7 @@ SettingsRecord toRecord(const ConverterSettings &s)
     r.refIp2 = addressBytes(s.refIp2);
     r.sensorB1 = flagByte(s.sensorB1);
     r.sensorB2 = flagByte(s.sensorB2);
-    r.mode = s.mode;
+    r.mode = quint8(s.mode);
     r.slaveId = addressPartByte(s.slaveId);
     r.baudRate = s.baudRate.toUInt(nullptr, 10);
     r.parity = quint8(s.parityIndex);

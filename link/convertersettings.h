@@ -4,12 +4,12 @@
 // them to and from widgets; every byte rule lives here.
 #pragma once
 
+#include "fieldbusmode.h"
 #include "peercontract.h"
 #include "settingsrecord.h"
 
 #include <QByteArray>
 #include <QString>
-
 
 struct ConverterSettings {
     QString lan1Ip;
@@ -25,9 +25,7 @@ struct ConverterSettings {
     QString refIp2;
     bool sensorB1 = false;
     bool sensorB2 = false;
-    // 1 Modbus TCP, 2 Modbus RTU, 3 EtherNet/IP, 4 PROFIBUS, 5 PROFINET; other
-    // codes are carried as they are.
-    quint8 mode = 1;
+    FieldBusMode mode = FieldBusMode::ModbusTcp;
     QString slaveId;  // decimal text
     QString baudRate; // decimal text, bit/s
     // Item indexes of the serial combo boxes; a decoded index may name no item.

@@ -9,8 +9,6 @@
 
 #include <QDebug>
 
-#include <iterator>
-#include <utility>
 
 namespace {
 void check(bool first, QRadioButton *ifTrue, QRadioButton *ifFalse)
@@ -56,21 +54,15 @@ void MainWindow::onStoredSettings(const QByteArray &datagram)
     check(s.sensorB1, ui->rbSensorBYes_1, ui->rbSensorBNo_1);
     check(s.sensorB2, ui->rbSensorBYes_2, ui->rbSensorBNo_2);
 
-    const std::pair<QRadioButton *, void (MainWindow::*)(bool)> modes[] = {
-        {ui->rbModbus, &MainWindow::on_rbModbus_clicked},
-        {ui->rbModbusRtu, &MainWindow::on_rbModbusRtu_clicked},
-        {ui->rbEnip, &MainWindow::on_rbEnip_clicked},
-        {ui->rbProfibus, &MainWindow::on_rbProfibus_clicked},
-        {ui->rbProfinet, &MainWindow::on_rbProfinet_clicked},
-    };
-    if (s.mode >= 1 && s.mode <= std::size(modes)) {
-        const auto &[button, reaction] = modes[s.mode - 1];
-        button->setChecked(true);
-        (this->*reaction)(true);
+    for (const ModeControl &control : modeControls()) {
+        if (control.mode == s.mode) {
+            control.button->setChecked(true);
+            (this->*control.reaction)(true);
+        }
     }
     // Every mode but the two serial ones, an unknown one too, shows the list
     // the window starts with, whatever Converter was shown before.
-    if (s.mode != ModbusRtuModeCode && s.mode != ProfibusModeCode)
+    if (s.mode != FieldBusMode::ModbusRtu && s.mode != FieldBusMode::Profibus)
         setUpBaudRatesForModbus();
 
     ui->leSlaveId->setText(s.slaveId);
@@ -132,15 +124,11 @@ void MainWindow::on_btnSetConfig_clicked()
     s.twoSensors = ui->rbTwoSensors->isChecked();
     s.sensorB1 = ui->rbSensorBYes_1->isChecked();
     s.sensorB2 = ui->rbSensorBYes_2->isChecked();
-    const QRadioButton *modes[] = {ui->rbModbus, ui->rbModbusRtu, ui->rbEnip, ui->rbProfibus,
-                                   ui->rbProfinet};
     // The five are exclusive and the form starts with Modbus TCP checked, so
     // one of them always is.
-    for (quint8 code = 1; code <= std::size(modes); ++code) {
-        if (modes[code - 1]->isChecked()) {
-            s.mode = code;
-            break;
-        }
+    for (const ModeControl &control : modeControls()) {
+        if (control.button->isChecked())
+            s.mode = control.mode;
     }
     s.slaveId = ui->leSlaveId->text();
     s.baudRate = ui->cbBaudRate->currentText();
@@ -154,9 +142,20 @@ void MainWindow::on_btnSetConfig_clicked()
     sendWithTimeout(encodeNewSettings(s, {swVersionMajor, swVersionMinor}));
 }
 
-const QStringList &MainWindow::baudRatesForMode(quint8 mode) const
+const QStringList &MainWindow::baudRatesForMode(FieldBusMode mode) const
 {
-    return mode == ProfibusModeCode ? profibusBaudRates : modbusBaudRates;
+    return mode == FieldBusMode::Profibus ? profibusBaudRates : modbusBaudRates;
+}
+
+std::array<MainWindow::ModeControl, 5> MainWindow::modeControls() const
+{
+    return {{
+        {FieldBusMode::ModbusTcp, ui->rbModbus, &MainWindow::on_rbModbus_clicked},
+        {FieldBusMode::ModbusRtu, ui->rbModbusRtu, &MainWindow::on_rbModbusRtu_clicked},
+        {FieldBusMode::EtherNetIp, ui->rbEnip, &MainWindow::on_rbEnip_clicked},
+        {FieldBusMode::Profibus, ui->rbProfibus, &MainWindow::on_rbProfibus_clicked},
+        {FieldBusMode::Profinet, ui->rbProfinet, &MainWindow::on_rbProfinet_clicked},
+    }};
 }
 
 // A value counts as chosen when the engineer acts on its control; changes

@@ -2,7 +2,6 @@
 
 namespace {
 // Item counts of the form's lists, in the order of the record's codes.
-constexpr int ModeCount = 5;
 constexpr int ParityCount = 5;
 constexpr int DataBitsCount = 4;
 constexpr int StopBitsCount = 2;
@@ -24,8 +23,8 @@ QString code(int index, int offset)
 QList<UnshownValue> unshownValues(const ConverterSettings &s, const QStringList &baudRates)
 {
     QList<UnshownValue> values;
-    if (s.mode < 1 || s.mode > ModeCount)
-        values.append({SettingsField::Mode, QString::number(s.mode)});
+    if (!isKnownMode(s.mode))
+        values.append({SettingsField::Mode, QString::number(quint8(s.mode))});
     if (!baudRates.contains(s.baudRate))
         values.append({SettingsField::BaudRate, s.baudRate});
     if (namesNoItem(s.parityIndex, ParityCount))

@@ -23,10 +23,6 @@ struct UnshownValue {
     }
 };
 
-// The record's codes of the two modes with a serial line.
-constexpr quint8 ModbusRtuModeCode = 2;
-constexpr quint8 ProfibusModeCode = 4;
-
 // The longest station name the form's field holds.
 constexpr int LongestShownStationName = 240;
 

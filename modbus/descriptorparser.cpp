@@ -75,21 +75,7 @@ void applyMember(QStringView member, RegisterDescriptor &working)
         working.isrw = value == u"true";
 }
 
-} // namespace
-
-// In place: the text is usually a temporary as large as the file, and the
-// copy it would take is the largest cost of a parse.
-QString removeWhitespace(QString text)
-{
-    QChar *out = text.data();
-    for (const QChar *in = out, *end = in + text.size(); in != end; ++in) {
-        if (!in->isSpace())
-            *out++ = *in;
-    }
-    text.truncate(out - text.constData());
-    return text;
-}
-
+// Each entry's object, braces included, in file order.
 QList<QStringView> descriptorObjects(QStringView compactText)
 {
     QList<QStringView> objects;
@@ -107,6 +93,7 @@ QList<QStringView> descriptorObjects(QStringView compactText)
     return objects;
 }
 
+// The members of one object, cut at commas, applied to the working values.
 void applyDescriptorMembers(QStringView object, RegisterDescriptor &working)
 {
     QStringView rest = object;
@@ -119,7 +106,23 @@ void applyDescriptorMembers(QStringView object, RegisterDescriptor &working)
     }
 }
 
-QList<RegisterDescriptor> parseRegisterDescriptors(QString text)
+} // namespace
+
+// In place: the text is usually a temporary as large as the file, and the
+// copy it would take is the largest cost of a parse.
+QString removeWhitespace(QString text)
+{
+    QChar *out = text.data();
+    for (const QChar *in = out, *end = in + text.size(); in != end; ++in) {
+        if (!in->isSpace())
+            *out++ = *in;
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+QList<RegisterDescriptor> parseRegisterDescriptors(
+    QString text, const std::function<void(QStringView object)> &onEntry)
 {
     const QString compact = removeWhitespace(std::move(text));
     const QList<QStringView> objects = descriptorObjects(compact);
@@ -127,6 +130,8 @@ QList<RegisterDescriptor> parseRegisterDescriptors(QString text)
     records.reserve(objects.size());
     RegisterDescriptor working;
     for (QStringView object : objects) {
+        if (onEntry)
+            onEntry(object);
         applyDescriptorMembers(object, working);
         records.append(working);
     }

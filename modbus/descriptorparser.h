@@ -11,18 +11,15 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The text without any whitespace character, Unicode spaces included.
 QString removeWhitespace(QString text);
 
-// The object of each entry of a text without whitespace, from its opening
-// brace to the first closing brace after it, braces included, in file order.
-QList<QStringView> descriptorObjects(QStringView compactText);
-
-// Applies the members of one entry's object to the working values. Values
-// the object does not set keep what the previous entries left.
-// A member that is a bare key without a colon carries no value text and
-// leaves that field as it was.
-void applyDescriptorMembers(QStringView object, RegisterDescriptor &working);
-
-// The whole file: one record per entry, in file order.
-QList<RegisterDescriptor> parseRegisterDescriptors(QString text);
+// The whole file: one record per entry, in file order. Each entry's object
+// runs from its opening brace to the first closing brace after it; a value
+// it does not set keeps what the previous entries left, and a member that is
+// a bare key without a colon leaves that field as it was. onEntry, when
+// given, sees each object before it is applied (the window traces them).
+QList<RegisterDescriptor> parseRegisterDescriptors(
+    QString text, const std::function<void(QStringView object)> &onEntry = {});

@@ -3,11 +3,13 @@
 // reply, so a longer read goes out as consecutive requests of 124 registers.
 #pragma once
 
+#include "modbus/modbuswire.h"
+
 #include <QList>
 
 namespace RegisterBlocks {
 // 62 register pairs: the most that fits under Modbus's limit of 125.
-constexpr int MaxQuantity = 124;
+constexpr int MaxQuantity = ModbusWire::MaxReadQuantity - 1;
 } // namespace RegisterBlocks
 
 struct RegisterBlock {

@@ -4,10 +4,9 @@
 
 QByteArray readHoldingRegistersRequest(int baseAddress, int quantity)
 {
-    constexpr char ReadHoldingRegisters = 3;
     QByteArray request(RegisterFrame::RequestLength, '\0');
-    request[5] = 6; // bytes that follow the length field
-    request[7] = ReadHoldingRegisters;
+    request[ModbusWire::LengthFieldEnd - 1] = RegisterFrame::RequestLength - ModbusWire::LengthFieldEnd;
+    request[ModbusWire::FunctionOffset] = char(ModbusWire::ReadHoldingRegisters);
     request[8] = char(baseAddress / 256);
     request[9] = char(baseAddress % 256);
     request[11] = char(quantity % 256);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modbus/byteorder.h"
+#include "modbus/modbuswire.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,8 +15,7 @@
 
 namespace RegisterFrame {
 constexpr int RequestLength = 12;
-// Register data starts after the MBAP header, function code and byte count.
-constexpr int DataOffset = 9;
+using ModbusWire::DataOffset;
 constexpr int PairLength = 4;
 // The reply to a 64-register read, that is, to 32 register pairs.
 constexpr int ExpectedReplyLength = DataOffset + 32 * PairLength;

@@ -17,6 +17,7 @@
 
 void MainWindow::evaluateByteOrder()
 {
+    // The "itt van"/"itt volt" traces are kept as they are: logs and tests look for them.
     qDebug() << "itt van";
     bytePosition = bytePositionFor(ui->rbWordOrder_1->isChecked(), ui->rbByteOrder_1->isChecked());
     qDebug() << "itt volt";
@@ -35,6 +36,7 @@ int MainWindow::SendRequestInt(int baseAddress)
     return value;
 }
 
+// The name is kept as it is: other code and the tests know the slot by it.
 void MainWindow::SendRequest(int baseAddress, int len)
 {
     const QList<RegisterBlockRead> reads =
@@ -76,7 +78,7 @@ void MainWindow::processError(QProcess::ProcessError error)
 
 // The requests of one read on one connection, on a socket held in
 // modbusSocket while they run, with a "jaj" trace for each reply whose length
-// is not the expected one.
+// is not the expected one (a trace kept as it is: logs and tests look for it).
 QList<RegisterBlockRead> MainWindow::readModbusRegisters(int baseAddress, int len, int expectedLength)
 {
     // A text that names no address reads like a Converter that gives no

@@ -20,19 +20,20 @@ constexpr int NameColumnWidth = 100;
 constexpr int ValueColumnWidth = 150;
 } // namespace
 
+// The name is kept as it is although the file holds register descriptors:
+// other code and the tests know the slot by it.
 void MainWindow::readSettingsFromJson()
 {
     const QString fileName = askOpenFileName(this, tr("Locate Modbus register descriptor file"),
                                              QString(), QString());
-    const QString text = removeWhitespace(readDescriptorFileText(fileName));
+    const QString text = readDescriptorFileText(fileName);
     evaluateByteOrder();
 
-    RegisterDescriptor working;
-    for (QStringView object : descriptorObjects(text)) {
+    const QList<RegisterDescriptor> records = parseRegisterDescriptors(text, [](QStringView object) {
         qDebug().noquote().nospace() << '"' << object << '"';
-        applyDescriptorMembers(object, working);
-        registerDescriptors.append(new RegisterDescriptor(working));
-    }
+    });
+    for (const RegisterDescriptor &record : records)
+        registerDescriptors.append(new RegisterDescriptor(record));
 
     refillRegisterTable();
     ui->btnConnect->setEnabled(true);
@@ -73,8 +74,16 @@ void MainWindow::on_btnTraceRegisterValuesStart_clicked()
 
 void MainWindow::on_btnTraceRegisterValuesStop_clicked()
 {
-    traceTimer->stop();
+    stopTrace();
     showTraceRunning(false);
+}
+
+// Every path that ends a trace comes here: the Stop button, a new connection
+// and a lost one.
+void MainWindow::stopTrace()
+{
+    traceTimer->stop();
+    showTraceStatus(false);
 }
 
 // While the trace runs, the settings and the updates are locked and only Stop

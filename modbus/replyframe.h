@@ -2,17 +2,11 @@
 // of one Read Holding Registers request amounted to.
 #pragma once
 
+#include "modbus/modbuswire.h"
+
 #include <QByteArrayView>
 
-namespace ReplyFrame {
-// The MBAP length field counts the bytes after it.
-constexpr int LengthFieldEnd = 6;
-constexpr int FunctionOffset = 7;
-constexpr char ExceptionBit = char(0x80);
-// Header, function code and exception code.
-constexpr int ExceptionLength = 9;
-constexpr int ExceptionCodeOffset = 8;
-} // namespace ReplyFrame
+namespace ReplyFrame = ModbusWire;
 
 // The length of the whole reply that `received` starts with: 9 once its
 // function code shows an exception, otherwise what its length field says;

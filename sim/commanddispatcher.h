@@ -1,6 +1,6 @@
 // Routes each command datagram the simulated Converter receives to the
-// handler registered for its kind. Services (settings, and later file
-// transfer) register their kinds; the dispatcher knows none of them.
+// handler registered for its kind. Services (settings, file transfer)
+// register their kinds; the dispatcher knows none of them.
 #pragma once
 
 #include <QByteArray>

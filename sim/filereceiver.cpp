@@ -1,20 +1,10 @@
 #include "filereceiver.h"
 
 #include "link/peercontract.h"
+#include "update/transferdatagrams.h"
 
 #include <QDir>
 #include <QSaveFile>
-
-namespace {
-// The declared 16-bit length must cover the rest of the datagram exactly.
-bool hasConsistentLength(const QByteArray &datagram)
-{
-    if (datagram.size() < 3)
-        return false;
-    const int length = (quint8(datagram.at(1)) << 8) | quint8(datagram.at(2));
-    return datagram.size() == 3 + length;
-}
-} // namespace
 
 FileReceiver::FileReceiver(const QString &directory) : directory(directory) {}
 
@@ -34,9 +24,10 @@ QString FileReceiver::storedFileName(const QByteArray &targetPath) const
 bool FileReceiver::start(const QByteArray &datagram)
 {
     discard();
-    if (!hasConsistentLength(datagram))
+    const std::optional<QByteArray> targetPath = transferPayload(datagram);
+    if (!targetPath)
         return false;
-    const QString fileName = storedFileName(datagram.mid(3));
+    const QString fileName = storedFileName(*targetPath);
     if (fileName.isEmpty())
         return false;
     pending = std::make_unique<QSaveFile>(fileName);
@@ -49,12 +40,15 @@ bool FileReceiver::start(const QByteArray &datagram)
 
 bool FileReceiver::append(const QByteArray &datagram)
 {
-    if (!pending || complete || !hasConsistentLength(datagram))
+    if (!pending || complete)
         return false;
-    const qint64 length = datagram.size() - 3;
+    const std::optional<QByteArray> chunk = transferPayload(datagram);
+    if (!chunk)
+        return false;
+    const qint64 length = chunk->size();
     if (length < 1 || length > Peer::MaxChunkSize || received + length > Peer::MaxTransferFileSize)
         return false;
-    if (pending->write(datagram.constData() + 3, length) != length) {
+    if (pending->write(*chunk) != length) {
         discard();
         return false;
     }

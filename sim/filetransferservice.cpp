@@ -1,6 +1,7 @@
 #include "filetransferservice.h"
 
 #include "link/peercontract.h"
+#include "update/transferdatagrams.h"
 
 namespace {
 HandlerResult acknowledged(bool accepted, const QString &note, Peer::Kind ack)
@@ -28,7 +29,7 @@ HandlerResult FileTransferService::onStart(const QByteArray &request)
 {
     commits->beginOperation();
     const bool accepted = receiver.start(request);
-    target = accepted ? receiver.storedFileName(request.mid(3)) : QString();
+    target = accepted ? receiver.storedFileName(transferPayload(request).value_or(QByteArray())) : QString();
     return acknowledged(accepted,
                         accepted ? QStringLiteral("receiving %1").arg(target)
                                  : QStringLiteral("not an update target, or cannot be written"),
@@ -37,8 +38,7 @@ HandlerResult FileTransferService::onStart(const QByteArray &request)
 
 HandlerResult FileTransferService::onData(const QByteArray &request)
 {
-    // A fixed note: the log line already gives the datagram's size, and
-    // formatting one per chunk would slow every transfer down.
+    // A fixed note: the log line already gives the datagram's size.
     return acknowledged(receiver.append(request), QStringLiteral("chunk appended"), Peer::FileDataAck);
 }
 

@@ -2,7 +2,7 @@
 //
 // How it is built, for whoever extends it:
 // - simoptions.{h,cpp}: every option, parsed in one place into SimOptions.
-//   Add a field there and one QCommandLineOption (e.g. a Modbus port).
+//   Add a field there and one QCommandLineOption.
 // - CommandDispatcher: maps a request kind to a handler returning a
 //   HandlerResult (a log note and an optional reply). It knows no kinds itself.
 // - Services own the behaviour of a group of kinds and register their handlers

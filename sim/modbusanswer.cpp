@@ -1,14 +1,16 @@
 #include "modbusanswer.h"
 
+#include "modbus/modbuswire.h"
+
 #include <QtEndian>
 
 namespace {
-constexpr int LengthFieldOffset = 4;
-constexpr int FunctionOffset = 7;
-constexpr quint8 ReadHoldingRegisters = 3;
+using ModbusWire::FunctionOffset;
+using ModbusWire::LengthFieldOffset;
+using ModbusWire::MaxReadQuantity;
+using ModbusWire::ReadHoldingRegisters;
 // Function code, starting address and quantity.
 constexpr int ReadRequestPduLength = 5;
-constexpr int MaxReadQuantity = 125;
 
 enum ExceptionCode : char {
     IllegalFunction = 1,
@@ -28,7 +30,7 @@ void appendWord(QByteArray &bytes, quint16 word)
 
 QByteArray exception(quint8 function, ExceptionCode code)
 {
-    return QByteArray().append(char(function | 0x80)).append(code);
+    return QByteArray().append(char(function | ModbusWire::ExceptionBit)).append(code);
 }
 
 QByteArray readHoldingRegisters(QByteArrayView pdu, const QList<quint16> &registers)
@@ -51,14 +53,14 @@ QByteArray readHoldingRegisters(QByteArrayView pdu, const QList<quint16> &regist
 RequestFrameCheck checkRequestFrame(QByteArrayView received)
 {
     // The protocol identifier condemns a frame as soon as it has arrived.
-    if (received.size() >= LengthFieldOffset && wordAt(received, 2) != 0)
+    if (received.size() >= LengthFieldOffset && wordAt(received, ModbusWire::ProtocolOffset) != 0)
         return {RequestFrameCheck::Malformed};
-    if (received.size() < LengthFieldOffset + 2)
+    if (received.size() < ModbusWire::LengthFieldEnd)
         return {RequestFrameCheck::Incomplete};
     const int length = wordAt(received, LengthFieldOffset);
     if (length < ModbusRequestFrame::MinLengthField || length > ModbusRequestFrame::MaxLengthField)
         return {RequestFrameCheck::Malformed};
-    const qsizetype whole = LengthFieldOffset + 2 + length;
+    const qsizetype whole = ModbusWire::LengthFieldEnd + length;
     if (received.size() < whole)
         return {RequestFrameCheck::Incomplete};
     return {RequestFrameCheck::Whole, whole};
@@ -72,6 +74,6 @@ QByteArray answerRequest(QByteArrayView request, const QList<quint16> &registers
                                                                : exception(function, IllegalFunction);
     QByteArray reply = request.first(LengthFieldOffset).toByteArray();
     appendWord(reply, quint16(answer.size() + 1));
-    reply.append(request[ModbusRequestFrame::HeaderLength - 1]);
+    reply.append(request[ModbusWire::HeaderLength - 1]);
     return reply + answer;
 }

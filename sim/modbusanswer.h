@@ -8,7 +8,6 @@
 #include <QList>
 
 namespace ModbusRequestFrame {
-constexpr int HeaderLength = 7;
 // The length field counts the unit identifier and the PDU: at least a unit
 // and a function code, at most what fits in Modbus TCP's 260-byte frame.
 constexpr int MinLengthField = 2;

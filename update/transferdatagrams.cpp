@@ -6,7 +6,7 @@ namespace {
 QByteArray withLength(Peer::Kind kind, int length)
 {
     QByteArray datagram;
-    datagram.reserve(3 + length);
+    datagram.reserve(TransferHeaderLength + length);
     datagram.append(char(kind));
     datagram.append(char((length >> 8) & 0xFF));
     datagram.append(char(length & 0xFF));
@@ -24,8 +24,7 @@ QByteArray fileTransferStartDatagram(const QString &targetPath)
 
 QByteArray fileDataDatagram(const QByteArray &chunk)
 {
-    // Appended into the room withLength() reserved: operator+ would copy the
-    // header into a second allocation for every chunk of a transfer.
+    // Appended into the room withLength() reserved, so each chunk is copied once.
     QByteArray datagram = withLength(Peer::FileData, int(chunk.size()));
     datagram.append(chunk);
     return datagram;
@@ -34,4 +33,14 @@ QByteArray fileDataDatagram(const QByteArray &chunk)
 QByteArray fileTransferEndDatagram()
 {
     return QByteArray(1, char(Peer::FileTransferEnd));
+}
+
+std::optional<QByteArray> transferPayload(const QByteArray &datagram)
+{
+    if (datagram.size() < TransferHeaderLength)
+        return std::nullopt;
+    const int length = (quint8(datagram.at(1)) << 8) | quint8(datagram.at(2));
+    if (datagram.size() != TransferHeaderLength + length)
+        return std::nullopt;
+    return datagram.mid(TransferHeaderLength);
 }

@@ -56,6 +56,8 @@ void MainWindow::startTransfer(const QString &filter, const QString &statusText,
     restartCommandTimer();
 }
 
+// The command timer's one handler: it also ends a settings write whose
+// acknowledgement or Finish did not come in time.
 void MainWindow::handleFileTransferTimeout()
 {
     awaitedReply.abandon();
@@ -89,7 +91,6 @@ void MainWindow::onFileTransferEndAck(const QByteArray &datagram)
         return;
     qDebug() << "File Transfer End ACK arrived" << kindInHex(datagram);
     updateFileName.clear();
-    restartCommandTimer();
     sendFinish();
 }
 

@@ -10,7 +10,6 @@
 namespace {
 constexpr int HighestSlaveId = 255;
 constexpr int HighestProfibusAddress = 125;
-constexpr quint8 ProfibusMode = 4;
 
 // Collects the faults of one pass in the order they are found.
 class FaultList
@@ -89,7 +88,7 @@ FormPassInput formPassInput(const ConverterSettings &s)
     input.twoSensors = s.twoSensors;
     input.sensorB1 = s.sensorB1;
     input.sensorB2 = s.sensorB2;
-    input.profibus = s.mode == ProfibusMode;
+    input.profibus = s.mode == FieldBusMode::Profibus;
     return input;
 }
 

@@ -1,5 +1,6 @@
 // The form against the window layout the engineer knows: every object, text,
 // tooltip, list and the tab chain, as the product defines them.
+#include "tests/support/childwidget.h"
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -70,10 +71,7 @@ private:
     template<typename T = QWidget>
     T *child(const QString &name)
     {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return childOrFail<T>(*window, name);
     }
 
     std::unique_ptr<QMainWindow> window;

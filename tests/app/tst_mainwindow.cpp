@@ -1,5 +1,6 @@
 // The assistant's window as it starts: slot table, start state, fonts, and a
 // start-up that survives a busy command port.
+#include "tests/support/childwidget.h"
 #include "mainwindow.h"
 
 #include "link/peercontract.h"
@@ -24,10 +25,7 @@ private slots:
 private:
     static QWidget *child(const MainWindow &window, const char *name)
     {
-        QWidget *found = window.findChild<QWidget *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return childOrFail(window, QLatin1String(name));
     }
 };
 

@@ -1,5 +1,6 @@
 // The mode and sensor-count buttons: which controls each one unlocks, and the
 // baud-rate list reload of the two serial modes.
+#include "tests/support/childwidget.h"
 #include "mainwindow.h"
 
 #include <QtTest>
@@ -47,10 +48,7 @@ private:
     template<typename T = QWidget>
     T *child(const char *name)
     {
-        T *found = window->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
+        return childOrFail<T>(*window, QLatin1String(name));
     }
     void click(const QString &name) { child<QRadioButton>(qPrintable(name))->click(); }
 

@@ -2,7 +2,7 @@
 // Converters on loopback addresses, each with its own state file there.
 #pragma once
 
-#include "tests/sim/simprocess.h"
+#include "tests/support/simprocess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

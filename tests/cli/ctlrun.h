@@ -3,8 +3,8 @@
 // peer in the test process (a proxy on the command link) keeps serving.
 #pragma once
 
-#include "tests/sim/endwithparent.h"
-#include "tests/support/rununtil.h"
+#include "harness/endwithparent.h"
+#include "harness/rununtil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -2,6 +2,7 @@
 // its widgets, and a scripted Converter on real loopback sockets.
 #pragma once
 
+#include "tests/support/childwidget.h"
 #include "link/peercontract.h"
 #include "mainwindow.h"
 
@@ -20,10 +21,7 @@ class WindowUnderTest
 public:
     template <typename T> T *child(const char *name) const
     {
-        T *widget = window.findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
+        return childOrFail<T>(window, QLatin1String(name));
     }
     QString text(const char *label) const { return child<QLabel>(label)->text(); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }

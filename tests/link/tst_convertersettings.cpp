@@ -28,7 +28,7 @@ ConverterSettings fixedPartSettings()
     s.refIp2 = "192.168.2.12";
     s.sensorB1 = false;
     s.sensorB2 = true;
-    s.mode = 2;
+    s.mode = FieldBusMode::ModbusRtu;
     s.slaveId = "7";
     s.baudRate = "115200";
     s.parityIndex = 2;
@@ -109,7 +109,7 @@ void TestConverterSettings::decodesFixedPart_data()
     row("word order 2 is not low word first", 27, "02",
         [](ConverterSettings &s) { s.lowWordFirst = false; });
     row("sensor B byte 2 is no", 39, "02", [](ConverterSettings &s) { s.sensorB2 = false; });
-    row("mode 9 is carried as it is", 40, "09", [](ConverterSettings &s) { s.mode = 9; });
+    row("mode 9 is carried as it is", 40, "09", [](ConverterSettings &s) { s.mode = FieldBusMode(9); });
     row("slave id 255", 41, "ff", [](ConverterSettings &s) { s.slaveId = "255"; });
     row("parity 4 is Mark", 46, "04", [](ConverterSettings &s) { s.parityIndex = 4; });
     row("data bits 4 wraps on 8 bits to index 255", 47, "04",

@@ -2,7 +2,7 @@
 // ports: a full configuration change, and how the window ends a write when
 // the Converter's replies go missing, carry a wrong tag or come twice.
 #include "linktestsupport.h"
-#include "tests/sim/simprocess.h"
+#include "tests/support/simprocess.h"
 
 #include <QElapsedTimer>
 #include <QRadioButton>

@@ -3,7 +3,7 @@
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "scriptedmodbuspeer.h"
-#include "tests/sim/simprocess.h"
+#include "tests/support/simprocess.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>

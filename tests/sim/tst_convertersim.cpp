@@ -5,7 +5,7 @@
 // assistant's fixed port is the point.
 #include "assistantend.h"
 #include "link/peercontract.h"
-#include "simprocess.h"
+#include "tests/support/simprocess.h"
 #include "tests/link/settingsbytes.h"
 #include "update/transferdatagrams.h"
 

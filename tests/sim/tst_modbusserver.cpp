@@ -6,7 +6,7 @@
 #include "link/peercontract.h"
 #include "modbusanswer.h"
 #include "modbusserver.h"
-#include "simprocess.h"
+#include "tests/support/simprocess.h"
 
 #include <QModbusReply>
 #include <QModbusTcpClient>

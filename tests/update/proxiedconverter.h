@@ -5,9 +5,9 @@
 
 #include "linkproxy.h"
 #include "tests/link/linktestsupport.h"
-#include "tests/sim/simprocess.h"
+#include "harness/rununtil.h"
 #include "tests/support/linkfaults.h"
-#include "tests/support/rununtil.h"
+#include "tests/support/simprocess.h"
 
 #include <QDir>
 #include <QFile>

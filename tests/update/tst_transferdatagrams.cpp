@@ -13,6 +13,8 @@ private slots:
     void fileData_data();
     void fileData();
     void end();
+    void payload_data();
+    void payload();
 };
 
 void TestTransferDatagrams::start_data()
@@ -62,6 +64,36 @@ void TestTransferDatagrams::fileData()
 void TestTransferDatagrams::end()
 {
     QCOMPARE(fileTransferEndDatagram().toHex(), QByteArray("13"));
+}
+
+void TestTransferDatagrams::payload_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("consistent");
+    QTest::addColumn<QByteArray>("payload");
+
+    QTest::newRow("a built FileData round-trips")
+        << fileDataDatagram(QByteArray(300, 'c')) << true << QByteArray(300, 'c');
+    QTest::newRow("a built start round-trips")
+        << fileTransferStartDatagram(QStringLiteral("/home/Converter_new")) << true
+        << QByteArray("/home/Converter_new");
+    QTest::newRow("empty payload") << QByteArray::fromHex("110000") << true << QByteArray();
+    QTest::newRow("header cut short") << QByteArray::fromHex("1500") << false << QByteArray();
+    QTest::newRow("one byte more than declared") << QByteArray::fromHex("1500016162") << false
+                                                 << QByteArray();
+    QTest::newRow("one byte less than declared") << QByteArray::fromHex("15000261") << false
+                                                 << QByteArray();
+}
+
+void TestTransferDatagrams::payload()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, consistent);
+    QFETCH(QByteArray, payload);
+    const std::optional<QByteArray> decoded = transferPayload(datagram);
+    QCOMPARE(decoded.has_value(), consistent);
+    if (consistent)
+        QCOMPARE(decoded->toHex(), payload.toHex());
 }
 
 QTEST_APPLESS_MAIN(TestTransferDatagrams)

@@ -3,7 +3,7 @@
 #include "link/peercontract.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
-#include "tests/sim/simprocess.h"
+#include "tests/support/simprocess.h"
 
 #include <QtTest>
 

@@ -1,5 +1,6 @@
 // Typing into the real address and slave-ID fields of the window: which
 // keystrokes stay and which the field refuses.
+#include "tests/support/childwidget.h"
 #include "mainwindow.h"
 
 #include <QFrame>
@@ -45,9 +46,7 @@ void TestAddressTyping::cleanup()
 
 QLineEdit *TestAddressTyping::field(const char *name) const
 {
-    auto *lineEdit = window->findChild<QLineEdit *>(name);
-    Q_ASSERT(lineEdit);
-    return lineEdit;
+    return childOrFail<QLineEdit>(*window, QLatin1String(name));
 }
 
 void TestAddressTyping::typing_data()

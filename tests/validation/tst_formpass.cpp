@@ -192,7 +192,7 @@ void TestFormPass::fromSettingsRecord()
     s.slaveId = "126";
     QCOMPARE(faultyFields(formPassInput(s)), QStringList{});
 
-    s.mode = 4;
+    s.mode = FieldBusMode::Profibus;
     s.twoSensors = true;
     QCOMPARE(faultyFields(formPassInput(s)), (QStringList{"slaveId", "refIp1", "refIp2"}));
     s.sensorB1 = true;

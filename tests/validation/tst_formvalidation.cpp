@@ -1,5 +1,6 @@
 // The pass over the whole form: which fields end red and which stay black,
 // starting from a consistent configuration and breaking one rule per row.
+#include "tests/support/childwidget.h"
 #include "mainwindow.h"
 
 #include <QLineEdit>
@@ -64,9 +65,7 @@ void TestFormValidation::cleanup()
 
 QLineEdit *TestFormValidation::field(const QString &name) const
 {
-    auto *lineEdit = window->findChild<QLineEdit *>(name);
-    Q_ASSERT(lineEdit);
-    return lineEdit;
+    return childOrFail<QLineEdit>(*window, name);
 }
 
 // Each assignment is "objectName=text".
@@ -81,9 +80,7 @@ void TestFormValidation::fill(const QStringList &assignments)
 void TestFormValidation::check(const QStringList &radioButtons)
 {
     for (const QString &name : radioButtons) {
-        auto *button = window->findChild<QRadioButton *>(name);
-        Q_ASSERT(button);
-        button->setChecked(true);
+        childOrFail<QRadioButton>(*window, name)->setChecked(true);
     }
 }
 
@@ -92,7 +89,8 @@ bool TestFormValidation::runPass()
     bool result = false;
     const bool invoked = QMetaObject::invokeMethod(window.get(), "validateLineEditFields",
                                                    Q_RETURN_ARG(bool, result));
-    Q_ASSERT(invoked);
+    if (!invoked)
+        qFatal("validateLineEditFields cannot be invoked");
     return result;
 }
 

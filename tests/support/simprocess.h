@@ -1,7 +1,7 @@
 // Runs converter-sim as a child process for a test and stops it again.
 #pragma once
 
-#include "endwithparent.h"
+#include "harness/endwithparent.h"
 
 #include <QProcess>
 #include <QRegularExpression>
