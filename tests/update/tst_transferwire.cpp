@@ -29,6 +29,8 @@ private:
     // A file of `size` bytes, sparse beyond what is written.
     QString chosenFile(qint64 size, const QByteArray &start = QByteArray());
     void startUpdate(WindowUnderTest &w, ScriptedConverter &converter, const QString &fileName);
+    // After the last chunk: FileTransferEnd, Finish and "Updated".
+    void endTransfer(WindowUnderTest &w, ScriptedConverter &converter);
 
     std::unique_ptr<QTemporaryDir> directory;
 };
@@ -69,6 +71,17 @@ void TestTransferWire::startUpdate(WindowUnderTest &w, ScriptedConverter &conver
     converter.reply(kind(Peer::FileTransferStartAck));
 }
 
+void TestTransferWire::endTransfer(WindowUnderTest &w, ScriptedConverter &converter)
+{
+    QCOMPARE(converter.nextRequest().toHex(), QByteArray("13"));
+    QTest::ignoreMessage(QtDebugMsg, "File Transfer End ACK arrived \"14\"");
+    converter.reply(kind(Peer::FileTransferEndAck));
+    QCOMPARE(converter.nextRequest().toHex(), (kind(Peer::Finish) + Tag).toHex());
+    converter.reply(kind(Peer::FinishAck) + Tag);
+    QVERIFY(w.drained());
+    QCOMPARE(w.text("lbStatus"), QString("Updated"));
+}
+
 void TestTransferWire::datagramsInOrder()
 {
     WindowUnderTest w;
@@ -80,13 +93,9 @@ void TestTransferWire::datagramsInOrder()
     converter.reply(kind(Peer::FileDataAck));
     QCOMPARE(converter.nextRequest().toHex(), QByteArray("150001") + QByteArray("b").toHex());
     converter.reply(kind(Peer::FileDataAck));
-    QCOMPARE(converter.nextRequest().toHex(), QByteArray("13"));
-    QTest::ignoreMessage(QtDebugMsg, "File Transfer End ACK arrived \"14\"");
-    converter.reply(kind(Peer::FileTransferEndAck));
-    QCOMPARE(converter.nextRequest().toHex(), (kind(Peer::Finish) + Tag).toHex());
-    converter.reply(kind(Peer::FinishAck) + Tag);
-    QVERIFY(w.drained());
-    QCOMPARE(w.text("lbStatus"), QString("Updated"));
+    endTransfer(w, converter);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!w.anyTimerRunning());
 }
 
@@ -133,13 +142,9 @@ void TestTransferWire::repliesNoStepWaitsForSendNothing()
     ScriptedConverter converter;
     if (afterUpdate) {
         startUpdate(w, converter, chosenFile(0));
-        QCOMPARE(converter.nextRequest().toHex(), QByteArray("13"));
-        QTest::ignoreMessage(QtDebugMsg, "File Transfer End ACK arrived \"14\"");
-        converter.reply(kind(Peer::FileTransferEndAck));
-        QCOMPARE(converter.nextRequest().toHex(), (kind(Peer::Finish) + Tag).toHex());
-        converter.reply(kind(Peer::FinishAck) + Tag);
-        QVERIFY(w.drained());
-        QCOMPARE(w.text("lbStatus"), QString("Updated"));
+        endTransfer(w, converter);
+        if (QTest::currentTestFailed())
+            return;
     } else {
         w.connectTo("127.0.0.1");
         QCOMPARE(converter.nextRequest(), kind(Peer::SettingsRequest));
