@@ -26,7 +26,9 @@
 #include <modbus.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 
 namespace {
 constexpr int Descriptors = 32;
@@ -105,19 +107,32 @@ struct ReadingWindow {
     MainWindow window;
 };
 
-// Warms up all three, then alternates them round by round so all see the
-// same load of a shared machine.
-template <typename Read, typename Libmodbus, typename Window>
-void alternate(Read read, Libmodbus libmodbus, Window window, QList<double> &readTimes,
-               QList<double> &libmodbusTimes, QList<double> &windowTimes)
+// The times of one comparison.
+struct Timings {
+    QList<double> read;
+    QList<double> libmodbus;
+    QList<double> window;
+};
+
+// Warms up all three, then runs them round by round so all see the same
+// load of a shared machine. The first of a round runs on caches the event
+// loop has just cooled (worth about a quarter of a 32-pair read here), so
+// each takes every place in the round equally often.
+template <typename Read, typename Libmodbus>
+void alternate(Read read, Libmodbus libmodbus, ReadingWindow &reading, int descriptors, Timings &timings)
 {
+    auto window = [&] { reading.sendRequest(descriptors); };
+    const std::array<std::function<void()>, 3> timed = {
+        [&] { timings.read.append(elapsedMilliseconds(read)); },
+        [&] { timings.libmodbus.append(elapsedMilliseconds(libmodbus)); },
+        [&] { timings.window.append(elapsedMilliseconds(window)); },
+    };
     read();
     libmodbus();
     window();
-    for (int i = 0; i < Repetitions; ++i) {
-        readTimes.append(elapsedMilliseconds(read));
-        libmodbusTimes.append(elapsedMilliseconds(libmodbus));
-        windowTimes.append(elapsedMilliseconds(window));
+    for (int round = 0; round < Repetitions; ++round) {
+        for (std::size_t place = 0; place < timed.size(); ++place)
+            timed[(std::size_t(round) + place) % timed.size()]();
         // As between two ticks of the trace: what the reads posted
         // (repaints of the table among them) is handled off the clock.
         QCoreApplication::processEvents();
@@ -127,6 +142,14 @@ void alternate(Read read, Libmodbus libmodbus, Window window, QList<double> &rea
 const char *failedMark(bool ok)
 {
     return ok ? "" : " (FAILED)";
+}
+
+void printWindowTime(const Timings &timings, double libmodbusMs, bool ok)
+{
+    const double windowMs = median(timings.window);
+    std::printf("  whole SendRequest, also filling the table and printing a trace per value%s: %7.3f ms, "
+                "%.2f x libmodbus\n",
+                failedMark(ok), windowMs, windowMs / libmodbusMs);
 }
 } // namespace
 
@@ -154,9 +177,7 @@ int main(int argc, char *argv[])
 
     float sum = 0;
     bool libmodbusOk = true;
-    QList<double> readTimes;
-    QList<double> windowTimes;
-    QList<double> libmodbusTimes;
+    Timings timings;
     bool readOk = true;
     bool windowOk = false;
     {
@@ -174,8 +195,7 @@ int main(int argc, char *argv[])
             readOk = decodeRegisterValues(exchange.reply, factoryOrder, floatTypes).size() == Descriptors && readOk;
         };
         auto libmodbus = [&] { libmodbusOk = libmodbusRead(Descriptors, &sum) && libmodbusOk; };
-        alternate(read, libmodbus, [&] { reading.sendRequest(Descriptors); }, readTimes, libmodbusTimes,
-                  windowTimes);
+        alternate(read, libmodbus, reading, Descriptors, timings);
         qInstallMessageHandler(nullptr);
         windowOk = reading.lastRowRead(Descriptors);
     }
@@ -183,9 +203,7 @@ int main(int argc, char *argv[])
     const qsizetype requestCount = registerBlocks(0, 2 * ManyDescriptors).size();
     bool manyLibmodbusOk = true;
     bool manyReadOk = true;
-    QList<double> manyReadTimes;
-    QList<double> manyWindowTimes;
-    QList<double> manyLibmodbusTimes;
+    Timings manyTimings;
     bool manyWindowOk = false;
     {
         ReadingWindow reading(manyRegisters);
@@ -199,8 +217,7 @@ int main(int argc, char *argv[])
                          && std::all_of(reads.begin(), reads.end(),
                                         [](const RegisterBlockRead &r) { return r.status == ReadStatus::Ok; });
         };
-        alternate(read, libmodbus, [&] { reading.sendRequest(ManyDescriptors); }, manyReadTimes,
-                  manyLibmodbusTimes, manyWindowTimes);
+        alternate(read, libmodbus, reading, ManyDescriptors, manyTimings);
         qInstallMessageHandler(nullptr);
         manyWindowOk = reading.lastRowRead(ManyDescriptors);
     }
@@ -208,30 +225,24 @@ int main(int argc, char *argv[])
     simulator.terminate();
     simulator.waitForFinished();
 
-    const double readMs = median(readTimes);
-    const double windowMs = median(windowTimes);
-    const double libmodbusMs = median(libmodbusTimes);
+    const double readMs = median(timings.read);
+    const double libmodbusMs = median(timings.libmodbus);
     std::printf("register read of %d descriptors (%d registers) against converter-sim, median of %d\n",
                 Descriptors, 2 * Descriptors, Repetitions);
     std::printf("  read: connect+request+reply+decode+close%s: %7.3f ms\n", failedMark(readOk), readMs);
     std::printf("  libmodbus connect+read+decode+close%s:      %7.3f ms\n", failedMark(libmodbusOk), libmodbusMs);
     std::printf("  ratio read/libmodbus: %.2f (goal <= 1.20)\n", readMs / libmodbusMs);
-    std::printf("  whole SendRequest, also filling the table and printing a trace per value%s: %7.3f ms, "
-                "%.2f x libmodbus\n",
-                failedMark(windowOk), windowMs, windowMs / libmodbusMs);
+    printWindowTime(timings, libmodbusMs, windowOk);
 
-    const double manyReadMs = median(manyReadTimes);
-    const double manyWindowMs = median(manyWindowTimes);
-    const double manyLibmodbusMs = median(manyLibmodbusTimes);
-    const int requests = requestCount;
+    const double manyLibmodbusMs = median(manyTimings.libmodbus);
+    const int requests = int(requestCount);
     std::printf("register read of %d descriptors (%d registers, %d requests of at most %d), median of %d\n",
                 ManyDescriptors, 2 * ManyDescriptors, requests, RegisterBlocks::MaxQuantity, Repetitions);
     std::printf("  requests alone on one connection, decoding left out%s: %7.3f ms\n", failedMark(manyReadOk),
-                manyReadMs);
-    std::printf("  whole SendRequest, also filling the table and printing a trace per value%s: %7.3f ms\n",
-                failedMark(manyWindowOk), manyWindowMs);
-    std::printf("  libmodbus connect+%d reads+decode+close%s: %7.3f ms\n", int(requests),
+                median(manyTimings.read));
+    std::printf("  libmodbus connect+%d reads+decode+close%s: %7.3f ms\n", requests,
                 failedMark(manyLibmodbusOk), manyLibmodbusMs);
-    std::printf("  ratio SendRequest/libmodbus: %.2f (goal <= 1.30)\n", manyWindowMs / manyLibmodbusMs);
+    printWindowTime(manyTimings, manyLibmodbusMs, manyWindowOk);
+    std::printf("  goal for the whole SendRequest: <= 1.30 x libmodbus\n");
     return 0;
 }

@@ -1,18 +1,18 @@
 #include "modbusexchange.h"
 
 #include "modbus/replyframe.h"
+#include "modbus/socketreceive.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
 namespace {
-// Takes what has arrived; notes when the last byte came.
-void takeArrived(QTcpSocket &socket, const QElapsedTimer &clock, ModbusExchange &exchange)
+// Takes what Qt has already read; notes when the last byte came.
+void takeBuffered(QTcpSocket &socket, const QElapsedTimer &clock, ModbusExchange &exchange)
 {
-    const QByteArray arrived = socket.readAll();
-    if (arrived.isEmpty())
+    if (socket.bytesAvailable() == 0)
         return;
-    exchange.reply += arrived;
+    exchange.reply += socket.readAll();
     exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -38,19 +38,28 @@ ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &reques
     // covers what the system could not take.
     socket.flush();
     socket.waitForBytesWritten(timeouts.writeMs);
+    // What came while the request was leaving, up to a close, is in Qt's
+    // buffer; a closed socket has no descriptor to wait on.
+    takeBuffered(socket, clock, exchange);
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return exchange;
 
-    // A reply may come in several segments: wait on until it is whole.
+    // A reply may come in several segments: wait on until it is whole. The
+    // bytes are taken past Qt's read buffer (see socketreceive.h); a close
+    // seen here reaches Qt at the next request's stillConnected().
     QElapsedTimer replyClock;
     replyClock.start();
-    for (;;) {
-        takeArrived(socket, clock, exchange);
-        if (isWholeReply(exchange.reply))
-            break;
+    while (!isWholeReply(exchange.reply)) {
         const qint64 left = timeouts.replyMs - replyClock.elapsed();
-        if (left <= 0 || !socket.waitForReadyRead(int(left))) {
-            // Bytes that came with the server's close are still to be taken.
-            takeArrived(socket, clock, exchange);
-            exchange.timedOut = !isWholeReply(exchange.reply) && socket.state() == QAbstractSocket::ConnectedState;
+        const qsizetype before = exchange.reply.size();
+        const SocketReceive received = left > 0 ? receiveFromSocket(socket.socketDescriptor(), int(left), exchange.reply)
+                                                : SocketReceive::TimedOut;
+        if (exchange.reply.size() > before)
+            exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
+        if (received == SocketReceive::Closed)
+            break;
+        if (received == SocketReceive::TimedOut) {
+            exchange.timedOut = true;
             break;
         }
     }

@@ -54,7 +54,7 @@ void MainWindow::SendRequest(int baseAddress, int len)
         // Rows whose bytes did not arrive keep the text they had.
         const QStringList texts = decodeRegisterValues(read.reply, bytePosition, types.mid(first, pairs));
         for (int k = 0; k < texts.size(); ++k) {
-            qDebug().noquote() << texts[k];
+            qDebug("%ls", qUtf16Printable(texts[k]));
             ui->twRegisters->setItem(first + k, 2, newRegisterItem(texts[k]));
         }
     }
