@@ -50,6 +50,7 @@ void CommandServer::serve()
         if (const auto datagram = socket.receive(msecsToNextDueReply()))
             handle(*datagram);
         sendDueReplies();
+        writeLog();
     }
 }
 
@@ -105,6 +106,17 @@ int CommandServer::msecsToNextDueReply() const
 
 void CommandServer::print(const QString &line)
 {
-    std::fprintf(stderr, "converter-sim: %s\n", qUtf8Printable(line));
+    unwrittenLog += "converter-sim: " + line.toUtf8() + '\n';
+}
+
+// A request's line goes out with the lines of its replies, in one write
+// after they have left: whoever reads the log and finds a request handled
+// also finds its reply sent, never the one without the other.
+void CommandServer::writeLog()
+{
+    if (unwrittenLog.isEmpty())
+        return;
+    std::fwrite(unwrittenLog.constData(), 1, size_t(unwrittenLog.size()), stderr);
     std::fflush(stderr);
+    unwrittenLog.clear();
 }

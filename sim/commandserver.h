@@ -45,12 +45,13 @@ private:
     // The line is made only when it is printed: formatting is a large share
     // of a datagram's handling, and a quiet server (a benchmark) skips it.
     template <typename MakeLine>
-    void log(MakeLine makeLine) const
+    void log(MakeLine makeLine)
     {
         if (!quiet)
             print(makeLine());
     }
-    static void print(const QString &line);
+    void print(const QString &line);
+    void writeLog();
 
     const CommandDispatcher &dispatcher;
     quint16 replyPort;
@@ -59,5 +60,7 @@ private:
     BlockingUdpSocket socket;
     // Every reply waits the same time, so they fall due in this order.
     QList<DelayedReply> delayed;
+    // Lines of the datagram being handled, written together by writeLog().
+    QByteArray unwrittenLog;
     std::thread serving;
 };
