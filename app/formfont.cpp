@@ -13,7 +13,8 @@ const QString formFamily = QStringLiteral("MS Shell Dlg 2");
 // text keeps about its Windows width.
 void substituteFormFamily()
 {
-    QFont::insertSubstitutions(formFamily, {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    QFont::insertSubstitutions(formFamily,
+                               {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
 }
 } // namespace
 

@@ -13,8 +13,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui_MainWindow)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     tcpSocket = new QTcpSocket(this);
     connect(tcpSocket, &QTcpSocket::readyRead, this, &MainWindow::readyRead);
@@ -51,9 +50,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     disconnected(false);
 
-    for (QWidget *hidden : std::initializer_list<QWidget *>{
-             ui->pbUpdate, ui->btnUpdate, ui->btnUpdate_ConvFactRes, ui->lbSSHEnable,
-             ui->rbSSHEnable, ui->rbSSHDisable})
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{ui->pbUpdate, ui->btnUpdate, ui->btnUpdate_ConvFactRes,
+                                          ui->lbSSHEnable, ui->rbSSHEnable, ui->rbSSHDisable})
         hidden->hide();
     ui->rbSSHDisable->setChecked(true);
 }
@@ -69,9 +68,9 @@ void MainWindow::setUpFonts()
     const QFont bold = formFont(true);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui->lbCurrentLan1Ip, ui->lbMode, ui->lbNumOfSensors, ui->lbRefIp_1, ui->lbSensorB_1,
-             ui->lbRefIp_2, ui->lbSensorB_2, ui->lbLan1Header, ui->lbLan2Header,
-             ui->lbModbusHeader, ui->lbModbusWordOrder, ui->lbModbusByteOrder,
-             ui->lbSerialHeader, ui->lbProfinetHeader})
+             ui->lbRefIp_2, ui->lbSensorB_2, ui->lbLan1Header, ui->lbLan2Header, ui->lbModbusHeader,
+             ui->lbModbusWordOrder, ui->lbModbusByteOrder, ui->lbSerialHeader,
+             ui->lbProfinetHeader})
         widget->setFont(bold);
 
     const QFont normal = formFont(false);

@@ -87,12 +87,6 @@ void loadBaudRates(QComboBox *box, const QStringList &rates)
 }
 } // namespace
 
-void MainWindow::setUpBaudRatesForModbus()
-{
-    loadBaudRates(ui->cbBaudRate, modbusBaudRates);
-}
+void MainWindow::setUpBaudRatesForModbus() { loadBaudRates(ui->cbBaudRate, modbusBaudRates); }
 
-void MainWindow::setUpBaudRatesForProfiBus()
-{
-    loadBaudRates(ui->cbBaudRate, profibusBaudRates);
-}
+void MainWindow::setUpBaudRatesForProfiBus() { loadBaudRates(ui->cbBaudRate, profibusBaudRates); }

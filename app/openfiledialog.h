@@ -8,8 +8,9 @@
 
 class QWidget;
 
-using OpenFileNameProvider = std::function<QString(QWidget *parent, const QString &caption,
-                                                   const QString &directory, const QString &filter)>;
+using OpenFileNameProvider =
+    std::function<QString(QWidget *parent, const QString &caption, const QString &directory,
+                          const QString &filter)>;
 
 QString askOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
                         const QString &filter);

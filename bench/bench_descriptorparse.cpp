@@ -14,7 +14,8 @@ QByteArray generatedDescriptorFile(qsizetype targetBytes)
 {
     QByteArray file = "{\n    \"registers\": [\n";
     for (int k = 0; file.size() < targetBytes; ++k) {
-        file += QStringLiteral("        { \"register\": { \"address\": %1, \"source\": \"Refractometer %2 value\", "
+        file += QStringLiteral("        { \"register\": { \"address\": %1, \"source\": "
+                               "\"Refractometer %2 value\", "
                                "\"value\": %3, \"type\": %4, \"isrw\": %5 } },\n")
                     .arg(2 * k)
                     .arg(k)
@@ -40,9 +41,8 @@ int main()
         records = parseRegisterDescriptors(QString::fromUtf8(file)).size();
     });
     bool jsonOk = false;
-    const double json = medianMilliseconds(Repetitions, [&] {
-        jsonOk = !QJsonDocument::fromJson(file).isNull();
-    });
+    const double json =
+        medianMilliseconds(Repetitions, [&] { jsonOk = !QJsonDocument::fromJson(file).isNull(); });
 
     std::printf("descriptor file: %.2f MB, %lld entries, median of %d runs\n", megabytes,
                 static_cast<long long>(records), Repetitions);

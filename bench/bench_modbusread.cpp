@@ -18,9 +18,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <modbus.h>
@@ -37,10 +37,7 @@ constexpr int Repetitions = 300;
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-float valueOf(int k)
-{
-    return float(k) * 1.25f;
-}
+float valueOf(int k) { return float(k) * 1.25f; }
 
 // Floats 0, 1.25, 2.5, ...: a shorter file is the start of a longer one, so
 // one simulator serves both.
@@ -48,8 +45,12 @@ bool writeDescriptorFile(const QString &name, int descriptors)
 {
     QByteArray text = "[";
     for (int k = 0; k < descriptors; ++k)
-        text += QStringLiteral("{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":%3,\"type\":1}},")
-                    .arg(2 * k).arg(k).arg(double(valueOf(k))).toUtf8();
+        text += QStringLiteral(
+                    "{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":%3,\"type\":1}},")
+                    .arg(2 * k)
+                    .arg(k)
+                    .arg(double(valueOf(k)))
+                    .toUtf8();
     text += "]";
     QFile file(name);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
@@ -67,8 +68,10 @@ bool libmodbusRead(int descriptors, float *sum)
     if (ok) {
         QList<quint16> registers(2 * descriptors);
         for (int start = 0; ok && start < registers.size(); start += RegisterBlocks::MaxQuantity) {
-            const int quantity = std::min<int>(RegisterBlocks::MaxQuantity, int(registers.size()) - start);
-            ok = modbus_read_registers(context, start, quantity, registers.data() + start) == quantity;
+            const int quantity =
+                std::min<int>(RegisterBlocks::MaxQuantity, int(registers.size()) - start);
+            ok = modbus_read_registers(context, start, quantity, registers.data() + start)
+                 == quantity;
         }
         for (int k = 0; ok && k < descriptors; ++k)
             *sum += modbus_get_float_abcd(registers.data() + 2 * k);
@@ -83,9 +86,8 @@ bool libmodbusRead(int descriptors, float *sum)
 struct ReadingWindow {
     explicit ReadingWindow(const QString &registers)
     {
-        setOpenFileNameProvider([registers](QWidget *, const QString &, const QString &, const QString &) {
-            return registers;
-        });
+        setOpenFileNameProvider([registers](QWidget *, const QString &, const QString &,
+                                            const QString &) { return registers; });
         window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(QStringLiteral("127.0.0.1"));
         // The simulator's factory order, as libmodbus's ABCD float reads it.
         window.findChild<QRadioButton *>("rbWordOrder_2")->setChecked(true);
@@ -95,12 +97,14 @@ struct ReadingWindow {
     }
     void sendRequest(int descriptors)
     {
-        QMetaObject::invokeMethod(&window, "SendRequest", Q_ARG(int, 0), Q_ARG(int, 2 * descriptors));
+        QMetaObject::invokeMethod(&window, "SendRequest", Q_ARG(int, 0),
+                                  Q_ARG(int, 2 * descriptors));
     }
     // Whether the last row shows its own value.
     bool lastRowRead(int descriptors)
     {
-        const QTableWidgetItem *last = window.findChild<QTableWidget *>("twRegisters")->item(descriptors - 1, 2);
+        const QTableWidgetItem *last =
+            window.findChild<QTableWidget *>("twRegisters")->item(descriptors - 1, 2);
         return last && last->text() == QString::number(valueOf(descriptors - 1), 'g', 6);
     }
 
@@ -119,7 +123,8 @@ struct Timings {
 // loop has just cooled (worth about a quarter of a 32-pair read here), so
 // each takes every place in the round equally often.
 template <typename Read, typename Libmodbus>
-void alternate(Read read, Libmodbus libmodbus, ReadingWindow &reading, int descriptors, Timings &timings)
+void alternate(Read read, Libmodbus libmodbus, ReadingWindow &reading, int descriptors,
+               Timings &timings)
 {
     auto window = [&] { reading.sendRequest(descriptors); };
     const std::array<std::function<void()>, 3> timed = {
@@ -139,17 +144,15 @@ void alternate(Read read, Libmodbus libmodbus, ReadingWindow &reading, int descr
     }
 }
 
-const char *failedMark(bool ok)
-{
-    return ok ? "" : " (FAILED)";
-}
+const char *failedMark(bool ok) { return ok ? "" : " (FAILED)"; }
 
 void printWindowTime(const Timings &timings, double libmodbusMs, bool ok)
 {
     const double windowMs = median(timings.window);
-    std::printf("  whole SendRequest, also filling the table and printing a trace per value%s: %7.3f ms, "
-                "%.2f x libmodbus\n",
-                failedMark(ok), windowMs, windowMs / libmodbusMs);
+    std::printf(
+        "  whole SendRequest, also filling the table and printing a trace per value%s: %7.3f ms, "
+        "%.2f x libmodbus\n",
+        failedMark(ok), windowMs, windowMs / libmodbusMs);
 }
 } // namespace
 
@@ -162,7 +165,8 @@ int main(int argc, char *argv[])
     QTemporaryDir directory;
     const QString registers = directory.filePath("registers.json");
     const QString manyRegisters = directory.filePath("many-registers.json");
-    if (!writeDescriptorFile(registers, Descriptors) || !writeDescriptorFile(manyRegisters, ManyDescriptors))
+    if (!writeDescriptorFile(registers, Descriptors)
+        || !writeDescriptorFile(manyRegisters, ManyDescriptors))
         return 1;
 
     QProcess simulator;
@@ -189,10 +193,13 @@ int main(int argc, char *argv[])
         const QList<qint32> floatTypes(Descriptors, RegisterFrame::FloatType);
         auto read = [&] {
             QTcpSocket socket;
-            const ModbusExchange exchange = modbusExchange(socket, QStringLiteral("127.0.0.1"), 502,
-                                                           readHoldingRegistersRequest(0, 2 * Descriptors));
+            const ModbusExchange exchange =
+                modbusExchange(socket, QStringLiteral("127.0.0.1"), 502,
+                               readHoldingRegistersRequest(0, 2 * Descriptors));
             socket.close();
-            readOk = decodeRegisterValues(exchange.reply, factoryOrder, floatTypes).size() == Descriptors && readOk;
+            readOk =
+                decodeRegisterValues(exchange.reply, factoryOrder, floatTypes).size() == Descriptors
+                && readOk;
         };
         auto libmodbus = [&] { libmodbusOk = libmodbusRead(Descriptors, &sum) && libmodbusOk; };
         alternate(read, libmodbus, reading, Descriptors, timings);
@@ -208,14 +215,17 @@ int main(int argc, char *argv[])
     {
         ReadingWindow reading(manyRegisters);
         qInstallMessageHandler(discardMessages);
-        auto libmodbus = [&] { manyLibmodbusOk = libmodbusRead(ManyDescriptors, &sum) && manyLibmodbusOk; };
+        auto libmodbus = [&] {
+            manyLibmodbusOk = libmodbusRead(ManyDescriptors, &sum) && manyLibmodbusOk;
+        };
         // The requests alone, through the code the window runs.
         auto read = [&] {
             const QList<RegisterBlockRead> reads =
                 readDescriptorRegisters(QStringLiteral("127.0.0.1"), 502, ManyDescriptors);
             manyReadOk = manyReadOk && reads.size() == requestCount
-                         && std::all_of(reads.begin(), reads.end(),
-                                        [](const RegisterBlockRead &r) { return r.status == ReadStatus::Ok; });
+                         && std::all_of(reads.begin(), reads.end(), [](const RegisterBlockRead &r) {
+                                return r.status == ReadStatus::Ok;
+                            });
         };
         alternate(read, libmodbus, reading, ManyDescriptors, manyTimings);
         qInstallMessageHandler(nullptr);
@@ -227,19 +237,23 @@ int main(int argc, char *argv[])
 
     const double readMs = median(timings.read);
     const double libmodbusMs = median(timings.libmodbus);
-    std::printf("register read of %d descriptors (%d registers) against converter-sim, median of %d\n",
-                Descriptors, 2 * Descriptors, Repetitions);
-    std::printf("  read: connect+request+reply+decode+close%s: %7.3f ms\n", failedMark(readOk), readMs);
-    std::printf("  libmodbus connect+read+decode+close%s:      %7.3f ms\n", failedMark(libmodbusOk), libmodbusMs);
+    std::printf(
+        "register read of %d descriptors (%d registers) against converter-sim, median of %d\n",
+        Descriptors, 2 * Descriptors, Repetitions);
+    std::printf("  read: connect+request+reply+decode+close%s: %7.3f ms\n", failedMark(readOk),
+                readMs);
+    std::printf("  libmodbus connect+read+decode+close%s:      %7.3f ms\n", failedMark(libmodbusOk),
+                libmodbusMs);
     std::printf("  ratio read/libmodbus: %.2f (goal <= 1.20)\n", readMs / libmodbusMs);
     printWindowTime(timings, libmodbusMs, windowOk);
 
     const double manyLibmodbusMs = median(manyTimings.libmodbus);
     const int requests = int(requestCount);
-    std::printf("register read of %d descriptors (%d registers, %d requests of at most %d), median of %d\n",
-                ManyDescriptors, 2 * ManyDescriptors, requests, RegisterBlocks::MaxQuantity, Repetitions);
-    std::printf("  requests alone on one connection, decoding left out%s: %7.3f ms\n", failedMark(manyReadOk),
-                median(manyTimings.read));
+    std::printf(
+        "register read of %d descriptors (%d registers, %d requests of at most %d), median of %d\n",
+        ManyDescriptors, 2 * ManyDescriptors, requests, RegisterBlocks::MaxQuantity, Repetitions);
+    std::printf("  requests alone on one connection, decoding left out%s: %7.3f ms\n",
+                failedMark(manyReadOk), median(manyTimings.read));
     std::printf("  libmodbus connect+%d reads+decode+close%s: %7.3f ms\n", requests,
                 failedMark(manyLibmodbusOk), manyLibmodbusMs);
     printWindowTime(manyTimings, manyLibmodbusMs, manyWindowOk);

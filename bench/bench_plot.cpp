@@ -25,18 +25,23 @@ bool writeLog(const QString &fileName)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write("timestamp,response_ms,status,Concentration,Temperature,Status\r\n");
-    const qint64 start = QDateTime::fromString(QStringLiteral("2026-12-14T22:00:00Z"), Qt::ISODate).toMSecsSinceEpoch();
+    const qint64 start = QDateTime::fromString(QStringLiteral("2026-12-14T22:00:00Z"), Qt::ISODate)
+                             .toMSecsSinceEpoch();
     QByteArray chunk;
     for (int row = 0; row < Reads; ++row) {
-        chunk += QDateTime::fromMSecsSinceEpoch(start + row * 100LL, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
+        chunk += QDateTime::fromMSecsSinceEpoch(start + row * 100LL, Qt::UTC)
+                     .toString(Qt::ISODateWithMs)
+                     .toLatin1();
         if (row % 5000 == 17) {
             chunk += ",,timeout,,,\r\n";
             continue;
         }
-        const double concentration = row == 654'321 ? 60.0 : 42 + 1.5 * std::sin(row * 1e-4) + (row * 7919 % 101) * 1e-3;
+        const double concentration =
+            row == 654'321 ? 60.0 : 42 + 1.5 * std::sin(row * 1e-4) + (row * 7919 % 101) * 1e-3;
         chunk += ',' + QByteArray::number(2.5 + (row % 13) * 0.1, 'f', 3) + ",ok,"
-               + QByteArray::number(concentration, 'g', 9) + ',' + QByteArray::number(65 + 0.8 * std::cos(row * 3e-5), 'g', 9)
-               + ',' + QByteArray::number(row / 6000 % 10 == 0 ? 1 : 0) + "\r\n";
+                 + QByteArray::number(concentration, 'g', 9) + ','
+                 + QByteArray::number(65 + 0.8 * std::cos(row * 3e-5), 'g', 9) + ','
+                 + QByteArray::number(row / 6000 % 10 == 0 ? 1 : 0) + "\r\n";
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);
             chunk.clear();
@@ -54,7 +59,8 @@ QString gnuplotScript(const QString &log, const QString &picture)
                                     "set multiplot layout 3,1;")
                          .arg(picture);
     for (int column = 4; column <= 6; ++column)
-        script += QStringLiteral("plot '%1' skip 1 using 1:%2 with lines notitle;").arg(log).arg(column);
+        script +=
+            QStringLiteral("plot '%1' skip 1 using 1:%2 with lines notitle;").arg(log).arg(column);
     return script + QStringLiteral("unset multiplot");
 }
 
@@ -64,7 +70,7 @@ bool run(const QString &program, const QStringList &arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     return process.waitForFinished(600'000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+           && process.exitCode() == 0;
 }
 } // namespace
 
@@ -82,23 +88,28 @@ int main()
     // Alternating, so both see the same state of the machine and its caches.
     for (int i = 0; i < Repetitions; ++i) {
         ours.append(elapsedMilliseconds([&] {
-            oursOk = run(QStringLiteral(PLOT_COMMAND), {"plot", log, "-o", directory.filePath("ours.png")}) && oursOk;
+            oursOk = run(QStringLiteral(PLOT_COMMAND),
+                         {"plot", log, "-o", directory.filePath("ours.png")})
+                     && oursOk;
         }));
         if (!gnuplot.isEmpty()) {
             theirs.append(elapsedMilliseconds([&] {
-                gnuplotOk = run(gnuplot, {"-e", gnuplotScript(log, directory.filePath("gnuplot.png"))}) && gnuplotOk;
+                gnuplotOk =
+                    run(gnuplot, {"-e", gnuplotScript(log, directory.filePath("gnuplot.png"))})
+                    && gnuplotOk;
             }));
         }
     }
 
-    std::printf("plot: %d reads, 3 registers, %.1f MB of CSV, 1600x900 PNG, median of %d runs\n", Reads,
-                double(QFile(log).size()) / 1e6, Repetitions);
+    std::printf("plot: %d reads, 3 registers, %.1f MB of CSV, 1600x900 PNG, median of %d runs\n",
+                Reads, double(QFile(log).size()) / 1e6, Repetitions);
     std::printf("  quorvelctl plot%s: %8.1f ms\n", oursOk ? "" : " (FAILED)", median(ours));
     if (gnuplot.isEmpty()) {
         std::printf("  gnuplot: not installed (scripts/install-deps installs gnuplot-nox)\n");
         return 0;
     }
     std::printf("  gnuplot pngcairo%s: %8.1f ms\n", gnuplotOk ? "" : " (FAILED)", median(theirs));
-    std::printf("  ratio quorvelctl/gnuplot time: %.2f (goal <= 1.00)\n", median(ours) / median(theirs));
+    std::printf("  ratio quorvelctl/gnuplot time: %.2f (goal <= 1.00)\n",
+                median(ours) / median(theirs));
     return 0;
 }

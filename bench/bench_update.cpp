@@ -7,12 +7,12 @@
 // Binds the command link's fixed ports: run it under the same lock as the
 // tests, flock --close /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
 #include "benchstats.h"
+#include "harness/rununtil.h"
 #include "link/peercontract.h"
 #include "loopbackroundtrip.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "serverprocess.h"
-#include "harness/rununtil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +80,8 @@ public:
     explicit ResponsivenessProbe(QWidget *watched) : watched(watched)
     {
         watched->installEventFilter(this);
-        connect(&ticker, &QTimer::timeout, this, [this] { seen.tickGaps << double(sinceTick.restart()); });
+        connect(&ticker, &QTimer::timeout, this,
+                [this] { seen.tickGaps << double(sinceTick.restart()); });
         sinceTick.start();
         ticker.start(10);
     }
@@ -107,7 +108,8 @@ private:
 class EndOfTransfer : public QObject
 {
 public:
-    EndOfTransfer(QWidget *connectButton, const QElapsedTimer &clock) : connectButton(connectButton), clock(clock)
+    EndOfTransfer(QWidget *connectButton, const QElapsedTimer &clock)
+        : connectButton(connectButton), clock(clock)
     {
         connectButton->installEventFilter(this);
     }
@@ -143,9 +145,8 @@ public:
     // Seconds from the start of the transfer to "Updated", or none on failure.
     std::optional<double> send(const QString &fileName, Responsiveness *responsiveness)
     {
-        setOpenFileNameProvider([fileName](QWidget *, const QString &, const QString &, const QString &) {
-            return fileName;
-        });
+        setOpenFileNameProvider([fileName](QWidget *, const QString &, const QString &,
+                                           const QString &) { return fileName; });
         ResponsivenessProbe probe(window.findChild<QProgressBar *>("pbUpdate"));
         QElapsedTimer elapsed;
         EndOfTransfer end(window.findChild<QPushButton *>("btnConnect"), elapsed);
@@ -171,7 +172,9 @@ private:
 class TftpServer
 {
 public:
-    TftpServer(const QString &directory, const QString &logFile) : directory(directory), logFile(logFile) {}
+    TftpServer(const QString &directory, const QString &logFile)
+        : directory(directory), logFile(logFile)
+    {}
 
     bool start(QString *why)
     {
@@ -189,11 +192,14 @@ public:
         probe.bind(QHostAddress::LocalHost, 0);
         port = probe.localPort();
         probe.close();
-        QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-        const bool started = server.start(daemon, {"--foreground", "--address", QString("127.0.0.1:%1").arg(port),
-                                                   "--create", "--user", "nobody", "--secure", directory},
-                                          logFile);
+        QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                             | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        const bool started =
+            server.start(daemon,
+                         {"--foreground", "--address", QString("127.0.0.1:%1").arg(port),
+                          "--create", "--user", "nobody", "--secure", directory},
+                         logFile);
         QThread::msleep(300);
         if (!started || !server.isRunning()) {
             *why = "in.tftpd did not start: " + readAll(logFile);
@@ -210,7 +216,8 @@ public:
         QProcess client;
         QElapsedTimer elapsed;
         elapsed.start();
-        client.start("tftp", {"-m", "binary", "127.0.0.1", QString::number(port), "-c", "put", fileName, remote});
+        client.start("tftp", {"-m", "binary", "127.0.0.1", QString::number(port), "-c", "put",
+                              fileName, remote});
         const bool finished = client.waitForFinished(600000);
         const double seconds = elapsed.nsecsElapsed() / 1e9;
         if (!finished || client.exitCode() != 0
@@ -260,7 +267,9 @@ int main(int argc, char *argv[])
 
     ServerProcess sim;
     const QString simLog = directory.filePath("converter-sim.log");
-    if (!sim.start(CONVERTER_SIM, {"--quiet", "--state", directory.filePath("state.json"), "--files", received}, simLog)
+    if (!sim.start(CONVERTER_SIM,
+                   {"--quiet", "--state", directory.filePath("state.json"), "--files", received},
+                   simLog)
         || !answers(Peer::ConverterCommandPort))
         qFatal("converter-sim did not start on 127.0.0.1:%u: %s", Peer::ConverterCommandPort,
                readAll(simLog).constData());
@@ -294,8 +303,9 @@ int main(int argc, char *argv[])
     }
 
     const double windowMedian = median(windowSeconds);
-    std::printf("file: %lld bytes, %lld chunks of at most %d bytes; %d runs, medians; received into %s\n", size,
-                chunks, Peer::MaxChunkSize, runs, qPrintable(QFileInfo(directory.path()).path()));
+    std::printf(
+        "file: %lld bytes, %lld chunks of at most %d bytes; %d runs, medians; received into %s\n",
+        size, chunks, Peer::MaxChunkSize, runs, qPrintable(QFileInfo(directory.path()).path()));
     std::printf("quorvel -> converter-sim: %8.3f s  %7.2f MB/s  %6.1f us per chunk\n", windowMedian,
                 size / windowMedian / 1e6, windowMedian * 1e6 / chunks);
     if (withTftp) {
@@ -303,23 +313,29 @@ int main(int argc, char *argv[])
         const qint64 blocks = size / 512 + 1;
         std::printf("tftp-hpa -> tftpd-hpa:    %8.3f s  %7.2f MB/s  %6.1f us per 512-byte block\n",
                     tftpMedian, size / tftpMedian / 1e6, tftpMedian * 1e6 / blocks);
-        std::printf("ratio quorvel / tftp:     %8.2f  (goal: at most 1.00)\n", windowMedian / tftpMedian);
+        std::printf("ratio quorvel / tftp:     %8.2f  (goal: at most 1.00)\n",
+                    windowMedian / tftpMedian);
         // Each run's two transfers follow each other, so their ratio sees
         // the same load of a shared machine.
         QList<double> runRatios;
         for (qsizetype run = 0; run < windowSeconds.size(); ++run)
             runRatios << windowSeconds.at(run) / tftpSeconds.at(run);
         std::printf("median of the runs' own ratios: %.2f\n", median(runRatios));
-        std::printf("per round trip (chunk / block), the assistant making %.1f %% more of them: %.2f\n",
-                    (double(chunks) / blocks - 1) * 100, (windowMedian / chunks) / (tftpMedian / blocks));
+        std::printf(
+            "per round trip (chunk / block), the assistant making %.1f %% more of them: %.2f\n",
+            (double(chunks) / blocks - 1) * 100, (windowMedian / chunks) / (tftpMedian / blocks));
     } else {
         std::printf("tftp skipped: %s\n", qPrintable(tftpMissing));
     }
-    std::printf("loopback round trip, %d-byte datagram and 1-byte answer between two bare processes: %.1f us\n",
+    std::printf("loopback round trip, %d-byte datagram and 1-byte answer between two bare "
+                "processes: %.1f us\n",
                 3 + Peer::MaxChunkSize, bareRoundTrip);
-    std::printf("round trip to converter-sim (SettingsRequest -> StoredSettings): %.1f us\n", simRoundTrip);
-    std::printf("time per chunk / bare loopback round trip: %.2f\n", windowMedian * 1e6 / chunks / bareRoundTrip);
-    std::printf("window while sending: at least %d progress-bar repaints per run; 10 ms timer ticks %.0f ms apart "
+    std::printf("round trip to converter-sim (SettingsRequest -> StoredSettings): %.1f us\n",
+                simRoundTrip);
+    std::printf("time per chunk / bare loopback round trip: %.2f\n",
+                windowMedian * 1e6 / chunks / bareRoundTrip);
+    std::printf("window while sending: at least %d progress-bar repaints per run; 10 ms timer "
+                "ticks %.0f ms apart "
                 "at the median, %.0f ms at the 99th percentile, %.0f ms at most\n",
                 allRuns.repaints, median(allRuns.tickGaps), percentile(allRuns.tickGaps, 0.99),
                 percentile(allRuns.tickGaps, 1.0));

@@ -16,13 +16,9 @@ inline double percentile(QList<double> values, double share)
     return values.at(std::min(values.size() - 1, qsizetype(share * double(values.size()))));
 }
 
-inline double median(const QList<double> &values)
-{
-    return percentile(values, 0.5);
-}
+inline double median(const QList<double> &values) { return percentile(values, 0.5); }
 
-template <typename Run>
-double elapsedMilliseconds(Run run)
+template <typename Run> double elapsedMilliseconds(Run run)
 {
     QElapsedTimer timer;
     timer.start();
@@ -30,8 +26,7 @@ double elapsedMilliseconds(Run run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-template <typename Run>
-double medianMilliseconds(int repetitions, Run run)
+template <typename Run> double medianMilliseconds(int repetitions, Run run)
 {
     QList<double> times;
     for (int i = 0; i < repetitions; ++i)

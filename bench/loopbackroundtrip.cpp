@@ -50,7 +50,9 @@ QList<double> exchange(int fd, quint16 port, const QByteArray &request, int exch
                  reinterpret_cast<const sockaddr *>(&peer), sizeof peer);
         if (::recv(fd, answer, sizeof answer, 0) < 0)
             break;
-        microseconds << std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        microseconds << std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now()
+                                                                  - start)
+                            .count();
     }
     return microseconds;
 }
@@ -67,13 +69,16 @@ QList<double> bareLoopbackRoundTrips(int exchanges, int requestBytes)
         sockaddr_in from{};
         socklen_t length = sizeof from;
         ssize_t received;
-        while ((received = ::recvfrom(echo, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &length)) > 0)
+        while ((received = ::recvfrom(echo, buffer, sizeof buffer, 0,
+                                      reinterpret_cast<sockaddr *>(&from), &length))
+               > 0)
             ::sendto(echo, buffer, 1, 0, reinterpret_cast<sockaddr *>(&from), length);
         ::_exit(0);
     }
     ::close(echo);
     const int fd = boundSocket();
-    const QList<double> microseconds = exchange(fd, echoPort, QByteArray(requestBytes, 'x'), exchanges);
+    const QList<double> microseconds =
+        exchange(fd, echoPort, QByteArray(requestBytes, 'x'), exchanges);
     const sockaddr_in peer = loopback(echoPort);
     ::sendto(fd, "", 0, 0, reinterpret_cast<const sockaddr *>(&peer), sizeof peer);
     ::waitpid(child, nullptr, 0);
@@ -81,7 +86,8 @@ QList<double> bareLoopbackRoundTrips(int exchanges, int requestBytes)
     return microseconds;
 }
 
-QList<double> peerRoundTrips(int exchanges, quint16 port, quint16 replyPort, const QByteArray &request)
+QList<double> peerRoundTrips(int exchanges, quint16 port, quint16 replyPort,
+                             const QByteArray &request)
 {
     const int fd = boundSocket(replyPort);
     const QList<double> microseconds = exchange(fd, port, request, exchanges);

@@ -12,4 +12,5 @@ QList<double> bareLoopbackRoundTrips(int exchanges, int requestBytes);
 // Round trips in microseconds to a peer that answers `request` with one
 // datagram sent to `replyPort`, such as converter-sim answering
 // SettingsRequest at the assistant's command port.
-QList<double> peerRoundTrips(int exchanges, quint16 port, quint16 replyPort, const QByteArray &request);
+QList<double> peerRoundTrips(int exchanges, quint16 port, quint16 replyPort,
+                             const QByteArray &request);

@@ -13,12 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ServerProcess::~ServerProcess()
-{
-    stop();
-}
+ServerProcess::~ServerProcess() { stop(); }
 
-bool ServerProcess::start(const QString &program, const QStringList &arguments, const QString &logFile)
+bool ServerProcess::start(const QString &program, const QStringList &arguments,
+                          const QString &logFile)
 {
     // Everything the child needs is made before the fork: between fork and
     // exec only async-signal-safe calls are allowed.
@@ -30,7 +28,8 @@ bool ServerProcess::start(const QString &program, const QStringList &arguments, 
     for (QByteArray &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int log = ::open(QFile::encodeName(logFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int log = ::open(QFile::encodeName(logFile).constData(),
+                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (log < 0)
         return false;
     const pid_t parent = ::getpid();

@@ -12,10 +12,11 @@ bool CommandLinkClient::bind(QString *error)
     if (socket.bind(QHostAddress::Any, Peer::AssistantCommandPort, QUdpSocket::DontShareAddress))
         return true;
     if (socket.error() == QAbstractSocket::AddressInUseError)
-        *error = QStringLiteral(
-                     "UDP port %1 is already in use, probably by an open Quorvel window. "
-                     "Replies from Converters arrive on that port; close the other program and try again.")
-                     .arg(Peer::AssistantCommandPort);
+        *error =
+            QStringLiteral("UDP port %1 is already in use, probably by an open Quorvel window. "
+                           "Replies from Converters arrive on that port; close the other program "
+                           "and try again.")
+                .arg(Peer::AssistantCommandPort);
     else
         *error = QStringLiteral("cannot open UDP port %1: %2")
                      .arg(Peer::AssistantCommandPort)
@@ -28,8 +29,8 @@ void CommandLinkClient::send(const QHostAddress &converter, const QByteArray &da
     socket.writeDatagram(datagram, converter, Peer::ConverterCommandPort);
 }
 
-std::optional<LinkReply> CommandLinkClient::waitFor(
-    const std::function<bool(const LinkReply &)> &wanted, int timeoutMs)
+std::optional<LinkReply>
+CommandLinkClient::waitFor(const std::function<bool(const LinkReply &)> &wanted, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {

@@ -4,8 +4,8 @@
 #include "exitcode.h"
 
 CommandParser::CommandParser(const QString &usage, const QString &description)
-    : usage(usage),
-      helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")),
+    : usage(usage), helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                               QStringLiteral("Show this help and exit.")),
       timeoutOption(QStringLiteral("timeout"),
                     QStringLiteral("Wait at most MS milliseconds for each reply (default 1000)."),
                     QStringLiteral("MS"), QStringLiteral("1000")),
@@ -26,22 +26,22 @@ QString CommandParser::helpText() const
     return QStringLiteral("Usage: quorvelctl %1\n").arg(usage) + text;
 }
 
-QString CommandParser::commandName() const
-{
-    return usage.section(QLatin1Char(' '), 0, 0);
-}
+QString CommandParser::commandName() const { return usage.section(QLatin1Char(' '), 0, 0); }
 
 std::optional<QHostAddress> CommandParser::addressArgument(int index, Console &console) const
 {
     return address(QStringLiteral("ADDRESS"), parser.positionalArguments().value(index), console);
 }
 
-std::optional<QHostAddress> CommandParser::addressOption(const QCommandLineOption &option, Console &console) const
+std::optional<QHostAddress> CommandParser::addressOption(const QCommandLineOption &option,
+                                                         Console &console) const
 {
-    return address(QStringLiteral("--") + option.names().constLast(), parser.value(option), console);
+    return address(QStringLiteral("--") + option.names().constLast(), parser.value(option),
+                   console);
 }
 
-std::optional<QHostAddress> CommandParser::address(const QString &what, const QString &text, Console &console) const
+std::optional<QHostAddress> CommandParser::address(const QString &what, const QString &text,
+                                                   Console &console) const
 {
     const std::optional<QHostAddress> converter = converterAddress(text);
     if (!converter)
@@ -63,14 +63,17 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int positi
     timeout = parser.value(timeoutOption).toInt(&ok, 10);
     if (!ok || timeout <= 0)
         return usageError(console, command,
-                          QStringLiteral("--timeout needs a number of milliseconds above 0, not \"%1\"")
+                          QStringLiteral(
+                              "--timeout needs a number of milliseconds above 0, not \"%1\"")
                               .arg(parser.value(timeoutOption)));
     const int count = int(parser.positionalArguments().size());
     if (count < positionalMin)
-        return usageError(console, command, QStringLiteral("missing arguments; usage: quorvelctl %1").arg(usage));
+        return usageError(console, command,
+                          QStringLiteral("missing arguments; usage: quorvelctl %1").arg(usage));
     if (positionalMax >= 0 && count > positionalMax)
         return usageError(console, command,
-                          QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().at(positionalMax)));
+                          QStringLiteral("unexpected argument \"%1\"")
+                              .arg(parser.positionalArguments().at(positionalMax)));
     return std::nullopt;
 }
 
@@ -91,6 +94,7 @@ std::optional<double> CommandParser::number(const QCommandLineOption &option, do
 
 int usageError(Console &console, const QString &command, const QString &message)
 {
-    console.err << QStringLiteral("quorvelctl %1: %2\nTry 'quorvelctl %1 --help'.\n").arg(command, message);
+    console.err
+        << QStringLiteral("quorvelctl %1: %2\nTry 'quorvelctl %1 --help'.\n").arg(command, message);
     return ExitBadInput;
 }

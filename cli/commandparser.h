@@ -38,14 +38,17 @@ public:
     // Positional argument `index` or an option's value as a Converter
     // address; nothing, after the usage error, when it is none.
     std::optional<QHostAddress> addressArgument(int index, Console &console) const;
-    std::optional<QHostAddress> addressOption(const QCommandLineOption &option, Console &console) const;
+    std::optional<QHostAddress> addressOption(const QCommandLineOption &option,
+                                              Console &console) const;
 
     // A non-negative number from an option, or nothing with the reason
     // written to err.
-    std::optional<double> number(const QCommandLineOption &option, double minimum, Console &console) const;
+    std::optional<double> number(const QCommandLineOption &option, double minimum,
+                                 Console &console) const;
 
 private:
-    std::optional<QHostAddress> address(const QString &what, const QString &text, Console &console) const;
+    std::optional<QHostAddress> address(const QString &what, const QString &text,
+                                        Console &console) const;
 
     QString usage;
     QCommandLineOption helpOption;

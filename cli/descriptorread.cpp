@@ -20,7 +20,8 @@ QString statusText(const RegisterBlockRead &read)
     case ReadStatus::ShortReply:
         return QStringLiteral("short reply");
     case ReadStatus::Exception:
-        return QStringLiteral("exception %1").arg(quint8(read.reply.at(ReplyFrame::ExceptionCodeOffset)));
+        return QStringLiteral("exception %1")
+            .arg(quint8(read.reply.at(ReplyFrame::ExceptionCodeOffset)));
     }
     return QString();
 }
@@ -31,8 +32,10 @@ void takePairs(const RegisterBlockRead &read, QList<QByteArray> &pairs)
     if (read.status != ReadStatus::Ok && read.status != ReadStatus::ShortReply)
         return;
     for (int j = 0; j < read.block.quantity / 2; ++j) {
-        const qsizetype start = RegisterFrame::DataOffset + qsizetype(j) * RegisterFrame::PairLength;
-        if (read.reply.size() >= start + RegisterFrame::PairLength && read.block.firstPair + j < pairs.size())
+        const qsizetype start =
+            RegisterFrame::DataOffset + qsizetype(j) * RegisterFrame::PairLength;
+        if (read.reply.size() >= start + RegisterFrame::PairLength
+            && read.block.firstPair + j < pairs.size())
             pairs[read.block.firstPair + j] = read.reply.mid(start, RegisterFrame::PairLength);
     }
 }
@@ -52,8 +55,9 @@ RegisterRead readRegisters(const QHostAddress &converter, int descriptorCount, i
     read.started = QDateTime::currentDateTimeUtc();
     read.status = QStringLiteral("ok");
     read.pairs.resize(descriptorCount);
-    const QList<RegisterBlockRead> blocks = readDescriptorRegisters(
-        converter.toString(), Peer::ModbusPort, descriptorCount, ModbusTimeouts{timeoutMs, timeoutMs, timeoutMs});
+    const QList<RegisterBlockRead> blocks =
+        readDescriptorRegisters(converter.toString(), Peer::ModbusPort, descriptorCount,
+                                ModbusTimeouts{timeoutMs, timeoutMs, timeoutMs});
     for (const RegisterBlockRead &block : blocks) {
         if (read.ok() && block.status != ReadStatus::Ok)
             read.status = statusText(block);

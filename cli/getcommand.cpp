@@ -11,13 +11,16 @@
 
 int runGet(const QStringList &arguments, Console &console)
 {
-    CommandParser command(QStringLiteral("get [options] ADDRESS"),
-                          QStringLiteral("Reads the configuration stored in the Converter and prints it as a JSON\n"
-                                         "document (or writes it to FILE), ready for quorvelctl set.\n"
-                                         "Exit code 0 when the Converter answered, 1 when it did not."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The Converter's LAN1 address."));
+    CommandParser command(
+        QStringLiteral("get [options] ADDRESS"),
+        QStringLiteral("Reads the configuration stored in the Converter and prints it as a JSON\n"
+                       "document (or writes it to FILE), ready for quorvelctl set.\n"
+                       "Exit code 0 when the Converter answered, 1 when it did not."));
+    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                         QStringLiteral("The Converter's LAN1 address."));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the document to FILE instead of standard output."),
+                                    QStringLiteral(
+                                        "Write the document to FILE instead of standard output."),
                                     QStringLiteral("FILE"));
     command.parser.addOption(output);
     if (const auto stop = command.parse(arguments, 1, 1, console))
@@ -33,7 +36,8 @@ int runGet(const QStringList &arguments, Console &console)
         readConverter(link, *converter, command.timeoutMs(), command.commandName(), console);
     if (!stored)
         return ExitNoAnswer;
-    const QByteArray json = QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
+    const QByteArray json =
+        QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
     if (!command.parser.isSet(output)) {
         console.out << QString::fromUtf8(json);
         return ExitDone;
@@ -41,7 +45,8 @@ int runGet(const QStringList &arguments, Console &console)
     // Written whole or not at all: a backup cut in half is worse than none.
     QSaveFile file(command.parser.value(output));
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        console.err << QStringLiteral("quorvelctl get: %1: cannot write: %2\n").arg(file.fileName(), file.errorString());
+        console.err << QStringLiteral("quorvelctl get: %1: cannot write: %2\n")
+                           .arg(file.fileName(), file.errorString());
         return ExitRefused;
     }
     return ExitDone;

@@ -10,10 +10,7 @@ namespace {
 
 volatile std::sig_atomic_t interruptionSeen = 0;
 
-extern "C" void noteInterruption(int)
-{
-    interruptionSeen = 1;
-}
+extern "C" void noteInterruption(int) { interruptionSeen = 1; }
 
 constexpr qint64 SliceMs = 20;
 
@@ -25,10 +22,7 @@ void catchInterruption()
     std::signal(SIGTERM, noteInterruption);
 }
 
-bool interrupted()
-{
-    return interruptionSeen != 0;
-}
+bool interrupted() { return interruptionSeen != 0; }
 
 void sleepUnlessInterrupted(qint64 milliseconds)
 {

@@ -11,7 +11,8 @@ LinkOperation::LinkOperation(CommandLinkClient &link, const QHostAddress &conver
 
 bool LinkOperation::fromConverter(const LinkReply &reply) const
 {
-    return reply.from.isEqual(converter, QHostAddress::ConvertV4MappedToIPv4) && !reply.datagram.isEmpty();
+    return reply.from.isEqual(converter, QHostAddress::ConvertV4MappedToIPv4)
+           && !reply.datagram.isEmpty();
 }
 
 bool LinkOperation::exchange(const QByteArray &request)

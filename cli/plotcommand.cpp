@@ -12,8 +12,7 @@
 #include <QRegularExpression>
 
 namespace {
-struct PlotRequest
-{
+struct PlotRequest {
     QString logFile;
     QString picture;
     QStringList columns;
@@ -24,7 +23,8 @@ std::optional<qint64> parseTimeOption(const QString &text, const QString &option
 {
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid()) {
-        *error = QStringLiteral("%1 \"%2\" is not an ISO 8601 time such as 2026-12-14T22:00:00Z").arg(option, text);
+        *error = QStringLiteral("%1 \"%2\" is not an ISO 8601 time such as 2026-12-14T22:00:00Z")
+                     .arg(option, text);
         return std::nullopt;
     }
     if (time.timeSpec() == Qt::LocalTime) // no zone given: the log's own UTC
@@ -39,27 +39,34 @@ bool parseSize(const QString &text, QSize *size)
     if (!match.hasMatch())
         return false;
     *size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-    return size->width() >= 300 && size->height() >= 200 && size->width() <= 20000 && size->height() <= 20000;
+    return size->width() >= 300 && size->height() >= 200 && size->width() <= 20000
+           && size->height() <= 20000;
 }
 
-struct PlotOptions
-{
+struct PlotOptions {
     QCommandLineOption output{QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("The picture to write: a .png or .svg file."), QStringLiteral("PICTURE")};
-    QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Its size in pixels (default 1600x900)."),
+                              QStringLiteral("The picture to write: a .png or .svg file."),
+                              QStringLiteral("PICTURE")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("Its size in pixels (default 1600x900)."),
                             QStringLiteral("WxH")};
     QCommandLineOption columns{QStringLiteral("columns"),
-                               QStringLiteral("Only these registers, comma-separated, in this order."),
+                               QStringLiteral(
+                                   "Only these registers, comma-separated, in this order."),
                                QStringLiteral("NAMES")};
     QCommandLineOption from{QStringLiteral("from"),
-                            QStringLiteral("Start at this ISO 8601 time (UTC unless it names a zone)."),
+                            QStringLiteral(
+                                "Start at this ISO 8601 time (UTC unless it names a zone)."),
                             QStringLiteral("TIME")};
-    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("End at this ISO 8601 time."), QStringLiteral("TIME")};
-    QCommandLineOption latency{QStringLiteral("latency"), QStringLiteral("Add a panel of the response time.")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("End at this ISO 8601 time."),
+                          QStringLiteral("TIME")};
+    QCommandLineOption latency{QStringLiteral("latency"),
+                               QStringLiteral("Add a panel of the response time.")};
 };
 
 // The request from parsed options; false with the reason for bad usage.
-bool readRequest(const CommandParser &command, const PlotOptions &options, PlotRequest *request, QString *error)
+bool readRequest(const CommandParser &command, const PlotOptions &options, PlotRequest *request,
+                 QString *error)
 {
     const QCommandLineParser &parser = command.parser;
     if (!parser.isSet(options.output)) {
@@ -69,10 +76,12 @@ bool readRequest(const CommandParser &command, const PlotOptions &options, PlotR
     request->logFile = command.positional().constFirst();
     request->picture = parser.value(options.output);
     if (!isTrendPictureName(request->picture)) {
-        *error = QStringLiteral("%1: the picture's name must end in .png or .svg").arg(request->picture);
+        *error =
+            QStringLiteral("%1: the picture's name must end in .png or .svg").arg(request->picture);
         return false;
     }
-    if (parser.isSet(options.size) && !parseSize(parser.value(options.size), &request->options.size)) {
+    if (parser.isSet(options.size)
+        && !parseSize(parser.value(options.size), &request->options.size)) {
         *error = QStringLiteral("--size \"%1\" is not WIDTHxHEIGHT between 300x200 and 20000x20000")
                      .arg(parser.value(options.size));
         return false;
@@ -80,12 +89,15 @@ bool readRequest(const CommandParser &command, const PlotOptions &options, PlotR
     for (const QString &names : parser.values(options.columns))
         request->columns += names.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (parser.isSet(options.from)
-        && !(request->options.fromMs = parseTimeOption(parser.value(options.from), QStringLiteral("--from"), error)))
+        && !(request->options.fromMs =
+                 parseTimeOption(parser.value(options.from), QStringLiteral("--from"), error)))
         return false;
     if (parser.isSet(options.to)
-        && !(request->options.toMs = parseTimeOption(parser.value(options.to), QStringLiteral("--to"), error)))
+        && !(request->options.toMs =
+                 parseTimeOption(parser.value(options.to), QStringLiteral("--to"), error)))
         return false;
-    if (request->options.fromMs && request->options.toMs && *request->options.toMs <= *request->options.fromMs) {
+    if (request->options.fromMs && request->options.toMs
+        && *request->options.toMs <= *request->options.fromMs) {
         *error = QStringLiteral("--to must be later than --from");
         return false;
     }
@@ -123,13 +135,15 @@ bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
     if (!readRegisterLogFile(request.logFile, log, error))
         return false;
     if (log->readCount() == 0) {
-        *error = QStringLiteral("%1 holds no reads yet: there is nothing to draw").arg(request.logFile);
+        *error =
+            QStringLiteral("%1 holds no reads yet: there is nothing to draw").arg(request.logFile);
         return false;
     }
     if (!selectColumns(log, request.columns, error))
         return false;
     if (log->columns.isEmpty() && !request.options.latency) {
-        *error = QStringLiteral("%1 has no register columns; --latency draws the response time").arg(request.logFile);
+        *error = QStringLiteral("%1 has no register columns; --latency draws the response time")
+                     .arg(request.logFile);
         return false;
     }
     if (readsInSpan(*log, request.options) == 0) {
@@ -144,16 +158,18 @@ int runPlot(const QStringList &arguments, Console &console)
 {
     CommandParser command(
         QStringLiteral("plot [options] LOG -o PICTURE"),
-        QStringLiteral("Draws a register log (registers --csv) as trends stacked over one time axis:\n"
-                       "one panel per register, each with its minimum, median and maximum; failed\n"
-                       "reads are gaps. PICTURE is a PNG or an SVG, chosen by its name.\n"
-                       "Exit code 0 when the picture was written, 2 for bad usage or a log that\n"
-                       "cannot be drawn (malformed, empty, nothing in the span), 3 when the picture\n"
-                       "could not be written."));
-    command.parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("The CSV register log."));
+        QStringLiteral(
+            "Draws a register log (registers --csv) as trends stacked over one time axis:\n"
+            "one panel per register, each with its minimum, median and maximum; failed\n"
+            "reads are gaps. PICTURE is a PNG or an SVG, chosen by its name.\n"
+            "Exit code 0 when the picture was written, 2 for bad usage or a log that\n"
+            "cannot be drawn (malformed, empty, nothing in the span), 3 when the picture\n"
+            "could not be written."));
+    command.parser.addPositionalArgument(QStringLiteral("LOG"),
+                                         QStringLiteral("The CSV register log."));
     const PlotOptions options;
-    command.parser.addOptions({options.output, options.size, options.columns, options.from, options.to,
-                               options.latency});
+    command.parser.addOptions(
+        {options.output, options.size, options.columns, options.from, options.to, options.latency});
     if (const auto stop = command.parse(arguments, 1, 1, console))
         return *stop;
     PlotRequest request;

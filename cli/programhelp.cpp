@@ -29,15 +29,17 @@ QString programHelp()
         "Backs up, clones, verifies, updates and logs Converters over the command link\n"
         "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
     for (const Command &command : Commands)
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(command.name), -9).arg(QLatin1String(command.summary));
-    text += QStringLiteral(
-        "\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
-        "\nExit codes:\n"
-        "  0  done (and verified where the command verifies)\n"
-        "  1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
-        "  2  bad usage or an invalid file; nothing was sent\n"
-        "  3  the Converter refused or a write failed\n"
-        "  4  the read-back differs from what was written\n");
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QLatin1String(command.name), -9)
+                    .arg(QLatin1String(command.summary));
+    text +=
+        QStringLiteral("\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
+                       "\nExit codes:\n"
+                       "  0  done (and verified where the command verifies)\n"
+                       "  1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
+                       "  2  bad usage or an invalid file; nothing was sent\n"
+                       "  3  the Converter refused or a write failed\n"
+                       "  4  the read-back differs from what was written\n");
     return text;
 }
 
@@ -57,8 +59,9 @@ int runProgram(const QStringList &arguments, Console &console)
     for (const Command &command : Commands)
         if (first == QLatin1String(command.name))
             return command.run(arguments.mid(1), console);
-    console.err << (first.isEmpty() ? QStringLiteral("quorvelctl: no command given\n")
-                                    : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(first))
+    console.err << (first.isEmpty()
+                        ? QStringLiteral("quorvelctl: no command given\n")
+                        : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(first))
                 << programHelp();
     return ExitBadInput;
 }
@@ -66,7 +69,10 @@ int runProgram(const QStringList &arguments, Console &console)
 bool commandDrawsPictures(const QStringList &arguments)
 {
     const QString command = arguments.value(0);
-    const auto plotOption = [](const QString &argument) { return argument.startsWith(QLatin1String("--plot")); };
+    const auto plotOption = [](const QString &argument) {
+        return argument.startsWith(QLatin1String("--plot"));
+    };
     return command == QLatin1String("plot")
-        || (command == QLatin1String("registers") && std::any_of(arguments.begin(), arguments.end(), plotOption));
+           || (command == QLatin1String("registers")
+               && std::any_of(arguments.begin(), arguments.end(), plotOption));
 }

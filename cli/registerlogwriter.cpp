@@ -5,12 +5,12 @@
 RegisterLogWriter::RegisterLogWriter(QFile &file, const QList<RegisterDescriptor> &descriptors,
                                      const BytePosition &order, bool raw)
     : file(file), descriptors(descriptors), order(order), raw(raw)
-{
-}
+{}
 
 bool RegisterLogWriter::writeHeader()
 {
-    QStringList fields{QStringLiteral("timestamp"), QStringLiteral("response_ms"), QStringLiteral("status")};
+    QStringList fields{QStringLiteral("timestamp"), QStringLiteral("response_ms"),
+                       QStringLiteral("status")};
     for (const RegisterDescriptor &descriptor : descriptors) {
         fields << descriptor.source;
         if (raw)

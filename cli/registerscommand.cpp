@@ -1,10 +1,10 @@
 // quorvelctl registers: reads the registers of a descriptor file once or
 // repeatedly, as a table, JSON lines or a CSV log, and sums up at the end.
 #include "commands.h"
+#include "descriptorread.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "registerlogwriter.h"
-#include "descriptorread.h"
 #include "responsetimes.h"
 #include "settingsexchange.h"
 #include "wordorder.h"
@@ -42,13 +42,16 @@ struct RegistersRun {
 std::optional<QList<RegisterDescriptor>> loadDescriptors(const QString &fileName, Console &console)
 {
     if (!QFileInfo(fileName).isReadable()) {
-        console.err << QStringLiteral("quorvelctl registers: %1: cannot read the descriptor file\n").arg(fileName);
+        console.err << QStringLiteral("quorvelctl registers: %1: cannot read the descriptor file\n")
+                           .arg(fileName);
         return std::nullopt;
     }
-    const QList<RegisterDescriptor> descriptors = parseRegisterDescriptors(readDescriptorFileText(fileName));
+    const QList<RegisterDescriptor> descriptors =
+        parseRegisterDescriptors(readDescriptorFileText(fileName));
     if (descriptors.isEmpty()) {
-        console.err << QStringLiteral("quorvelctl registers: %1: no register entry (\"register\": { ... }) "
-                                      "in the descriptor file\n")
+        console.err << QStringLiteral(
+                           "quorvelctl registers: %1: no register entry (\"register\": { ... }) "
+                           "in the descriptor file\n")
                            .arg(fileName);
         return std::nullopt;
     }
@@ -59,7 +62,9 @@ void printTable(Console &console, const RegistersRun &run, const RegisterRead &r
 {
     console.out << QStringLiteral("%1  %2  %3\n")
                        .arg(read.started.toString(Qt::ISODateWithMs), read.status,
-                            read.responseMs ? QStringLiteral("%1 ms").arg(*read.responseMs, 0, 'f', 3) : QString());
+                            read.responseMs
+                                ? QStringLiteral("%1 ms").arg(*read.responseMs, 0, 'f', 3)
+                                : QString());
     for (int k = 0; k < run.descriptors.size(); ++k) {
         const RegisterDescriptor &d = run.descriptors.at(k);
         const std::optional<quint32> bits = read.bits(k, run.order);
@@ -76,23 +81,26 @@ QJsonObject readJson(const RegistersRun &run, const RegisterRead &read)
     for (int k = 0; k < run.descriptors.size(); ++k) {
         const std::optional<quint32> bits = read.bits(k, run.order);
         values.insert(run.descriptors.at(k).source,
-                      bits ? QJsonValue(registerLogValue(*bits, run.descriptors.at(k).type)) : QJsonValue());
+                      bits ? QJsonValue(registerLogValue(*bits, run.descriptors.at(k).type))
+                           : QJsonValue());
     }
     return QJsonObject{{QStringLiteral("timestamp"), read.started.toString(Qt::ISODateWithMs)},
-                       {QStringLiteral("responseMs"), read.responseMs ? QJsonValue(*read.responseMs) : QJsonValue()},
+                       {QStringLiteral("responseMs"),
+                        read.responseMs ? QJsonValue(*read.responseMs) : QJsonValue()},
                        {QStringLiteral("status"), read.status},
                        {QStringLiteral("values"), values}};
 }
 
-std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAddress &converter, int timeoutMs,
-                                        Console &console, int *exitCode)
+std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAddress &converter,
+                                        int timeoutMs, Console &console, int *exitCode)
 {
     if (orderText != QLatin1String("auto")) {
         const std::optional<BytePosition> named = wordOrderByName(orderText);
         if (!named)
-            *exitCode = usageError(console, QStringLiteral("registers"),
-                                   QStringLiteral("--order must be auto or one of %1, not \"%2\"")
-                                       .arg(wordOrderNames().join(QStringLiteral(", ")), orderText));
+            *exitCode =
+                usageError(console, QStringLiteral("registers"),
+                           QStringLiteral("--order must be auto or one of %1, not \"%2\"")
+                               .arg(wordOrderNames().join(QStringLiteral(", ")), orderText));
         return named;
     }
     CommandLinkClient link;
@@ -117,13 +125,15 @@ std::unique_ptr<QFile> openLog(const QString &name, Console &console)
                             : file->open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (opened)
         return file;
-    console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n").arg(name, file->errorString());
+    console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n")
+                       .arg(name, file->errorString());
     return nullptr;
 }
 
 // A picture that cannot be drawn is reported, and the log goes on: the
 // night's reads matter more than their picture.
-void refreshPicture(LogPictureRefresher *picture, bool (LogPictureRefresher::*step)(QString *), Console &console)
+void refreshPicture(LogPictureRefresher *picture, bool (LogPictureRefresher::*step)(QString *),
+                    Console &console)
 {
     QString error;
     if (picture && !(picture->*step)(&error))
@@ -136,17 +146,21 @@ int runRegisters(const QStringList &arguments, Console &console)
 {
     CommandParser command(
         QStringLiteral("registers [options] ADDRESS DESCRIPTORS"),
-        QStringLiteral("Reads the holding registers that a descriptor file describes, over Modbus TCP\n"
-                       "(port 502), once or every S seconds until N reads or Ctrl-C, and prints the\n"
-                       "decoded values, or logs them as CSV. At the end: reads, failures, and the\n"
-                       "response time's minimum, median and maximum.\n"
-                       "Exit code 0 when every read succeeded, 1 when a read got no answer,\n"
-                       "3 when the Converter answered with an exception or a short reply."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The Converter's LAN1 address."));
-    command.parser.addPositionalArgument(QStringLiteral("DESCRIPTORS"), QStringLiteral("The register descriptor file."));
-    const QCommandLineOption every(QStringLiteral("every"),
-                                   QStringLiteral("Read every S seconds (at least 0.1); without it, read once."),
-                                   QStringLiteral("S"));
+        QStringLiteral(
+            "Reads the holding registers that a descriptor file describes, over Modbus TCP\n"
+            "(port 502), once or every S seconds until N reads or Ctrl-C, and prints the\n"
+            "decoded values, or logs them as CSV. At the end: reads, failures, and the\n"
+            "response time's minimum, median and maximum.\n"
+            "Exit code 0 when every read succeeded, 1 when a read got no answer,\n"
+            "3 when the Converter answered with an exception or a short reply."));
+    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                         QStringLiteral("The Converter's LAN1 address."));
+    command.parser.addPositionalArgument(QStringLiteral("DESCRIPTORS"),
+                                         QStringLiteral("The register descriptor file."));
+    const QCommandLineOption every(
+        QStringLiteral("every"),
+        QStringLiteral("Read every S seconds (at least 0.1); without it, read once."),
+        QStringLiteral("S"));
     const QCommandLineOption count(QStringLiteral("count"),
                                    QStringLiteral("Stop after N reads (default: 1 without --every, "
                                                   "else until Ctrl-C)."),
@@ -156,15 +170,18 @@ int runRegisters(const QStringList &arguments, Console &console)
                                                 "flushed after every row."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption raw(QStringLiteral("raw"),
-                                 QStringLiteral("In the CSV log, add each value's four bytes in hex."));
+                                 QStringLiteral(
+                                     "In the CSV log, add each value's four bytes in hex."));
     const QCommandLineOption order(QStringLiteral("order"),
-                                   QStringLiteral("Word and byte order: auto (default; the Converter's stored "
-                                                  "setting, asked over the command link), %1.")
+                                   QStringLiteral(
+                                       "Word and byte order: auto (default; the Converter's stored "
+                                       "setting, asked over the command link), %1.")
                                        .arg(wordOrderNames().join(QStringLiteral(", "))),
                                    QStringLiteral("ORDER"), QStringLiteral("auto"));
     const QCommandLineOption plot(QStringLiteral("plot"),
-                                  QStringLiteral("Keep a trend picture of the CSV log (a .png or .svg), "
-                                                 "redrawn every %1 reads.")
+                                  QStringLiteral(
+                                      "Keep a trend picture of the CSV log (a .png or .svg), "
+                                      "redrawn every %1 reads.")
                                       .arg(LogPictureRefresher::ReadsPerRefresh),
                                   QStringLiteral("PICTURE"));
     command.parser.addOptions({every, count, csv, raw, order, plot});
@@ -188,20 +205,25 @@ int runRegisters(const QStringList &arguments, Console &console)
         run.count = command.parser.value(count).toLongLong(&ok, 10);
         if (!ok || run.count < 1)
             return usageError(console, QStringLiteral("registers"),
-                              QStringLiteral("--count needs a whole number of at least 1, not \"%1\"")
+                              QStringLiteral(
+                                  "--count needs a whole number of at least 1, not \"%1\"")
                                   .arg(command.parser.value(count)));
     }
     std::unique_ptr<LogPictureRefresher> picture;
     if (command.parser.isSet(plot)) {
         const QString pictureFile = command.parser.value(plot);
         if (!command.parser.isSet(csv) || command.parser.value(csv) == QLatin1String("-"))
-            return usageError(console, QStringLiteral("registers"), QStringLiteral("--plot draws the log: it needs --csv FILE"));
+            return usageError(console, QStringLiteral("registers"),
+                              QStringLiteral("--plot draws the log: it needs --csv FILE"));
         if (!isTrendPictureName(pictureFile))
             return usageError(console, QStringLiteral("registers"),
-                              QStringLiteral("--plot %1: the picture's name must end in .png or .svg").arg(pictureFile));
+                              QStringLiteral(
+                                  "--plot %1: the picture's name must end in .png or .svg")
+                                  .arg(pictureFile));
         picture = std::make_unique<LogPictureRefresher>(command.parser.value(csv), pictureFile);
     }
-    const std::optional<QList<RegisterDescriptor>> descriptors = loadDescriptors(command.positional().at(1), console);
+    const std::optional<QList<RegisterDescriptor>> descriptors =
+        loadDescriptors(command.positional().at(1), console);
     if (!descriptors)
         return ExitBadInput;
     run.descriptors = *descriptors;
@@ -209,7 +231,8 @@ int runRegisters(const QStringList &arguments, Console &console)
     run.timeoutMs = command.timeoutMs();
     int exitCode = ExitDone;
     const std::optional<BytePosition> chosenOrder =
-        chooseOrder(command.parser.value(order), run.converter, command.timeoutMs(), console, &exitCode);
+        chooseOrder(command.parser.value(order), run.converter, command.timeoutMs(), console,
+                    &exitCode);
     if (!chosenOrder)
         return exitCode;
     run.order = *chosenOrder;
@@ -220,11 +243,13 @@ int runRegisters(const QStringList &arguments, Console &console)
         logFile = openLog(command.parser.value(csv), console);
         if (!logFile)
             return ExitBadInput;
-        log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order, command.parser.isSet(raw));
+        log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
+                                                  command.parser.isSet(raw));
         log->writeHeader();
     }
     // With the log on standard output, everything else goes to the error stream.
-    QTextStream &report = logFile && logFile->handle() == fileno(stdout) ? console.err : console.out;
+    QTextStream &report =
+        logFile && logFile->handle() == fileno(stdout) ? console.err : console.out;
 
     catchInterruption();
     QList<double> times;
@@ -238,7 +263,8 @@ int runRegisters(const QStringList &arguments, Console &console)
             sleepUnlessInterrupted(qint64(reads * run.everySeconds * 1000) - clock.elapsed());
         if (interrupted())
             break;
-        const RegisterRead read = readRegisters(run.converter, int(run.descriptors.size()), run.timeoutMs);
+        const RegisterRead read =
+            readRegisters(run.converter, int(run.descriptors.size()), run.timeoutMs);
         ++reads;
         if (read.ok())
             times.append(*read.responseMs);
@@ -248,7 +274,8 @@ int runRegisters(const QStringList &arguments, Console &console)
         }
         if (log) {
             if (!log->writeRow(read)) {
-                console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n")
+                console.err << QStringLiteral(
+                                   "quorvelctl registers: %1: cannot write the log: %2\n")
                                    .arg(logFile->fileName(), logFile->errorString());
                 return ExitRefused;
             }
@@ -274,7 +301,8 @@ int runRegisters(const QStringList &arguments, Console &console)
                       .toJson(QJsonDocument::Compact)
                << '\n';
     else
-        report << QStringLiteral("%1 read(s), %2 failed; response time min %3 ms, median %4 ms, max %5 ms\n")
+        report << QStringLiteral(
+                      "%1 read(s), %2 failed; response time min %3 ms, median %4 ms, max %5 ms\n")
                       .arg(reads)
                       .arg(failures)
                       .arg(summary.minimum, 0, 'f', 3)

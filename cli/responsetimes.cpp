@@ -8,6 +8,7 @@ ResponseTimes summarizeResponseTimes(QList<double> milliseconds)
         return {};
     std::sort(milliseconds.begin(), milliseconds.end());
     const qsizetype n = milliseconds.size();
-    const double median = n % 2 ? milliseconds.at(n / 2) : (milliseconds.at(n / 2 - 1) + milliseconds.at(n / 2)) / 2;
+    const double median =
+        n % 2 ? milliseconds.at(n / 2) : (milliseconds.at(n / 2 - 1) + milliseconds.at(n / 2)) / 2;
     return {milliseconds.first(), median, milliseconds.last()};
 }

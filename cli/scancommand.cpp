@@ -30,7 +30,9 @@ void printTable(Console &console, const QList<QJsonObject> &found)
                        .arg(QStringLiteral("MODE"), -11)
                        .arg(QStringLiteral("LAN1"), -15)
                        .arg(QStringLiteral("LAN2"));
-    const auto text = [](const QJsonObject &summary, const char *key) { return summary.value(QLatin1String(key)).toString(); };
+    const auto text = [](const QJsonObject &summary, const char *key) {
+        return summary.value(QLatin1String(key)).toString();
+    };
     for (const QJsonObject &s : found)
         console.out << row.arg(text(s, "address"), -15)
                            .arg(text(s, "softwareVersion"), -8)
@@ -45,17 +47,20 @@ void printTable(Console &console, const QList<QJsonObject> &found)
 
 int runScan(const QStringList &arguments, Console &console)
 {
-    CommandParser command(QStringLiteral("scan [options] TARGET..."),
-                          QStringLiteral("Lists every Converter that answers at the targets.\n"
-                                         "A TARGET is an address (192.168.1.100) or a range in CIDR form "
-                                         "(192.168.1.0/24, at most /22).\n"
-                                         "Exit code 0 when at least one Converter answered, 1 when none did."));
-    command.parser.addPositionalArgument(QStringLiteral("TARGET"), QStringLiteral("Address or CIDR range."),
+    CommandParser command(
+        QStringLiteral("scan [options] TARGET..."),
+        QStringLiteral("Lists every Converter that answers at the targets.\n"
+                       "A TARGET is an address (192.168.1.100) or a range in CIDR form "
+                       "(192.168.1.0/24, at most /22).\n"
+                       "Exit code 0 when at least one Converter answered, 1 when none did."));
+    command.parser.addPositionalArgument(QStringLiteral("TARGET"),
+                                         QStringLiteral("Address or CIDR range."),
                                          QStringLiteral("TARGET..."));
     if (const auto stop = command.parse(arguments, 1, -1, console))
         return *stop;
     QString error;
-    const std::optional<QList<QHostAddress>> addresses = scanAddresses(command.positional(), &error);
+    const std::optional<QList<QHostAddress>> addresses =
+        scanAddresses(command.positional(), &error);
     if (!addresses)
         return usageError(console, QStringLiteral("scan"), error);
 
@@ -68,7 +73,8 @@ int runScan(const QStringList &arguments, Console &console)
         const quint32 from = reply.from.toIPv4Address();
         if (asked.contains(from) && datagramKind(reply.datagram) == Peer::StoredSettings
             && reply.datagram.size() >= Peer::MinStoredSettingsLength && !found.contains(from))
-            found.insert(from, converterSummary(QHostAddress(from).toString(), storedSettingsDocument(reply.datagram)));
+            found.insert(from, converterSummary(QHostAddress(from).toString(),
+                                                storedSettingsDocument(reply.datagram)));
         return false;
     };
     for (const QHostAddress &address : *addresses) {

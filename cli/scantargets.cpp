@@ -18,7 +18,8 @@ std::optional<QList<QHostAddress>> rangeAddresses(const QString &target, QString
     bool ok = prefixText.isEmpty();
     const int prefix = prefixText.isEmpty() ? 32 : prefixText.toInt(&ok, 10);
     if (!ok || prefix < WidestScanPrefix || prefix > 32) {
-        *error = QStringLiteral("scan target \"%1\": the range must be /%2 to /32 (at most 1024 addresses)")
+        *error = QStringLiteral(
+                     "scan target \"%1\": the range must be /%2 to /32 (at most 1024 addresses)")
                      .arg(target)
                      .arg(WidestScanPrefix);
         return std::nullopt;

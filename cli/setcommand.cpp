@@ -41,7 +41,8 @@ struct SetReport {
                            {QStringLiteral("changes"), QJsonArray::fromStringList(changes)},
                            {QStringLiteral("written"), written},
                            {QStringLiteral("verified"), verified},
-                           {QStringLiteral("differences"), QJsonArray::fromStringList(differences)}};
+                           {QStringLiteral("differences"),
+                            QJsonArray::fromStringList(differences)}};
     }
 };
 
@@ -49,7 +50,8 @@ std::optional<QJsonObject> readDocument(const QString &fileName, Console &consol
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        console.err << QStringLiteral("quorvelctl set: %1: cannot read: %2\n").arg(fileName, file.errorString());
+        console.err << QStringLiteral("quorvelctl set: %1: cannot read: %2\n")
+                           .arg(fileName, file.errorString());
         return std::nullopt;
     }
     QJsonParseError error;
@@ -58,7 +60,9 @@ std::optional<QJsonObject> readDocument(const QString &fileName, Console &consol
         console.err << QStringLiteral("quorvelctl set: %1: not a configuration: %2\n")
                            .arg(fileName,
                                 error.error != QJsonParseError::NoError
-                                    ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
+                                    ? QStringLiteral("%1 at byte %2")
+                                          .arg(error.errorString())
+                                          .arg(error.offset)
                                     : QStringLiteral("the document is not a JSON object"));
         return std::nullopt;
     }
@@ -75,22 +79,26 @@ void printList(Console &console, const QString &title, const QStringList &lines)
 
 // Asks again and again, once per timeout, until the Converter is back from
 // its restart or the wait is over.
-std::optional<QByteArray> waitForConverter(CommandLinkClient &link, const QHostAddress &address, const SetJob &job)
+std::optional<QByteArray> waitForConverter(CommandLinkClient &link, const QHostAddress &address,
+                                           const SetJob &job)
 {
     const QDeadlineTimer deadline(qint64(job.waitSeconds * 1000));
     do {
-        const int step = int(qMin<qint64>(job.timeoutMs, qMax<qint64>(deadline.remainingTime(), 1)));
+        const int step =
+            int(qMin<qint64>(job.timeoutMs, qMax<qint64>(deadline.remainingTime(), 1)));
         if (const auto stored = requestStoredSettings(link, address, step))
             return stored;
     } while (!deadline.hasExpired());
     return std::nullopt;
 }
 
-int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings, Console &console)
+int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings,
+          Console &console)
 {
     LinkOperation operation(link, job.converter, job.timeoutMs);
     if (!operation.exchange(newSettings)) {
-        console.err << QStringLiteral("quorvelctl set: no NewSettingsAck from %1 within %2 ms; nothing was committed\n")
+        console.err << QStringLiteral("quorvelctl set: no NewSettingsAck from %1 within %2 ms; "
+                                      "nothing was committed\n")
                            .arg(job.converter.toString())
                            .arg(job.timeoutMs);
         return ExitNoAnswer;
@@ -100,31 +108,38 @@ int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSetti
         console.out << QStringLiteral("Written and committed; the Converter restarts.\n");
         return ExitDone;
     case FinishOutcome::NoAnswer:
-        console.err << QStringLiteral("quorvelctl set: no FinishAck from %1 within %2 ms; the configuration may not be "
+        console.err << QStringLiteral("quorvelctl set: no FinishAck from %1 within %2 ms; the "
+                                      "configuration may not be "
                                       "stored\n")
                            .arg(job.converter.toString())
                            .arg(job.timeoutMs);
         return ExitNoAnswer;
     case FinishOutcome::WrongTag:
-        console.err << QStringLiteral("quorvelctl set: the Converter answered Finish without the finish tag\n");
+        console.err << QStringLiteral(
+            "quorvelctl set: the Converter answered Finish without the finish tag\n");
         return ExitRefused;
     }
     return ExitRefused;
 }
 
-int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt, Console &console,
-           SetReport &report)
+int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt,
+           Console &console, SetReport &report)
 {
-    console.out << QStringLiteral("Reading back at %1 (waiting up to %2 s)...\n").arg(readBackAt.toString()).arg(job.waitSeconds);
+    console.out << QStringLiteral("Reading back at %1 (waiting up to %2 s)...\n")
+                       .arg(readBackAt.toString())
+                       .arg(job.waitSeconds);
     console.out.flush();
     const std::optional<QByteArray> stored = waitForConverter(link, readBackAt, job);
     if (!stored) {
-        console.err << QStringLiteral("quorvelctl set: no Converter answered at %1 within %2 s; not verified\n")
-                           .arg(readBackAt.toString())
-                           .arg(job.waitSeconds);
+        console.err
+            << QStringLiteral(
+                   "quorvelctl set: no Converter answered at %1 within %2 s; not verified\n")
+                   .arg(readBackAt.toString())
+                   .arg(job.waitSeconds);
         return ExitNoAnswer;
     }
-    const QStringList differences = settingsDifferences(job.wanted, storedSettingsDocument(*stored));
+    const QStringList differences =
+        settingsDifferences(job.wanted, storedSettingsDocument(*stored));
     report.differences = differences;
     report.verified = differences.isEmpty();
     if (differences.isEmpty()) {
@@ -152,14 +167,18 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     const std::optional<SettingsRequest> request =
         settingsRequest(job.wanted, decodeStoredSettings(*stored).software, &problems);
     if (!request) {
-        console.err << QStringLiteral("quorvelctl set: %1 is not a valid configuration; nothing was sent:\n").arg(job.fileName);
+        console.err << QStringLiteral(
+                           "quorvelctl set: %1 is not a valid configuration; nothing was sent:\n")
+                           .arg(job.fileName);
         for (const QString &problem : problems)
             console.err << QStringLiteral("  %1: %2\n").arg(job.fileName, problem);
         return ExitBadInput;
     }
     const QStringList changes = settingsDifferences(current, job.wanted);
     report.changes = changes;
-    printList(console, changes.isEmpty() ? QStringLiteral("No field changes.") : QStringLiteral("Changes (field: old -> new):"),
+    printList(console,
+              changes.isEmpty() ? QStringLiteral("No field changes.")
+                                : QStringLiteral("Changes (field: old -> new):"),
               changes);
     if (job.dryRun)
         return ExitDone;
@@ -181,22 +200,29 @@ int runSet(const QStringList &arguments, Console &console)
 {
     CommandParser command(
         QStringLiteral("set [options] ADDRESS FILE"),
-        QStringLiteral("Writes a configuration (a document made by quorvelctl get) to the Converter.\n"
-                       "Reads the Converter first, checks the file with the window's rules (every\n"
-                       "wrong field is named; nothing is sent), lists the changes, writes and commits,\n"
-                       "then reads the configuration back: at ADDRESS, at the new LAN1 address when\n"
-                       "the write changes it, or at --read-back-at.\n"
-                       "Exit codes: 0 written and verified, 1 no answer or a step timed out,\n"
-                       "2 invalid file (nothing sent), 3 refused, 4 the read-back differs."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The Converter's LAN1 address."));
-    command.parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The configuration document."));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("Check and list the changes; write nothing."));
-    const QCommandLineOption noVerify(QStringLiteral("no-verify"), QStringLiteral("Do not read the configuration back."));
-    const QCommandLineOption wait(QStringLiteral("wait"),
-                                  QStringLiteral("Wait up to S seconds for the restarted Converter (default 60)."),
-                                  QStringLiteral("S"), QStringLiteral("60"));
+        QStringLiteral(
+            "Writes a configuration (a document made by quorvelctl get) to the Converter.\n"
+            "Reads the Converter first, checks the file with the window's rules (every\n"
+            "wrong field is named; nothing is sent), lists the changes, writes and commits,\n"
+            "then reads the configuration back: at ADDRESS, at the new LAN1 address when\n"
+            "the write changes it, or at --read-back-at.\n"
+            "Exit codes: 0 written and verified, 1 no answer or a step timed out,\n"
+            "2 invalid file (nothing sent), 3 refused, 4 the read-back differs."));
+    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                         QStringLiteral("The Converter's LAN1 address."));
+    command.parser.addPositionalArgument(QStringLiteral("FILE"),
+                                         QStringLiteral("The configuration document."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Check and list the changes; write nothing."));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"),
+                                      QStringLiteral("Do not read the configuration back."));
+    const QCommandLineOption wait(
+        QStringLiteral("wait"),
+        QStringLiteral("Wait up to S seconds for the restarted Converter (default 60)."),
+        QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption readBackAt(QStringLiteral("read-back-at"),
-                                        QStringLiteral("Read the configuration back at this address."),
+                                        QStringLiteral(
+                                            "Read the configuration back at this address."),
                                         QStringLiteral("ADDRESS"));
     command.parser.addOptions({dryRun, noVerify, wait, readBackAt});
     if (const auto stop = command.parse(arguments, 2, 2, console))

@@ -10,14 +10,17 @@
 
 namespace {
 // Facts about the Converter, not settings: no write changes them.
-const QStringList VersionFields = {QStringLiteral("softwareVersion"), QStringLiteral("factoryResetVersion")};
+const QStringList VersionFields = {QStringLiteral("softwareVersion"),
+                                   QStringLiteral("factoryResetVersion")};
 
 QString valueText(const QJsonValue &value)
 {
     if (value.isUndefined())
         return QStringLiteral("(none)");
     // The value as it stands in the document.
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
 }
 } // namespace
 
@@ -33,14 +36,16 @@ QJsonObject storedSettingsDocument(const QByteArray &storedSettings)
 std::optional<SettingsRequest> settingsRequest(const QJsonObject &document, Peer::Version software,
                                                QStringList *problems)
 {
-    const std::optional<SettingsDocument> parsed = settingsFromJsonObject(document, nullptr, problems);
+    const std::optional<SettingsDocument> parsed =
+        settingsFromJsonObject(document, nullptr, problems);
     if (!parsed)
         return std::nullopt;
     for (const FieldFault &fault : formPassFaults(formPassInput(toFormSettings(parsed->record))))
         *problems << QStringLiteral("%1: %2").arg(fault.field, fault.rule);
     if (!problems->isEmpty())
         return std::nullopt;
-    return SettingsRequest{encodeNewSettingsRecord(parsed->record, software), addressText(parsed->record.lan1Ip)};
+    return SettingsRequest{encodeNewSettingsRecord(parsed->record, software),
+                           addressText(parsed->record.lan1Ip)};
 }
 
 QStringList settingsDifferences(const QJsonObject &before, const QJsonObject &after)
@@ -52,6 +57,7 @@ QStringList settingsDifferences(const QJsonObject &before, const QJsonObject &af
     QStringList differences;
     for (const QString &key : keys)
         if (!VersionFields.contains(key) && before.value(key) != after.value(key))
-            differences << QStringLiteral("%1: %2 -> %3").arg(key, valueText(before.value(key)), valueText(after.value(key)));
+            differences << QStringLiteral("%1: %2 -> %3")
+                               .arg(key, valueText(before.value(key)), valueText(after.value(key)));
     return differences;
 }

@@ -11,8 +11,8 @@ bool openLink(CommandLinkClient &link, Console &console)
     return false;
 }
 
-std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs,
-                                        const QString &command, Console &console)
+std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter,
+                                        int timeoutMs, const QString &command, Console &console)
 {
     const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
     if (!stored)
@@ -22,8 +22,8 @@ std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddr
     return stored;
 }
 
-std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link, const QHostAddress &converter,
-                                                int timeoutMs)
+std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
+                                                const QHostAddress &converter, int timeoutMs)
 {
     link.discardPending();
     link.send(converter, QByteArray(1, char(Peer::SettingsRequest)));

@@ -14,10 +14,10 @@
 bool openLink(CommandLinkClient &link, Console &console);
 
 // requestStoredSettings, and when nothing came, says so for `command` on err.
-std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs,
-                                        const QString &command, Console &console);
+std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter,
+                                        int timeoutMs, const QString &command, Console &console);
 
 // The Converter's StoredSettings reply (a whole datagram of at least the
 // record's length), or nothing when none came in time.
-std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link, const QHostAddress &converter,
-                                                int timeoutMs);
+std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
+                                                const QHostAddress &converter, int timeoutMs);

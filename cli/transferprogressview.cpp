@@ -14,15 +14,9 @@ TransferProgressView::TransferProgressView(QTextStream &stream, bool terminal, q
     clock.start();
 }
 
-void TransferProgressView::show(qint64 sent)
-{
-    draw(sent, transferProgress(size, size - sent));
-}
+void TransferProgressView::show(qint64 sent) { draw(sent, transferProgress(size, size - sent)); }
 
-void TransferProgressView::showEnd()
-{
-    draw(size, 100);
-}
+void TransferProgressView::showEnd() { draw(size, 100); }
 
 void TransferProgressView::draw(qint64 sent, int percent)
 {
@@ -55,8 +49,9 @@ QString TransferProgressView::barLine(qint64 sent, int percent) const
     const int filled = BarWidth * percent / 100;
     const double seconds = double(qMax<qint64>(clock.elapsed(), 1)) / 1000;
     const double rate = double(sent) / seconds;
-    const QString left = rate > 0 ? QStringLiteral("%1 s left").arg(double(size - sent) / rate, 0, 'f', 0)
-                                  : QStringLiteral("-- s left");
+    const QString left =
+        rate > 0 ? QStringLiteral("%1 s left").arg(double(size - sent) / rate, 0, 'f', 0)
+                 : QStringLiteral("-- s left");
     return QStringLiteral("[%1%2] %3 % %4/%5 bytes %6 kB/s %7 ")
         .arg(QString(filled, QLatin1Char('#')), QString(BarWidth - filled, QLatin1Char('.')))
         .arg(percent, 3)

@@ -21,10 +21,7 @@ AddressBytes addressBytes(const QString &text)
     return bytes;
 }
 
-quint8 addressPartByte(const QString &part)
-{
-    return quint8(part.toUShort(nullptr, 10) & 0xFF);
-}
+quint8 addressPartByte(const QString &part) { return quint8(part.toUShort(nullptr, 10) & 0xFF); }
 
 namespace {
 std::optional<quint8> parseGroup(QStringView group)

@@ -6,7 +6,7 @@ ReplyRoute routeReply(const QByteArray &datagram)
     switch (kind) {
     case Peer::StoredSettings:
         return datagram.size() >= Peer::MinStoredSettingsLength ? ReplyRoute::StoredSettings
-                                                                 : ReplyRoute::Drop;
+                                                                : ReplyRoute::Drop;
     case Peer::NewSettingsAck:
         return ReplyRoute::NewSettingsAck;
     case Peer::FileTransferStartAck:

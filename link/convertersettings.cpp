@@ -6,10 +6,7 @@ namespace {
 constexpr int DataBitsOfFirstItem = 5;
 constexpr int StopBitsOfFirstItem = 1;
 
-quint8 flagByte(bool set)
-{
-    return set ? 1 : 0;
-}
+quint8 flagByte(bool set) { return set ? 1 : 0; }
 
 QByteArray latin1OrZero(const QString &text)
 {

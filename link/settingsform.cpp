@@ -9,7 +9,6 @@
 
 #include <QDebug>
 
-
 namespace {
 void check(bool first, QRadioButton *ifTrue, QRadioButton *ifFalse)
 {

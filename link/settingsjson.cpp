@@ -16,10 +16,7 @@ const QLatin1String SoftwareVersionKey("softwareVersion");
 const QLatin1String FactoryResetVersionKey("factoryResetVersion");
 constexpr int MaxStationNameBytes = 255;
 
-QString versionText(Peer::Version v)
-{
-    return QStringLiteral("%1.%2").arg(v.major).arg(v.minor);
-}
+QString versionText(Peer::Version v) { return QStringLiteral("%1.%2").arg(v.major).arg(v.minor); }
 
 // "2.3"; each number a signed byte, as the wire carries it.
 std::optional<Peer::Version> versionFromText(const QJsonValue &value)
@@ -119,8 +116,8 @@ struct FieldReader {
     QString operator()(QByteArray SettingsRecord::*member) const
     {
         const QString text = value.toString();
-        const bool latin1 = std::all_of(text.cbegin(), text.cend(),
-                                        [](QChar c) { return c.unicode() <= 0xFF; });
+        const bool latin1 =
+            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
         if (!value.isString() || !latin1 || text.size() > MaxStationNameBytes)
             return QStringLiteral("must be a text of at most %1 Latin-1 characters")
                 .arg(MaxStationNameBytes);
@@ -141,10 +138,7 @@ struct FieldWriter {
     {
         return byteToJson(field, record.*member);
     }
-    QJsonValue operator()(quint32 SettingsRecord::*member) const
-    {
-        return qint64(record.*member);
-    }
+    QJsonValue operator()(quint32 SettingsRecord::*member) const { return qint64(record.*member); }
     QJsonValue operator()(QByteArray SettingsRecord::*member) const
     {
         return QString::fromLatin1(record.*member);
@@ -157,8 +151,8 @@ bool isFieldName(const QString &key)
                        [&key](const Field &field) { return key == QLatin1String(field.name); });
 }
 
-void readVersion(const QJsonObject &object, QLatin1String key, std::optional<Peer::Version> &version,
-                 QStringList *errors)
+void readVersion(const QJsonObject &object, QLatin1String key,
+                 std::optional<Peer::Version> &version, QStringList *errors)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
@@ -236,9 +230,8 @@ std::optional<QJsonObject> jsonObjectFromText(const QByteArray &json, QStringLis
     return document.object();
 }
 
-std::optional<SettingsDocument> settingsFromJson(const QByteArray &json,
-                                                 const SettingsRecord *defaults,
-                                                 QStringList *errors)
+std::optional<SettingsDocument>
+settingsFromJson(const QByteArray &json, const SettingsRecord *defaults, QStringList *errors)
 {
     const std::optional<QJsonObject> object = jsonObjectFromText(json, errors);
     if (!object)

@@ -32,6 +32,5 @@ std::optional<SettingsDocument> settingsFromJsonObject(const QJsonObject &object
                                                        QStringList *errors);
 // The one JSON object a configuration file holds; anything else is an error.
 std::optional<QJsonObject> jsonObjectFromText(const QByteArray &json, QStringList *errors);
-std::optional<SettingsDocument> settingsFromJson(const QByteArray &json,
-                                                 const SettingsRecord *defaults,
-                                                 QStringList *errors);
+std::optional<SettingsDocument>
+settingsFromJson(const QByteArray &json, const SettingsRecord *defaults, QStringList *errors);

@@ -17,7 +17,9 @@ constexpr CodeName Parities[] = {
     {0, "None"}, {1, "Odd"}, {2, "Even"}, {3, "Space"}, {4, "Mark"},
 };
 constexpr CodeName Interfaces[] = {
-    {0, "RS-232"}, {1, "RS-485 2-wire"}, {2, "RS-485 4-wire"},
+    {0, "RS-232"},
+    {1, "RS-485 2-wire"},
+    {2, "RS-485 4-wire"},
 };
 
 template <std::size_t N>
@@ -26,8 +28,7 @@ Field named(const char *name, quint8 SettingsRecord::*member, const CodeName (&n
     return {name, member, Presence::Always, Meaning::Named, names, int(N)};
 }
 
-Field flag(const char *name, quint8 SettingsRecord::*member,
-           Presence presence = Presence::Always)
+Field flag(const char *name, quint8 SettingsRecord::*member, Presence presence = Presence::Always)
 {
     return {name, member, presence, Meaning::Flag};
 }
@@ -59,15 +60,9 @@ const Field Fields[] = {
 };
 } // namespace
 
-const Field *begin()
-{
-    return std::begin(Fields);
-}
+const Field *begin() { return std::begin(Fields); }
 
-const Field *end()
-{
-    return std::end(Fields);
-}
+const Field *end() { return std::end(Fields); }
 } // namespace RecordField
 
 namespace {

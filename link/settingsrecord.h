@@ -35,7 +35,7 @@ struct SettingsRecord {
     quint8 dataBits = 8;
     quint8 stopBits = 1;
     quint8 serialInterface = 0;
-    quint8 sshEnable = 0;    // software 2.1 and later 2.x only
+    quint8 sshEnable = 0;   // software 2.1 and later 2.x only
     QByteArray stationName; // Latin-1; software 1.3 and 2.1 on only
 
     bool operator==(const SettingsRecord &other) const;
@@ -54,9 +54,17 @@ struct StoredRecord {
 // JSON mapping alike.
 namespace RecordField {
 // Where a field sits: always, or only in the tail of some software versions.
-enum class Presence { Always, WithSsh, WithStationName };
+enum class Presence {
+    Always,
+    WithSsh,
+    WithStationName
+};
 // How a one-byte field reads for people.
-enum class Meaning { Number, Flag, Named };
+enum class Meaning {
+    Number,
+    Flag,
+    Named
+};
 
 struct CodeName {
     quint8 code;

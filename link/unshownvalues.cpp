@@ -7,17 +7,11 @@ constexpr int DataBitsCount = 4;
 constexpr int StopBitsCount = 2;
 constexpr int InterfaceCount = 3;
 
-bool namesNoItem(int index, int count)
-{
-    return index < 0 || index >= count;
-}
+bool namesNoItem(int index, int count) { return index < 0 || index >= count; }
 
 // The byte the Converter sent for a code stored as an item index with an
 // offset (data bits from 5, stop bits from 1).
-QString code(int index, int offset)
-{
-    return QString::number(quint8(index + offset));
-}
+QString code(int index, int offset) { return QString::number(quint8(index + offset)); }
 } // namespace
 
 QList<UnshownValue> unshownValues(const ConverterSettings &s, const QStringList &baudRates)

@@ -10,7 +10,15 @@
 #include <QString>
 #include <QStringList>
 
-enum class SettingsField { Mode, BaudRate, Parity, DataBits, StopBits, SerialInterface, StationName };
+enum class SettingsField {
+    Mode,
+    BaudRate,
+    Parity,
+    DataBits,
+    StopBits,
+    SerialInterface,
+    StationName
+};
 
 struct UnshownValue {
     SettingsField field;

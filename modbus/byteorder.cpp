@@ -12,8 +12,8 @@ quint32 registerPairBits(const char *pair, const BytePosition &positions)
     std::array<quint8, 4> littleEndian = {};
     for (int j = 0; j < 4; ++j)
         littleEndian[positions[j]] = quint8(pair[j]);
-    return quint32(littleEndian[0]) | quint32(littleEndian[1]) << 8
-           | quint32(littleEndian[2]) << 16 | quint32(littleEndian[3]) << 24;
+    return quint32(littleEndian[0]) | quint32(littleEndian[1]) << 8 | quint32(littleEndian[2]) << 16
+           | quint32(littleEndian[3]) << 24;
 }
 
 QByteArray registerPairBytes(quint32 bits, const BytePosition &positions)

@@ -9,10 +9,7 @@ namespace {
 constexpr QStringView EntryStart = u"\"register\":{";
 
 // Conversions of a member's value text; anything that does not convert gives 0.
-qint32 toInteger(QStringView text)
-{
-    return text.toInt(nullptr, 10);
-}
+qint32 toInteger(QStringView text) { return text.toInt(nullptr, 10); }
 
 float toFloat(QStringView text)
 {
@@ -22,10 +19,7 @@ float toFloat(QStringView text)
     return ok && qIsFinite(value) ? value : 0.0f;
 }
 
-bool isBraceOrQuote(QChar c)
-{
-    return c == u'{' || c == u'}' || c == u'"';
-}
+bool isBraceOrQuote(QChar c) { return c == u'{' || c == u'}' || c == u'"'; }
 
 // The field with every brace and quote deleted. Those at either end are cut
 // off the view; only a field with more of them inside is copied into scratch.
@@ -121,8 +115,8 @@ QString removeWhitespace(QString text)
     return text;
 }
 
-QList<RegisterDescriptor> parseRegisterDescriptors(
-    QString text, const std::function<void(QStringView object)> &onEntry)
+QList<RegisterDescriptor>
+parseRegisterDescriptors(QString text, const std::function<void(QStringView object)> &onEntry)
 {
     const QString compact = removeWhitespace(std::move(text));
     const QList<QStringView> objects = descriptorObjects(compact);

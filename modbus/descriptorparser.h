@@ -21,5 +21,5 @@ QString removeWhitespace(QString text);
 // it does not set keeps what the previous entries left, and a member that is
 // a bare key without a colon leaves that field as it was. onEntry, when
 // given, sees each object before it is applied (the window traces them).
-QList<RegisterDescriptor> parseRegisterDescriptors(
-    QString text, const std::function<void(QStringView object)> &onEntry = {});
+QList<RegisterDescriptor>
+parseRegisterDescriptors(QString text, const std::function<void(QStringView object)> &onEntry = {});

@@ -27,7 +27,8 @@ bool stillConnected(QTcpSocket &socket)
     return socket.state() == QAbstractSocket::ConnectedState;
 }
 
-ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &request, const ModbusTimeouts &timeouts)
+ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &request,
+                                    const ModbusTimeouts &timeouts)
 {
     ModbusExchange exchange;
     exchange.connected = true;
@@ -52,8 +53,9 @@ ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &reques
     while (!isWholeReply(exchange.reply)) {
         const qint64 left = timeouts.replyMs - replyClock.elapsed();
         const qsizetype before = exchange.reply.size();
-        const SocketReceive received = left > 0 ? receiveFromSocket(socket.socketDescriptor(), int(left), exchange.reply)
-                                                : SocketReceive::TimedOut;
+        const SocketReceive received =
+            left > 0 ? receiveFromSocket(socket.socketDescriptor(), int(left), exchange.reply)
+                     : SocketReceive::TimedOut;
         if (exchange.reply.size() > before)
             exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
         if (received == SocketReceive::Closed)

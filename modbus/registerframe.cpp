@@ -5,7 +5,8 @@
 QByteArray readHoldingRegistersRequest(int baseAddress, int quantity)
 {
     QByteArray request(RegisterFrame::RequestLength, '\0');
-    request[ModbusWire::LengthFieldEnd - 1] = RegisterFrame::RequestLength - ModbusWire::LengthFieldEnd;
+    request[ModbusWire::LengthFieldEnd - 1] =
+        RegisterFrame::RequestLength - ModbusWire::LengthFieldEnd;
     request[ModbusWire::FunctionOffset] = char(ModbusWire::ReadHoldingRegisters);
     request[8] = char(baseAddress / 256);
     request[9] = char(baseAddress % 256);

@@ -30,7 +30,8 @@ constexpr qint32 FloatType = 1;
 QByteArray readHoldingRegistersRequest(int baseAddress, int quantity);
 
 // Register pair k of a reply, or nothing when the reply ends before it.
-std::optional<quint32> replyRegisterPair(QByteArrayView reply, int k, const BytePosition &positions);
+std::optional<quint32> replyRegisterPair(QByteArrayView reply, int k,
+                                         const BytePosition &positions);
 
 // The displayed text of a register pair: a float in 'g' form with 6
 // significant digits for FloatType, otherwise a signed decimal integer.

@@ -31,7 +31,8 @@ int MainWindow::SendRequestInt(int baseAddress)
         readModbusRegisters(baseAddress, 2, RegisterFrame::SinglePairReplyLength);
     if (reads.constFirst().status == ReadStatus::NoConnection)
         return 0;
-    const qint32 value = qint32(replyRegisterPair(reads.constFirst().reply, 0, bytePosition).value_or(0));
+    const qint32 value =
+        qint32(replyRegisterPair(reads.constFirst().reply, 0, bytePosition).value_or(0));
     qDebug() << value;
     return value;
 }
@@ -52,7 +53,8 @@ void MainWindow::SendRequest(int baseAddress, int len)
             len <= RegisterBlocks::MaxQuantity ? types.size() : read.block.quantity / 2;
         const int first = read.block.firstPair;
         // Rows whose bytes did not arrive keep the text they had.
-        const QStringList texts = decodeRegisterValues(read.reply, bytePosition, types.mid(first, pairs));
+        const QStringList texts =
+            decodeRegisterValues(read.reply, bytePosition, types.mid(first, pairs));
         for (int k = 0; k < texts.size(); ++k) {
             qDebug("%ls", qUtf16Printable(texts[k]));
             ui->twRegisters->setItem(first + k, 2, newRegisterItem(texts[k]));
@@ -60,10 +62,7 @@ void MainWindow::SendRequest(int baseAddress, int len)
     }
 }
 
-void MainWindow::SendRequests()
-{
-    SendRequest(0, 2 * int(registerDescriptors.size()));
-}
+void MainWindow::SendRequests() { SendRequest(0, 2 * int(registerDescriptors.size())); }
 
 void MainWindow::readyRead()
 {
@@ -79,22 +78,26 @@ void MainWindow::processError(QProcess::ProcessError error)
 // The requests of one read on one connection, on a socket held in
 // modbusSocket while they run, with a "jaj" trace for each reply whose length
 // is not the expected one (a trace kept as it is: logs and tests look for it).
-QList<RegisterBlockRead> MainWindow::readModbusRegisters(int baseAddress, int len, int expectedLength)
+QList<RegisterBlockRead> MainWindow::readModbusRegisters(int baseAddress, int len,
+                                                         int expectedLength)
 {
     // A text that names no address reads like a Converter that gives no
     // connection, and is never handed to a socket as a host name to look up.
     const QHostAddress converter = hostAddressFromText(ui->leCurrentLan1Ip->text());
     if (converter.isNull())
-        return readRegisterBlocks(baseAddress, len, [](const QByteArray &) { return ModbusExchange{}; });
+        return readRegisterBlocks(baseAddress, len,
+                                  [](const QByteArray &) { return ModbusExchange{}; });
     modbusSocket = new QTcpSocket(this);
     const QString host = converter.toString();
     const QList<RegisterBlockRead> reads =
-        readRegisterBlocks(baseAddress, len, [this, &host, expectedLength](const QByteArray &request) {
-            const ModbusExchange exchange = modbusExchange(*modbusSocket, host, Peer::ModbusPort, request);
-            if (exchange.connected && exchange.reply.size() != expectedLength)
-                qDebug() << "jaj" << exchange.reply.size();
-            return exchange;
-        });
+        readRegisterBlocks(baseAddress, len,
+                           [this, &host, expectedLength](const QByteArray &request) {
+                               const ModbusExchange exchange =
+                                   modbusExchange(*modbusSocket, host, Peer::ModbusPort, request);
+                               if (exchange.connected && exchange.reply.size() != expectedLength)
+                                   qDebug() << "jaj" << exchange.reply.size();
+                               return exchange;
+                           });
     modbusSocket->close();
     delete modbusSocket;
     modbusSocket = nullptr;

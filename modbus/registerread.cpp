@@ -4,13 +4,16 @@
 
 #include <QTcpSocket>
 
-QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count, const RequestExchange &exchange)
+QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count,
+                                            const RequestExchange &exchange)
 {
     QList<RegisterBlockRead> reads;
     for (const RegisterBlock &block : registerBlocks(baseAddress, count)) {
-        const ModbusExchange done = exchange(readHoldingRegistersRequest(block.start, block.quantity));
-        const ReadStatus status =
-            done.connected ? readStatus(done.reply, block.quantity, done.timedOut) : ReadStatus::NoConnection;
+        const ModbusExchange done =
+            exchange(readHoldingRegistersRequest(block.start, block.quantity));
+        const ReadStatus status = done.connected
+                                      ? readStatus(done.reply, block.quantity, done.timedOut)
+                                      : ReadStatus::NoConnection;
         reads.append(RegisterBlockRead{block, status, done.reply, done.responseMs});
         if (status == ReadStatus::NoConnection || status == ReadStatus::Timeout)
             break;
@@ -18,7 +21,8 @@ QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count, const Re
     return reads;
 }
 
-QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port, int descriptorCount,
+QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port,
+                                                 int descriptorCount,
                                                  const ModbusTimeouts &timeouts)
 {
     QTcpSocket socket;

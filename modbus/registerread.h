@@ -25,9 +25,11 @@ using RequestExchange = std::function<ModbusExchange(const QByteArray &request)>
 // It stops after a request that made no connection or whose reply did not
 // come whole in time: the requests after it would only hold the caller as
 // long again for the same silence.
-QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count, const RequestExchange &exchange);
+QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count,
+                                            const RequestExchange &exchange);
 
 // The register pairs of `descriptorCount` descriptors from register 0 of
 // host:port, the requests one after the other on one connection.
-QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port, int descriptorCount,
+QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port,
+                                                 int descriptorCount,
                                                  const ModbusTimeouts &timeouts = {});

@@ -24,14 +24,15 @@ constexpr int ValueColumnWidth = 150;
 // other code and the tests know the slot by it.
 void MainWindow::readSettingsFromJson()
 {
-    const QString fileName = askOpenFileName(this, tr("Locate Modbus register descriptor file"),
-                                             QString(), QString());
+    const QString fileName =
+        askOpenFileName(this, tr("Locate Modbus register descriptor file"), QString(), QString());
     const QString text = readDescriptorFileText(fileName);
     evaluateByteOrder();
 
-    const QList<RegisterDescriptor> records = parseRegisterDescriptors(text, [](QStringView object) {
-        qDebug().noquote().nospace() << '"' << object << '"';
-    });
+    const QList<RegisterDescriptor> records =
+        parseRegisterDescriptors(text, [](QStringView object) {
+            qDebug().noquote().nospace() << '"' << object << '"';
+        });
     for (const RegisterDescriptor &record : records)
         registerDescriptors.append(new RegisterDescriptor(record));
 

@@ -6,11 +6,13 @@
 
 qsizetype wholeReplyLength(QByteArrayView received)
 {
-    if (received.size() > ReplyFrame::FunctionOffset && (received[ReplyFrame::FunctionOffset] & ReplyFrame::ExceptionBit))
+    if (received.size() > ReplyFrame::FunctionOffset
+        && (received[ReplyFrame::FunctionOffset] & ReplyFrame::ExceptionBit))
         return ReplyFrame::ExceptionLength;
     if (received.size() < ReplyFrame::LengthFieldEnd)
         return 0;
-    return ReplyFrame::LengthFieldEnd + qFromBigEndian<quint16>(received.data() + ReplyFrame::LengthFieldEnd - 2);
+    return ReplyFrame::LengthFieldEnd
+           + qFromBigEndian<quint16>(received.data() + ReplyFrame::LengthFieldEnd - 2);
 }
 
 bool isWholeReply(QByteArrayView received)

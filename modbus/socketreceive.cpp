@@ -12,11 +12,17 @@
 namespace {
 #ifdef _WIN32
 int pollSocket(pollfd *watched, int timeoutMs) { return ::WSAPoll(watched, 1, timeoutMs); }
-int receiveSome(qintptr descriptor, char *buffer, int size) { return ::recv(SOCKET(descriptor), buffer, size, 0); }
+int receiveSome(qintptr descriptor, char *buffer, int size)
+{
+    return ::recv(SOCKET(descriptor), buffer, size, 0);
+}
 bool interrupted() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 #else
 int pollSocket(pollfd *watched, int timeoutMs) { return ::poll(watched, 1, timeoutMs); }
-int receiveSome(qintptr descriptor, char *buffer, int size) { return int(::recv(int(descriptor), buffer, size_t(size), 0)); }
+int receiveSome(qintptr descriptor, char *buffer, int size)
+{
+    return int(::recv(int(descriptor), buffer, size_t(size), 0));
+}
 bool interrupted() { return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK; }
 #endif
 

@@ -69,8 +69,9 @@ socklen_t toSockAddr(const QHostAddress &address, quint16 port, int family, sock
 
 quint16 portOf(const sockaddr_storage &address)
 {
-    return ntohs(address.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in &>(address).sin_port
-                                              : reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return ntohs(address.ss_family == AF_INET
+                     ? reinterpret_cast<const sockaddr_in &>(address).sin_port
+                     : reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
 }
 } // namespace
 
@@ -115,7 +116,7 @@ std::optional<ReceivedDatagram> BlockingUdpSocket::receive(int timeoutMs)
         sockaddr_storage from;
         socklen_t fromLength = sizeof from;
         const ReceivedSize size = ::recvfrom(fd, buffer.data(), int(buffer.size()), 0,
-                                        reinterpret_cast<sockaddr *>(&from), &fromLength);
+                                             reinterpret_cast<sockaddr *>(&from), &fromLength);
         // A shut-down socket returns at once, with nothing from anyone.
         if (down)
             break;

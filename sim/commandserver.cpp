@@ -8,18 +8,17 @@
 namespace {
 QString describe(const QByteArray &datagram)
 {
-    const QString kind = datagram.isEmpty() ? QStringLiteral("empty datagram")
-                                            : kindName(quint8(datagram.at(0)));
+    const QString kind =
+        datagram.isEmpty() ? QStringLiteral("empty datagram") : kindName(quint8(datagram.at(0)));
     const QString unit = datagram.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes");
     return QStringLiteral("%1, %2 %3").arg(kind).arg(datagram.size()).arg(unit);
 }
 } // namespace
 
-CommandServer::CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort, FaultPlan faults,
-                             bool quiet)
+CommandServer::CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort,
+                             FaultPlan faults, bool quiet)
     : dispatcher(dispatcher), replyPort(replyPort), faults(std::move(faults)), quiet(quiet)
-{
-}
+{}
 
 CommandServer::~CommandServer()
 {
@@ -32,17 +31,15 @@ bool CommandServer::listen(const QHostAddress &address, quint16 port, QString *e
 {
     QString reason;
     if (!socket.bind(address, port, &reason)) {
-        *error = QStringLiteral("cannot listen on %1 (--bind, --port): %2").arg(endpointText(address, port), reason);
+        *error = QStringLiteral("cannot listen on %1 (--bind, --port): %2")
+                     .arg(endpointText(address, port), reason);
         return false;
     }
     serving = std::thread([this] { serve(); });
     return true;
 }
 
-quint16 CommandServer::port() const
-{
-    return socket.localPort();
-}
+quint16 CommandServer::port() const { return socket.localPort(); }
 
 void CommandServer::serve()
 {
@@ -59,7 +56,8 @@ void CommandServer::handle(const ReceivedDatagram &datagram)
     const HandlerResult result = dispatcher.dispatch(datagram.data);
     log([&] {
         return QStringLiteral("<- %1 from %2: %3")
-            .arg(describe(datagram.data), endpointText(datagram.sender, datagram.senderPort), result.note);
+            .arg(describe(datagram.data), endpointText(datagram.sender, datagram.senderPort),
+                 result.note);
     });
     if (result.reply)
         sendReply(quint8(datagram.data.at(0)), *result.reply, datagram.sender);
@@ -69,7 +67,8 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 {
     if (faults.dropReplyTo.contains(requestKind)) {
         log([&] {
-            return QStringLiteral("-- %1 to %2 dropped (fault injection)").arg(describe(reply), endpointText(to, replyPort));
+            return QStringLiteral("-- %1 to %2 dropped (fault injection)")
+                .arg(describe(reply), endpointText(to, replyPort));
         });
         return;
     }
@@ -87,7 +86,9 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
 void CommandServer::send(const QByteArray &reply, const QHostAddress &to)
 {
     socket.send(reply, to, replyPort);
-    log([&] { return QStringLiteral("-> %1 to %2").arg(describe(reply), endpointText(to, replyPort)); });
+    log([&] {
+        return QStringLiteral("-> %1 to %2").arg(describe(reply), endpointText(to, replyPort));
+    });
 }
 
 void CommandServer::sendDueReplies()

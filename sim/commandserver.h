@@ -18,7 +18,8 @@
 class CommandServer
 {
 public:
-    CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort, FaultPlan faults, bool quiet);
+    CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort, FaultPlan faults,
+                  bool quiet);
     // Stops serving: the thread ends before the dispatcher's services go.
     ~CommandServer();
     CommandServer(const CommandServer &) = delete;
@@ -44,8 +45,7 @@ private:
     int msecsToNextDueReply() const;
     // The line is made only when it is printed: formatting is a large share
     // of a datagram's handling, and a quiet server (a benchmark) skips it.
-    template <typename MakeLine>
-    void log(MakeLine makeLine)
+    template <typename MakeLine> void log(MakeLine makeLine)
     {
         if (!quiet)
             print(makeLine());

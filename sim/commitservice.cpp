@@ -2,10 +2,7 @@
 
 #include "link/commanddatagram.h"
 
-void CommitService::addDiscardStep(DiscardStep step)
-{
-    discardSteps.append(std::move(step));
-}
+void CommitService::addDiscardStep(DiscardStep step) { discardSteps.append(std::move(step)); }
 
 void CommitService::beginOperation()
 {
@@ -14,14 +11,12 @@ void CommitService::beginOperation()
         discard();
 }
 
-void CommitService::readyToCommit(CommitStep step)
-{
-    ready = std::move(step);
-}
+void CommitService::readyToCommit(CommitStep step) { ready = std::move(step); }
 
 void CommitService::registerWith(CommandDispatcher &dispatcher)
 {
-    dispatcher.setHandler(Peer::Finish, [this](const QByteArray &request) { return onFinish(request); });
+    dispatcher.setHandler(Peer::Finish,
+                          [this](const QByteArray &request) { return onFinish(request); });
 }
 
 HandlerResult CommitService::onFinish(const QByteArray &request)
@@ -36,5 +31,6 @@ HandlerResult CommitService::onFinish(const QByteArray &request)
     beginOperation();
     // A failed commit is not acknowledged: the assistant must not report
     // "Updated" for work that was not stored.
-    return {outcome.note, outcome.ok ? std::optional<QByteArray>(finishDatagram(Peer::FinishAck)) : std::nullopt};
+    return {outcome.note,
+            outcome.ok ? std::optional<QByteArray>(finishDatagram(Peer::FinishAck)) : std::nullopt};
 }

@@ -46,7 +46,8 @@ bool ConverterSim::startModbus(QString *error)
         return true;
     error->prepend(QStringLiteral("--modbus-port: "));
     if (options.modbusPort < 1024)
-        error->append(QStringLiteral("; ports below 1024 need root or the CAP_NET_BIND_SERVICE capability: "
-                                     "run with --modbus-port 1502, or --modbus-port 0 for no Modbus"));
+        error->append(
+            QStringLiteral("; ports below 1024 need root or the CAP_NET_BIND_SERVICE capability: "
+                           "run with --modbus-port 1502, or --modbus-port 0 for no Modbus"));
     return false;
 }

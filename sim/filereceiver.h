@@ -25,7 +25,12 @@ public:
     bool start(const QByteArray &datagram);
     bool append(const QByteArray &datagram);
     bool end();
-    enum class Commit { NothingPending, Committed, Unfinished, Failed };
+    enum class Commit {
+        NothingPending,
+        Committed,
+        Unfinished,
+        Failed
+    };
     // Replaces the target with the file whose end has been received. A
     // transfer still waiting for its end is left as it is, uncommitted.
     Commit commit();

@@ -19,7 +19,8 @@ void FileTransferService::registerWith(CommandDispatcher &dispatcher, CommitServ
     this->commits = &commits;
     dispatcher.setHandler(Peer::FileTransferStart,
                           [this](const QByteArray &request) { return onStart(request); });
-    dispatcher.setHandler(Peer::FileData, [this](const QByteArray &request) { return onData(request); });
+    dispatcher.setHandler(Peer::FileData,
+                          [this](const QByteArray &request) { return onData(request); });
     dispatcher.setHandler(Peer::FileTransferEnd,
                           [this](const QByteArray &request) { return onEnd(request); });
     commits.addDiscardStep([this] { receiver.discard(); });
@@ -29,7 +30,8 @@ HandlerResult FileTransferService::onStart(const QByteArray &request)
 {
     commits->beginOperation();
     const bool accepted = receiver.start(request);
-    target = accepted ? receiver.storedFileName(transferPayload(request).value_or(QByteArray())) : QString();
+    target = accepted ? receiver.storedFileName(transferPayload(request).value_or(QByteArray()))
+                      : QString();
     return acknowledged(accepted,
                         accepted ? QStringLiteral("receiving %1").arg(target)
                                  : QStringLiteral("not an update target, or cannot be written"),
@@ -39,7 +41,8 @@ HandlerResult FileTransferService::onStart(const QByteArray &request)
 HandlerResult FileTransferService::onData(const QByteArray &request)
 {
     // A fixed note: the log line already gives the datagram's size.
-    return acknowledged(receiver.append(request), QStringLiteral("chunk appended"), Peer::FileDataAck);
+    return acknowledged(receiver.append(request), QStringLiteral("chunk appended"),
+                        Peer::FileDataAck);
 }
 
 HandlerResult FileTransferService::onEnd(const QByteArray &)

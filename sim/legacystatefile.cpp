@@ -11,10 +11,7 @@ struct LegacyKey {
     std::function<QJsonValue(const QJsonValue &)> convert;
 };
 
-QJsonValue flagCode(const QJsonValue &value)
-{
-    return value.toBool() ? 1 : 0;
-}
+QJsonValue flagCode(const QJsonValue &value) { return value.toBool() ? 1 : 0; }
 
 // The form's item indexes, offset as the record's codes are (8 bits).
 std::function<QJsonValue(const QJsonValue &)> codeFromIndex(int offset)
@@ -32,8 +29,7 @@ const LegacyKey LegacyKeys[] = {
      }},
     {"baudRate", "baudRate",
      [](const QJsonValue &value) -> QJsonValue {
-         return value.isString() ? QJsonValue(qint64(value.toString().toUInt(nullptr, 10)))
-                                 : value;
+         return value.isString() ? QJsonValue(qint64(value.toString().toUInt(nullptr, 10))) : value;
      }},
     {"parityIndex", "parity", codeFromIndex(0)},
     {"dataBitsIndex", "dataBits", codeFromIndex(5)},

@@ -49,7 +49,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!parsed.error.isEmpty()) {
-        std::fprintf(stderr, "converter-sim: %s\nTry converter-sim --help.\n", qUtf8Printable(parsed.error));
+        std::fprintf(stderr, "converter-sim: %s\nTry converter-sim --help.\n",
+                     qUtf8Printable(parsed.error));
         return 2;
     }
 
@@ -60,11 +61,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Always printed, so that a caller that asked for port 0 learns the port.
-    std::fprintf(stderr, "converter-sim: listening on %s, Modbus TCP port %u (0: none), software %d.%d, state %s\n",
-                 qUtf8Printable(endpointText(parsed.options.bindAddress, sim.commandPort())),
-                 unsigned(parsed.options.modbusPort),
-                 parsed.options.software.major, parsed.options.software.minor,
-                 qUtf8Printable(parsed.options.stateFile));
+    std::fprintf(
+        stderr,
+        "converter-sim: listening on %s, Modbus TCP port %u (0: none), software %d.%d, state %s\n",
+        qUtf8Printable(endpointText(parsed.options.bindAddress, sim.commandPort())),
+        unsigned(parsed.options.modbusPort), parsed.options.software.major,
+        parsed.options.software.minor, qUtf8Printable(parsed.options.stateFile));
     std::fflush(stderr);
     return app.exec();
 }

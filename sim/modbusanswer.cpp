@@ -70,8 +70,9 @@ QByteArray answerRequest(QByteArrayView request, const QList<quint16> &registers
 {
     const quint8 function = quint8(request[FunctionOffset]);
     const QByteArrayView pdu = request.sliced(FunctionOffset);
-    const QByteArray answer = function == ReadHoldingRegisters ? readHoldingRegisters(pdu, registers)
-                                                               : exception(function, IllegalFunction);
+    const QByteArray answer = function == ReadHoldingRegisters
+                                  ? readHoldingRegisters(pdu, registers)
+                                  : exception(function, IllegalFunction);
     QByteArray reply = request.first(LengthFieldOffset).toByteArray();
     appendWord(reply, quint16(answer.size() + 1));
     reply.append(request[ModbusWire::HeaderLength - 1]);

@@ -28,7 +28,8 @@ void ModbusRegisterServer::acceptClients()
         // The bytes of a request that has not arrived whole yet; they go
         // with the connection.
         auto received = std::make_shared<QByteArray>();
-        connect(client, &QTcpSocket::readyRead, this, [this, client, received] { serve(*client, *received); });
+        connect(client, &QTcpSocket::readyRead, this,
+                [this, client, received] { serve(*client, *received); });
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     }
 }

@@ -24,7 +24,8 @@ std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString
     const QList<RegisterDescriptor> registers =
         parseRegisterDescriptors(readDescriptorFileText(descriptorFile));
     if (registers.isEmpty()) {
-        *error = QStringLiteral("register file \"%1\" has no \"register\" entry").arg(descriptorFile);
+        *error =
+            QStringLiteral("register file \"%1\" has no \"register\" entry").arg(descriptorFile);
         return std::nullopt;
     }
     return [registers] { return registers; };

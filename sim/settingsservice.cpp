@@ -3,8 +3,7 @@
 SettingsService::SettingsService(SettingsStore &store, Peer::Version software,
                                  Peer::Version factoryResetTool)
     : store(store), software(software), factoryResetTool(factoryResetTool)
-{
-}
+{}
 
 void SettingsService::registerWith(CommandDispatcher &dispatcher, CommitService &commits)
 {

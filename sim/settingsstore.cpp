@@ -9,9 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-SettingsStore::SettingsStore(QString path) : filePath(std::move(path)), record(factoryRecord())
-{
-}
+SettingsStore::SettingsStore(QString path) : filePath(std::move(path)), record(factoryRecord()) {}
 
 bool SettingsStore::load(QString *error)
 {

@@ -25,7 +25,8 @@ std::optional<Peer::Version> parseVersion(const QString &text)
     return Peer::Version{major, minor};
 }
 
-bool parseKinds(const QString &option, const QStringList &texts, QSet<quint8> *kinds, QString *error)
+bool parseKinds(const QString &option, const QStringList &texts, QSet<quint8> *kinds,
+                QString *error)
 {
     for (const QString &text : texts) {
         const auto kind = kindFromText(text);
@@ -59,19 +60,21 @@ QString defaultStateFile()
 ParsedOptions parseSimOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulates a Converter on the command link, for tests and demonstrations.\n"
-        "--drop and --duplicate take a datagram kind by name or number:\n  %1")
-        .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulates a Converter on the command link, for tests and demonstrations.\n"
+                       "--drop and --duplicate take a datagram kind by name or number:\n  %1")
+            .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption bind(QStringLiteral("bind"),
-                                  QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
+                                  QStringLiteral(
+                                      "Loopback address to listen on (default 127.0.0.1)."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("UDP command port (default %1; 0 picks a free port).")
+                                  QStringLiteral(
+                                      "UDP command port (default %1; 0 picks a free port).")
                                       .arg(Peer::ConverterCommandPort),
                                   QStringLiteral("port"),
                                   QString::number(Peer::ConverterCommandPort));
@@ -88,17 +91,19 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         QStringLiteral("factory-reset-version"),
         QStringLiteral("Factory-reset tool version reported by 2.3 and later 2.x (default 1.0)."),
         QStringLiteral("major.minor"), QStringLiteral("1.0"));
-    const QCommandLineOption state(QStringLiteral("state"),
-                                   QStringLiteral("State file holding the committed configuration (default %1).")
-                                       .arg(defaultStateFile()),
-                                   QStringLiteral("file"), defaultStateFile());
-    const QCommandLineOption modbusPort(QStringLiteral("modbus-port"),
-                                        QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus). It answers every unit "
-                                                       "identifier (0 to 255) and serves function 3, Read Holding "
-                                                       "Registers; any other function, writes included, gets "
-                                                       "exception 1 (illegal function).")
-                                            .arg(Peer::ModbusPort),
-                                        QStringLiteral("port"), QString::number(Peer::ModbusPort));
+    const QCommandLineOption state(
+        QStringLiteral("state"),
+        QStringLiteral("State file holding the committed configuration (default %1).")
+            .arg(defaultStateFile()),
+        QStringLiteral("file"), defaultStateFile());
+    const QCommandLineOption modbusPort(
+        QStringLiteral("modbus-port"),
+        QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus). It answers every unit "
+                       "identifier (0 to 255) and serves function 3, Read Holding "
+                       "Registers; any other function, writes included, gets "
+                       "exception 1 (illegal function).")
+            .arg(Peer::ModbusPort),
+        QStringLiteral("port"), QString::number(Peer::ModbusPort));
     const QCommandLineOption registers(
         QStringLiteral("registers"),
         QStringLiteral("Register descriptor file whose values the Modbus port serves "
@@ -110,20 +115,23 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
                                                   "(default: the state file's directory)."),
                                    QStringLiteral("directory"));
     const QCommandLineOption drop(QStringLiteral("drop"),
-                                  QStringLiteral("Send no reply to requests of this kind (repeatable)."),
+                                  QStringLiteral(
+                                      "Send no reply to requests of this kind (repeatable)."),
                                   QStringLiteral("kind"));
     const QCommandLineOption duplicate(QStringLiteral("duplicate"),
-                                       QStringLiteral("Send the reply to this kind twice (repeatable)."),
+                                       QStringLiteral(
+                                           "Send the reply to this kind twice (repeatable)."),
                                        QStringLiteral("kind"));
     const QCommandLineOption delay(QStringLiteral("delay"),
                                    QStringLiteral("Hold every reply back this long (default 0)."),
                                    QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption wrongTag(QStringLiteral("wrong-tag"),
-                                      QStringLiteral("Answer Finish with a FinishAck carrying a wrong tag."));
+                                      QStringLiteral(
+                                          "Answer Finish with a FinishAck carrying a wrong tag."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state, files, modbusPort, registers,
-                       drop, duplicate, delay, wrongTag, quiet});
+    parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state, files,
+                       modbusPort, registers, drop, duplicate, delay, wrongTag, quiet});
 
     ParsedOptions parsed;
     if (!parser.parse(arguments)) {
@@ -140,7 +148,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         return parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        parsed.error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        parsed.error =
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
         return parsed;
     }
 
@@ -148,12 +157,14 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     o.bindAddress = QHostAddress(parser.value(bind));
     // Tools of this project only ever talk on loopback.
     if (o.bindAddress.isNull() || !o.bindAddress.isLoopback()) {
-        parsed.error = QStringLiteral("--bind needs a loopback address, not \"%1\"").arg(parser.value(bind));
+        parsed.error =
+            QStringLiteral("--bind needs a loopback address, not \"%1\"").arg(parser.value(bind));
         return parsed;
     }
     const auto commandPort = parsePort(parser.value(port), 0);
     if (!commandPort) {
-        parsed.error = QStringLiteral("--port needs a number from 0 to 65535, not \"%1\"").arg(parser.value(port));
+        parsed.error = QStringLiteral("--port needs a number from 0 to 65535, not \"%1\"")
+                           .arg(parser.value(port));
         return parsed;
     }
     o.commandPort = *commandPort;
@@ -168,7 +179,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     const auto factoryResetVersion = parseVersion(parser.value(factoryReset));
     if (!softwareVersion || !factoryResetVersion) {
         parsed.error = QStringLiteral("--%1 needs two numbers from -128 to 127, like 2.3")
-                           .arg(softwareVersion ? factoryReset.names().constFirst() : software.names().constFirst());
+                           .arg(softwareVersion ? factoryReset.names().constFirst()
+                                                : software.names().constFirst());
         return parsed;
     }
     o.software = *softwareVersion;
@@ -186,15 +198,18 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     }
     o.modbusPort = *modbusPortNumber;
     o.registerFile = parser.value(registers);
-    o.filesDirectory = parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
-    if (!parseKinds(QStringLiteral("drop"), parser.values(drop), &o.faults.dropReplyTo, &parsed.error)
-        || !parseKinds(QStringLiteral("duplicate"), parser.values(duplicate), &o.faults.duplicateReplyTo,
-                       &parsed.error))
+    o.filesDirectory =
+        parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
+    if (!parseKinds(QStringLiteral("drop"), parser.values(drop), &o.faults.dropReplyTo,
+                    &parsed.error)
+        || !parseKinds(QStringLiteral("duplicate"), parser.values(duplicate),
+                       &o.faults.duplicateReplyTo, &parsed.error))
         return parsed;
     bool ok = false;
     o.faults.delayMs = parser.value(delay).toInt(&ok, 10);
     if (!ok || o.faults.delayMs < 0) {
-        parsed.error = QStringLiteral("--delay needs a number of milliseconds, not \"%1\"").arg(parser.value(delay));
+        parsed.error = QStringLiteral("--delay needs a number of milliseconds, not \"%1\"")
+                           .arg(parser.value(delay));
         return parsed;
     }
     o.faults.wrongFinishTag = parser.isSet(wrongTag);

@@ -27,7 +27,7 @@ struct SimOptions {
     Peer::Version factoryResetTool = {1, 0};
     QString stateFile;
     quint16 modbusPort = Peer::ModbusPort; // 0: no Modbus endpoint
-    QString registerFile; // empty: the built-in demo registers
+    QString registerFile;                  // empty: the built-in demo registers
     // Where received update files land; the two target paths map into it.
     QString filesDirectory;
     FaultPlan faults;
@@ -36,7 +36,7 @@ struct SimOptions {
 
 struct ParsedOptions {
     SimOptions options;
-    QString error;        // set when the arguments are refused
+    QString error; // set when the arguments are refused
     bool helpShown = false;
     bool versionShown = false;
     QString helpText;

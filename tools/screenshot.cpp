@@ -52,15 +52,15 @@ bool connectTo(MainWindow &window, const QString &address, QDeadlineTimer deadli
     window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(address);
     window.findChild<QPushButton *>("btnConnect")->click();
     const auto *status = window.findChild<QLabel *>("lbStatus");
-    return waitUntil([status] { return status->text().startsWith(QLatin1String("SW version")); }, deadline)
+    return waitUntil([status] { return status->text().startsWith(QLatin1String("SW version")); },
+                     deadline)
            || fail(QStringLiteral("no settings from %1 before the time ran out").arg(address));
 }
 
 bool startTrace(MainWindow &window, const QString &descriptorFile, QDeadlineTimer deadline)
 {
-    setOpenFileNameProvider([descriptorFile](QWidget *, const QString &, const QString &, const QString &) {
-        return descriptorFile;
-    });
+    setOpenFileNameProvider([descriptorFile](QWidget *, const QString &, const QString &,
+                                             const QString &) { return descriptorFile; });
     window.findChild<QPushButton *>("btnTraceRegisterValuesStart")->click();
     const auto *table = window.findChild<QTableWidget *>("twRegisters");
     if (table->rowCount() == 0)
@@ -76,9 +76,9 @@ void reportGeometry(const MainWindow &window)
 {
     const QRect frame = window.frameGeometry();
     const QRect available = window.screen()->availableGeometry();
-    std::printf("frame %d %d %d %d available %d %d %d %d ratio %g\n", frame.x(), frame.y(), frame.width(),
-                frame.height(), available.x(), available.y(), available.width(), available.height(),
-                window.devicePixelRatioF());
+    std::printf("frame %d %d %d %d available %d %d %d %d ratio %g\n", frame.x(), frame.y(),
+                frame.width(), frame.height(), available.x(), available.y(), available.width(),
+                available.height(), window.devicePixelRatioF());
 }
 } // namespace
 
@@ -92,11 +92,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription("Saves a PNG picture of the Quorvel window.");
     parser.addHelpOption();
     parser.addPositionalArgument("file", "The PNG file to write.");
-    const QCommandLineOption connectOption("connect", "Connect to this Converter address first.", "address");
-    const QCommandLineOption traceOption("trace", "Then start the register trace with this descriptor file.", "file");
-    const QCommandLineOption timeoutOption("timeout", "Milliseconds to wait for the Converter (default 10000).",
-                                           "ms", "10000");
-    const QCommandLineOption geometryOption("report-geometry", "Print the window's frame and the screen's available area.");
+    const QCommandLineOption connectOption("connect", "Connect to this Converter address first.",
+                                           "address");
+    const QCommandLineOption traceOption("trace",
+                                         "Then start the register trace with this descriptor file.",
+                                         "file");
+    const QCommandLineOption timeoutOption(
+        "timeout", "Milliseconds to wait for the Converter (default 10000).", "ms", "10000");
+    const QCommandLineOption geometryOption(
+        "report-geometry", "Print the window's frame and the screen's available area.");
     parser.addOptions({connectOption, traceOption, timeoutOption, geometryOption});
     parser.process(application);
     if (parser.positionalArguments().size() != 1)
@@ -105,7 +109,9 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     const QDeadlineTimer deadline(parser.value(timeoutOption).toInt());
-    if (!waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }, deadline)) {
+    if (!waitUntil(
+            [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); },
+            deadline)) {
         fail(QStringLiteral("the window was never shown"));
         return 1;
     }

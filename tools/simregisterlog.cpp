@@ -41,16 +41,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes a simulated Converter's register log in fast-forward."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a simulated Converter's register log in fast-forward."));
     parser.addHelpOption();
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First read, ISO 8601 UTC."),
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("First read, ISO 8601 UTC."),
                                   QStringLiteral("TIME"), QStringLiteral("2026-12-14T22:00:00Z"));
-    const QCommandLineOption hours(QStringLiteral("hours"), QStringLiteral("Span logged."), QStringLiteral("H"),
-                                   QStringLiteral("8"));
-    const QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Seconds between reads."),
-                                   QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption hours(QStringLiteral("hours"), QStringLiteral("Span logged."),
+                                   QStringLiteral("H"), QStringLiteral("8"));
+    const QCommandLineOption every(QStringLiteral("every"),
+                                   QStringLiteral("Seconds between reads."), QStringLiteral("S"),
+                                   QStringLiteral("1"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The CSV log to write."), QStringLiteral("FILE"));
+                                    QStringLiteral("The CSV log to write."),
+                                    QStringLiteral("FILE"));
     parser.addOptions({from, hours, every, output});
     parser.process(application);
 
@@ -59,7 +63,8 @@ int main(int argc, char **argv)
     const qint64 stepMs = qint64(parser.value(every).toDouble() * 1000);
     QFile file(parser.value(output));
     if (!start.isValid() || spanMs <= 0 || stepMs <= 0 || !file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "sim-register-log: needs --from TIME, --hours > 0, --every > 0 and -o FILE\n");
+        std::fprintf(stderr,
+                     "sim-register-log: needs --from TIME, --hours > 0, --every > 0 and -o FILE\n");
         return 2;
     }
     const BytePosition order = bytePositionFor(false, false);

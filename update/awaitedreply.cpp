@@ -42,10 +42,7 @@ bool AwaitedReply::take(Peer::Kind reply)
     return true;
 }
 
-void AwaitedReply::abandon()
-{
-    awaitedReply.reset();
-}
+void AwaitedReply::abandon() { awaitedReply.reset(); }
 
 AwaitedReply::FinishAnswer AwaitedReply::takeFinishAck(const QByteArray &datagram)
 {

@@ -30,10 +30,7 @@ QByteArray fileDataDatagram(const QByteArray &chunk)
     return datagram;
 }
 
-QByteArray fileTransferEndDatagram()
-{
-    return QByteArray(1, char(Peer::FileTransferEnd));
-}
+QByteArray fileTransferEndDatagram() { return QByteArray(1, char(Peer::FileTransferEnd)); }
 
 std::optional<QByteArray> transferPayload(const QByteArray &datagram)
 {

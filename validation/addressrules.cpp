@@ -5,10 +5,7 @@ namespace AddressRules {
 namespace {
 constexpr int PartsPerAddress = 4;
 
-bool hasFourParts(const QStringList &parts)
-{
-    return parts.size() == PartsPerAddress;
-}
+bool hasFourParts(const QStringList &parts) { return parts.size() == PartsPerAddress; }
 } // namespace
 
 const QRegularExpression &octetTextPattern()
@@ -23,10 +20,7 @@ const QRegularExpression &octetTextPattern()
     return pattern;
 }
 
-bool isCompleteOctetText(const QString &text)
-{
-    return octetTextPattern().match(text).hasMatch();
-}
+bool isCompleteOctetText(const QString &text) { return octetTextPattern().match(text).hasMatch(); }
 
 QStringList splitAddress(const QString &text)
 {

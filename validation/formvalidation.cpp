@@ -56,17 +56,15 @@ bool MainWindow::validateLineEditFields()
     };
     for (const auto &[name, field] : examined) {
         const QString &fieldName = name; // a lambda cannot capture a structured binding in C++17
-        const bool wrong = std::any_of(faults.cbegin(), faults.cend(),
-                                       [&fieldName](const FieldFault &f) { return f.field == fieldName; });
+        const bool wrong =
+            std::any_of(faults.cbegin(), faults.cend(),
+                        [&fieldName](const FieldFault &f) { return f.field == fieldName; });
         field->setStyleSheet(wrong ? WrongFieldStyle : RightFieldStyle);
     }
     return faults.isEmpty();
 }
 
-bool MainWindow::validateIPAddress(QString inIP)
-{
-    return AddressRules::isHostAddress(inIP);
-}
+bool MainWindow::validateIPAddress(QString inIP) { return AddressRules::isHostAddress(inIP); }
 
 bool MainWindow::validateNetmask(QString inNetmask)
 {

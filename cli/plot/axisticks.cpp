@@ -5,8 +5,7 @@
 #include <cmath>
 
 namespace {
-struct TimeStep
-{
+struct TimeStep {
     qint64 ms;
     const char *format; // QDateTime format of the labels at this step
 };
@@ -17,14 +16,36 @@ constexpr qint64 Hour = 60 * Minute;
 constexpr qint64 Day = 24 * Hour;
 
 const TimeStep TimeSteps[] = {
-    {10, "ss.zzz"},         {20, "ss.zzz"},          {50, "ss.zzz"},          {100, "ss.zzz"},
-    {200, "ss.zzz"},        {500, "ss.zzz"},         {Second, "HH:mm:ss"},    {2 * Second, "HH:mm:ss"},
-    {5 * Second, "HH:mm:ss"}, {10 * Second, "HH:mm:ss"}, {15 * Second, "HH:mm:ss"}, {30 * Second, "HH:mm:ss"},
-    {Minute, "HH:mm"},      {2 * Minute, "HH:mm"},   {5 * Minute, "HH:mm"},   {10 * Minute, "HH:mm"},
-    {15 * Minute, "HH:mm"}, {30 * Minute, "HH:mm"},  {Hour, "HH:mm"},         {2 * Hour, "HH:mm"},
-    {3 * Hour, "HH:mm"},    {6 * Hour, "HH:mm"},     {12 * Hour, "MM-dd HH:mm"}, {Day, "yyyy-MM-dd"},
-    {2 * Day, "yyyy-MM-dd"}, {7 * Day, "yyyy-MM-dd"}, {14 * Day, "yyyy-MM-dd"}, {30 * Day, "yyyy-MM-dd"},
-    {91 * Day, "yyyy-MM-dd"}, {365 * Day, "yyyy-MM-dd"},
+    {10, "ss.zzz"},
+    {20, "ss.zzz"},
+    {50, "ss.zzz"},
+    {100, "ss.zzz"},
+    {200, "ss.zzz"},
+    {500, "ss.zzz"},
+    {Second, "HH:mm:ss"},
+    {2 * Second, "HH:mm:ss"},
+    {5 * Second, "HH:mm:ss"},
+    {10 * Second, "HH:mm:ss"},
+    {15 * Second, "HH:mm:ss"},
+    {30 * Second, "HH:mm:ss"},
+    {Minute, "HH:mm"},
+    {2 * Minute, "HH:mm"},
+    {5 * Minute, "HH:mm"},
+    {10 * Minute, "HH:mm"},
+    {15 * Minute, "HH:mm"},
+    {30 * Minute, "HH:mm"},
+    {Hour, "HH:mm"},
+    {2 * Hour, "HH:mm"},
+    {3 * Hour, "HH:mm"},
+    {6 * Hour, "HH:mm"},
+    {12 * Hour, "MM-dd HH:mm"},
+    {Day, "yyyy-MM-dd"},
+    {2 * Day, "yyyy-MM-dd"},
+    {7 * Day, "yyyy-MM-dd"},
+    {14 * Day, "yyyy-MM-dd"},
+    {30 * Day, "yyyy-MM-dd"},
+    {91 * Day, "yyyy-MM-dd"},
+    {365 * Day, "yyyy-MM-dd"},
 };
 
 // Labels need room for themselves plus this share of their width between them.
@@ -61,10 +82,7 @@ ValueTicks valueTicks(double low, double high, int maxCount)
     return ticks;
 }
 
-QString valueTickLabel(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
+QString valueTickLabel(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 QList<TimeTick> timeTicks(qint64 fromMs, qint64 toMs, double widthPixels,
                           const std::function<double(const QString &)> &labelWidth)
@@ -75,7 +93,8 @@ QList<TimeTick> timeTicks(qint64 fromMs, qint64 toMs, double widthPixels,
     const double pixelsPerMs = widthPixels / double(toMs - fromMs);
     for (const TimeStep &step : TimeSteps) {
         const double room = labelWidth(timeLabel(fromMs, step.format)) * (1 + LabelGapShare);
-        if (double(step.ms) * pixelsPerMs < room && step.ms != TimeSteps[std::size(TimeSteps) - 1].ms)
+        if (double(step.ms) * pixelsPerMs < room
+            && step.ms != TimeSteps[std::size(TimeSteps) - 1].ms)
             continue;
         for (qint64 t = firstMultipleAtOrAfter(fromMs, step.ms); t <= toMs; t += step.ms)
             ticks.append({t, timeLabel(t, step.format)});

@@ -8,14 +8,12 @@
 
 #include <functional>
 
-struct TimeTick
-{
+struct TimeTick {
     qint64 msSinceEpoch = 0;
     QString label;
 };
 
-struct ValueTicks
-{
+struct ValueTicks {
     QList<double> values;
     int decimals = 0; // enough to tell neighbouring ticks apart
 };

@@ -2,8 +2,7 @@
 
 CsvRecordReader::CsvRecordReader(const QByteArray &text)
     : m_text(text.constData(), size_t(text.size()))
-{
-}
+{}
 
 bool CsvRecordReader::next(std::vector<std::string_view> *fields)
 {
@@ -13,8 +12,9 @@ bool CsvRecordReader::next(std::vector<std::string_view> *fields)
         return false;
     m_recordLine = m_line;
     for (;;) {
-        const bool ok = m_position < m_text.size() && m_text[m_position] == '"' ? readQuotedField(fields)
-                                                                                 : readPlainField(fields);
+        const bool ok = m_position < m_text.size() && m_text[m_position] == '"'
+                            ? readQuotedField(fields)
+                            : readPlainField(fields);
         if (!ok)
             return false;
         bool endOfRecord = false;

@@ -3,12 +3,10 @@
 #include "registerlogfile.h"
 #include "trendpicture.h"
 
-
 LogPictureRefresher::LogPictureRefresher(const QString &logFile, const QString &pictureFile,
                                          const TrendOptions &options)
     : m_logFile(logFile), m_pictureFile(pictureFile), m_options(options)
-{
-}
+{}
 
 bool LogPictureRefresher::readLogged(QString *error)
 {

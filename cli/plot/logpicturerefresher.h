@@ -12,7 +12,8 @@ class LogPictureRefresher
 public:
     static constexpr int ReadsPerRefresh = 10;
 
-    LogPictureRefresher(const QString &logFile, const QString &pictureFile, const TrendOptions &options = {});
+    LogPictureRefresher(const QString &logFile, const QString &pictureFile,
+                        const TrendOptions &options = {});
 
     // Call after each read has been written (and flushed) to the log. False
     // with a reason when a due picture could not be drawn or written.

@@ -13,8 +13,8 @@ int pixelColumnOf(qint64 ms, TimeSpan span, int columns)
     return std::min(columns - 1, int(share * columns));
 }
 
-std::vector<PixelColumn> pixelColumns(const std::vector<qint64> &timesMs, const std::vector<double> &values,
-                                      TimeSpan span, int columns)
+std::vector<PixelColumn> pixelColumns(const std::vector<qint64> &timesMs,
+                                      const std::vector<double> &values, TimeSpan span, int columns)
 {
     std::vector<PixelColumn> result(size_t(std::max(columns, 0)));
     bool gapPending = true; // nothing drawn yet: the first value starts the line

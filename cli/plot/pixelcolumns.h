@@ -8,14 +8,12 @@
 
 #include <vector>
 
-struct TimeSpan
-{
+struct TimeSpan {
     qint64 fromMs = 0;
     qint64 toMs = 0;
 };
 
-struct PixelColumn
-{
+struct PixelColumn {
     bool hasValues = false;
     // False when a failed read lies between this column's first value and the
     // value drawn before it: the line must not bridge that gap.
@@ -30,5 +28,6 @@ struct PixelColumn
 int pixelColumnOf(qint64 ms, TimeSpan span, int columns);
 
 // values[i] belongs to timesMs[i]; NaN marks a failed read.
-std::vector<PixelColumn> pixelColumns(const std::vector<qint64> &timesMs, const std::vector<double> &values,
-                                      TimeSpan span, int columns);
+std::vector<PixelColumn> pixelColumns(const std::vector<qint64> &timesMs,
+                                      const std::vector<double> &values, TimeSpan span,
+                                      int columns);

@@ -55,17 +55,18 @@ qint64 daysFromCivil(int year, int month, int day)
 // QDateTime per row: a million rows would otherwise take seconds.
 bool parseLoggerTime(std::string_view field, qint64 *msSinceEpoch)
 {
-    if (field.size() != 24 || field[4] != '-' || field[7] != '-' || field[10] != 'T' || field[13] != ':'
-        || field[16] != ':' || field[19] != '.' || field[23] != 'Z')
+    if (field.size() != 24 || field[4] != '-' || field[7] != '-' || field[10] != 'T'
+        || field[13] != ':' || field[16] != ':' || field[19] != '.' || field[23] != 'Z')
         return false;
     int year, month, day, hour, minute, second, ms;
     if (!digits(field, 0, 4, &year) || !digits(field, 5, 2, &month) || !digits(field, 8, 2, &day)
-        || !digits(field, 11, 2, &hour) || !digits(field, 14, 2, &minute) || !digits(field, 17, 2, &second)
-        || !digits(field, 20, 3, &ms))
+        || !digits(field, 11, 2, &hour) || !digits(field, 14, 2, &minute)
+        || !digits(field, 17, 2, &second) || !digits(field, 20, 3, &ms))
         return false;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return false;
-    *msSinceEpoch = ((daysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000LL + second * 1000LL + ms;
+    *msSinceEpoch = ((daysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000LL
+                    + second * 1000LL + ms;
     return true;
 }
 
@@ -80,8 +81,7 @@ bool parseTime(std::string_view field, qint64 *msSinceEpoch)
     return true;
 }
 
-struct ColumnPlan
-{
+struct ColumnPlan {
     std::vector<int> valueFields; // field index of each value column
     int fieldCount = 0;
 };
@@ -112,7 +112,9 @@ bool readRow(const std::vector<std::string_view> &fields, const ColumnPlan &plan
              RegisterLogError *error)
 {
     if (int(fields.size()) != plan.fieldCount) {
-        error->message = QStringLiteral("%1 fields where the header has %2").arg(fields.size()).arg(plan.fieldCount);
+        error->message = QStringLiteral("%1 fields where the header has %2")
+                             .arg(fields.size())
+                             .arg(plan.fieldCount);
         return false;
     }
     qint64 time = 0;

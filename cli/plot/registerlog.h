@@ -8,14 +8,12 @@
 
 #include <vector>
 
-struct LogColumn
-{
+struct LogColumn {
     QString name;
     std::vector<double> values;
 };
 
-struct RegisterLog
-{
+struct RegisterLog {
     std::vector<qint64> timesMs; // UTC milliseconds since the epoch, one per read
     std::vector<double> responseMs;
     QList<LogColumn> columns;
@@ -24,8 +22,7 @@ struct RegisterLog
     QStringList columnNames() const;
 };
 
-struct RegisterLogError
-{
+struct RegisterLogError {
     int line = 0;
     QString message;
 };

@@ -13,7 +13,8 @@ bool readRegisterLogFile(const QString &fileName, RegisterLog *log, QString *err
     const qint64 size = file.size();
     uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
     const QByteArray text =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)) : file.readAll();
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size))
+               : file.readAll();
     RegisterLogError logError;
     if (!parseRegisterLog(text, log, &logError)) {
         *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(logError.line).arg(logError.message);

@@ -73,7 +73,7 @@ QByteArray renderTrendSvg(const RegisterLog &log, const TrendOptions &options)
 bool isTrendPictureName(const QString &fileName)
 {
     return fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
-        || fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+           || fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
 }
 
 bool writeTrendPicture(const RegisterLog &log, const TrendOptions &options, const QString &fileName,

@@ -11,15 +11,13 @@
 namespace {
 const QString LatencyTitle = QStringLiteral("response time (ms)");
 
-struct Series
-{
+struct Series {
     QString title;
     const std::vector<double> *values;
     bool latency;
 };
 
-struct SeriesSummary
-{
+struct SeriesSummary {
     std::optional<double> min, median, max;
 };
 
@@ -70,10 +68,7 @@ SeriesSummary summarize(const RegisterLog &log, const Series &series, TimeSpan s
     return summary;
 }
 
-QString statText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
+QString statText(double value) { return QString::number(value, 'g', 6); }
 
 QString statsLine(const SeriesSummary &summary)
 {
@@ -148,19 +143,23 @@ public:
             panel.latency = series[k].latency;
             summaries.append(summarize(m_log, series[k], m_scene.span));
             setValueRange(&panel, summaries.last());
-            ticks.append(valueTicks(panel.low, panel.high, std::max(1, int(rows.plotHeight / (m_lineHeight * 1.6)))));
+            ticks.append(valueTicks(panel.low, panel.high,
+                                    std::max(1, int(rows.plotHeight / (m_lineHeight * 1.6)))));
             for (double value : ticks.last().values)
-                labelWidth = std::max(labelWidth,
-                                      m_metrics.horizontalAdvance(valueTickLabel(value, ticks.last().decimals)));
+                labelWidth =
+                    std::max(labelWidth, m_metrics.horizontalAdvance(
+                                             valueTickLabel(value, ticks.last().decimals)));
             panels.append(panel);
         }
         const double plotLeft = std::round(margin + labelWidth + m_lineHeight * 0.4);
         const double plotWidth = std::floor(m_scene.size.width() - margin - plotLeft);
         for (qsizetype k = 0; k < panels.size(); ++k) {
             TrendPanel &panel = panels[k];
-            const double top = std::round(margin + double(k) * (rows.panelHeight + rows.panelGap) + rows.headerHeight);
+            const double top = std::round(margin + double(k) * (rows.panelHeight + rows.panelGap)
+                                          + rows.headerHeight);
             panel.plot = QRectF(plotLeft, top, plotWidth, std::round(rows.plotHeight));
-            panel.line = linePath(panel, pixelColumns(m_log.timesMs, *series[k].values, m_scene.span, int(plotWidth)));
+            panel.line = linePath(panel, pixelColumns(m_log.timesMs, *series[k].values,
+                                                      m_scene.span, int(plotWidth)));
             addHeader(panel, series[k].title, statsLine(summaries[k]));
             addValueTicks(panel, ticks[k]);
         }
@@ -171,8 +170,7 @@ public:
 
 private:
     // The heights of the stacked panels: each a header line and its plot.
-    struct Rows
-    {
+    struct Rows {
         double headerHeight, panelGap, panelHeight, plotHeight;
     };
 
@@ -185,7 +183,9 @@ private:
         Rows rows;
         rows.headerHeight = m_lineHeight * 1.4;
         rows.panelGap = m_lineHeight * 0.5;
-        rows.panelHeight = (m_scene.size.height() - top - axisHeight - rows.panelGap * (panelCount - 1)) / panelCount;
+        rows.panelHeight =
+            (m_scene.size.height() - top - axisHeight - rows.panelGap * (panelCount - 1))
+            / panelCount;
         rows.plotHeight = std::max(rows.panelHeight - rows.headerHeight, 4.0);
         return rows;
     }
@@ -197,12 +197,14 @@ private:
         const double titleRoom = panel.plot.width() - statsWidth - m_lineHeight;
         QFont bold = m_scene.font;
         bold.setBold(true);
-        const QString shownTitle = QFontMetricsF(bold).elidedText(title, Qt::ElideRight, std::max(titleRoom, 0.0));
+        const QString shownTitle =
+            QFontMetricsF(bold).elidedText(title, Qt::ElideRight, std::max(titleRoom, 0.0));
         const double titleWidth = QFontMetricsF(bold).horizontalAdvance(shownTitle);
-        m_scene.texts.append({QRectF(panel.plot.left(), baseline, titleWidth, m_lineHeight), shownTitle,
-                              Qt::AlignLeft | Qt::AlignVCenter, true});
-        m_scene.texts.append({QRectF(panel.plot.right() - statsWidth, baseline, statsWidth, m_lineHeight), stats,
-                              Qt::AlignRight | Qt::AlignVCenter, false});
+        m_scene.texts.append({QRectF(panel.plot.left(), baseline, titleWidth, m_lineHeight),
+                              shownTitle, Qt::AlignLeft | Qt::AlignVCenter, true});
+        m_scene.texts.append(
+            {QRectF(panel.plot.right() - statsWidth, baseline, statsWidth, m_lineHeight), stats,
+             Qt::AlignRight | Qt::AlignVCenter, false});
     }
 
     void addValueTicks(const TrendPanel &panel, const ValueTicks &ticks)
@@ -211,10 +213,11 @@ private:
             const double y = trendY(panel, value);
             const QString label = valueTickLabel(value, ticks.decimals);
             const double labelWidth = m_metrics.horizontalAdvance(label);
-            const QRectF rect(panel.plot.left() - m_lineHeight * 0.4 - labelWidth, y - m_lineHeight / 2, labelWidth,
-                              m_lineHeight);
+            const QRectF rect(panel.plot.left() - m_lineHeight * 0.4 - labelWidth,
+                              y - m_lineHeight / 2, labelWidth, m_lineHeight);
             // A label must not reach into the panel's header or the next panel.
-            if (rect.top() < panel.plot.top() - m_lineHeight * 0.25 || rect.bottom() > panel.plot.bottom() + m_lineHeight * 0.25)
+            if (rect.top() < panel.plot.top() - m_lineHeight * 0.25
+                || rect.bottom() > panel.plot.bottom() + m_lineHeight * 0.25)
                 continue;
             m_scene.gridLines.append(QLineF(panel.plot.left(), y, panel.plot.right(), y));
             m_scene.texts.append({rect, label, Qt::AlignRight | Qt::AlignVCenter, false});
@@ -224,20 +227,26 @@ private:
     void addTimeAxis()
     {
         const TrendPanel &bottom = m_scene.panels.last();
-        const auto width = [this](const QString &label) { return m_metrics.horizontalAdvance(label); };
-        for (const TimeTick &tick : timeTicks(m_scene.span.fromMs, m_scene.span.toMs, bottom.plot.width(), width)) {
+        const auto width = [this](const QString &label) {
+            return m_metrics.horizontalAdvance(label);
+        };
+        for (const TimeTick &tick :
+             timeTicks(m_scene.span.fromMs, m_scene.span.toMs, bottom.plot.width(), width)) {
             const double x = trendX(bottom, m_scene.span, tick.msSinceEpoch);
             for (const TrendPanel &panel : std::as_const(m_scene.panels))
                 m_scene.gridLines.append(QLineF(x, panel.plot.top(), x, panel.plot.bottom()));
             // Labels at the ends move inwards rather than off the picture;
             // the room between labels is wider than half a label.
             const double labelWidth = width(tick.label);
-            const double left = std::clamp(x - labelWidth / 2, 0.0, m_scene.size.width() - labelWidth);
-            m_scene.texts.append({QRectF(left, bottom.plot.bottom() + m_lineHeight * 0.3, labelWidth, m_lineHeight),
-                                  tick.label, Qt::AlignCenter, false});
+            const double left =
+                std::clamp(x - labelWidth / 2, 0.0, m_scene.size.width() - labelWidth);
+            m_scene.texts.append(
+                {QRectF(left, bottom.plot.bottom() + m_lineHeight * 0.3, labelWidth, m_lineHeight),
+                 tick.label, Qt::AlignCenter, false});
         }
-        const QString caption = QStringLiteral("UTC, %1 to %2")
-                                    .arg(timeText(m_scene.span.fromMs), timeText(m_scene.span.toMs));
+        const QString caption =
+            QStringLiteral("UTC, %1 to %2")
+                .arg(timeText(m_scene.span.fromMs), timeText(m_scene.span.toMs));
         m_scene.texts.append({QRectF(bottom.plot.left(), bottom.plot.bottom() + m_lineHeight * 1.4,
                                      m_metrics.horizontalAdvance(caption), m_lineHeight),
                               caption, Qt::AlignLeft | Qt::AlignVCenter, false});
@@ -245,7 +254,8 @@ private:
 
     static QString timeText(qint64 ms)
     {
-        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 
     const RegisterLog &m_log;
@@ -272,12 +282,14 @@ TimeSpan trendSpan(const RegisterLog &log, const TrendOptions &options)
 
 double trendX(const TrendPanel &panel, TimeSpan span, qint64 ms)
 {
-    return panel.plot.left() + double(ms - span.fromMs) / double(span.toMs - span.fromMs) * panel.plot.width();
+    return panel.plot.left()
+           + double(ms - span.fromMs) / double(span.toMs - span.fromMs) * panel.plot.width();
 }
 
 double trendY(const TrendPanel &panel, double value)
 {
-    return panel.plot.bottom() - (value - panel.low) / (panel.high - panel.low) * panel.plot.height();
+    return panel.plot.bottom()
+           - (value - panel.low) / (panel.high - panel.low) * panel.plot.height();
 }
 
 TrendScene buildTrendScene(const RegisterLog &log, const TrendOptions &options)

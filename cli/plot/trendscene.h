@@ -16,16 +16,14 @@
 
 #include <optional>
 
-struct TrendOptions
-{
+struct TrendOptions {
     QSize size{1600, 900};
     std::optional<qint64> fromMs; // UTC; the first read when not given
     std::optional<qint64> toMs;   // UTC; the last read when not given
     bool latency = false;         // a last panel with the response time
 };
 
-struct TrendPanel
-{
+struct TrendPanel {
     QRectF plot;     // the area inside the frame where values are drawn
     double low = 0;  // value at the plot's bottom edge
     double high = 1; // value at the plot's top edge
@@ -33,16 +31,14 @@ struct TrendPanel
     QPainterPath line;
 };
 
-struct TrendText
-{
+struct TrendText {
     QRectF rect;
     QString text;
     Qt::Alignment alignment;
     bool bold = false;
 };
 
-struct TrendScene
-{
+struct TrendScene {
     QSize size;
     TimeSpan span;
     QFont font;

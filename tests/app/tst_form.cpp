@@ -1,14 +1,18 @@
 // The form against the window layout the engineer knows: every object, text,
 // tooltip, list and the tab chain, as the product defines them.
-#include "tests/support/childwidget.h"
 #include "mainwindow.h"
+#include "tests/support/childwidget.h"
 #include "ui_mainwindow.h"
 
 #include <QtTest>
 #include <QtWidgets>
 
 namespace {
-enum class Size { Fixed, Max, Free };
+enum class Size {
+    Fixed,
+    Max,
+    Free
+};
 
 void addWidgetRow(const char *name, const char *className, const char *parent, QRect geometry,
                   Size size, const QString &text)
@@ -28,11 +32,138 @@ QString widgetText(QWidget *widget)
     return QString();
 }
 
-const QStringList creationOrder = {
-    "centralWidget", "twSettings", "lbLan1Header", "lbLan1IP", "lbLan1Netmask", "lbLan1Gateway", "lbSensorB_1", "leLan1IP", "leLan1Netmask", "leLan1Gateway", "lbLan2Header", "lbLan2Gateway", "lbLan2IP", "leLan2Netmask", "leLan2Gateway", "leLan2IP", "lbLan2Netmask", "btnSetConfig", "leRefIp_1", "lbRefIp_1", "layoutWidget", "horizontalLayout_SensorB_1", "rbSensorBYes_1", "rbSensorBNo_1", "layoutWidget1", "horizontalLayout_Mode", "rbModbus", "rbModbusRtu", "rbEnip", "rbProfibus", "rbProfinet", "lbMode", "lbRefIp_2", "leRefIp_2", "lbSensorB_2", "layoutWidget_2", "horizontalLayout_SensorB_2", "rbSensorBYes_2", "rbSensorBNo_2", "lbNumOfSensors", "layoutWidget2", "horizontalLayout_NumOfSens", "rbOneSensor", "rbTwoSensors", "serialFrame", "cbInterface", "lbSerialParity", "cbDataBits", "cbParity", "lbSerialDataBits", "lbSerialHeader", "cbBaudRate", "lbSerialInterface", "lbSerialStopBits", "leSlaveId", "lbSerialBaudRate", "lbSerialSlaveID", "cbStopBits", "modbusFrame", "lbModbusByteOrder", "layoutWidget3", "verticalLayout_ModbusWordOrder", "rbWordOrder_2", "rbWordOrder_1", "lbModbusWordOrder", "lbModbusHeader", "layoutWidget4", "verticalLayout_ModbusByteOrder", "rbByteOrder_2", "rbByteOrder_1", "profinetFrame", "lbProfinetHeader", "lbProfinetStationName", "leProfinetStationName", "lbSetConfigResponse", "lbSSHEnable", "layoutWidget_3", "horizontalLayout_SSHEnable", "rbSSHDisable", "rbSSHEnable", "leCurrentLan1Ip", "btnConnect", "lbCurrentLan1Ip", "twRegisters", "btnGetRegisterValues", "btnTraceRegisterValuesStart", "btnUpdate", "pbUpdate", "lbStatus", "btnTraceRegisterValuesStop", "lbModbusTraceStatus", "btnUpdate_ConvFactRes", "lbStatus_ConvFactRes"};
+const QStringList creationOrder = {"centralWidget",
+                                   "twSettings",
+                                   "lbLan1Header",
+                                   "lbLan1IP",
+                                   "lbLan1Netmask",
+                                   "lbLan1Gateway",
+                                   "lbSensorB_1",
+                                   "leLan1IP",
+                                   "leLan1Netmask",
+                                   "leLan1Gateway",
+                                   "lbLan2Header",
+                                   "lbLan2Gateway",
+                                   "lbLan2IP",
+                                   "leLan2Netmask",
+                                   "leLan2Gateway",
+                                   "leLan2IP",
+                                   "lbLan2Netmask",
+                                   "btnSetConfig",
+                                   "leRefIp_1",
+                                   "lbRefIp_1",
+                                   "layoutWidget",
+                                   "horizontalLayout_SensorB_1",
+                                   "rbSensorBYes_1",
+                                   "rbSensorBNo_1",
+                                   "layoutWidget1",
+                                   "horizontalLayout_Mode",
+                                   "rbModbus",
+                                   "rbModbusRtu",
+                                   "rbEnip",
+                                   "rbProfibus",
+                                   "rbProfinet",
+                                   "lbMode",
+                                   "lbRefIp_2",
+                                   "leRefIp_2",
+                                   "lbSensorB_2",
+                                   "layoutWidget_2",
+                                   "horizontalLayout_SensorB_2",
+                                   "rbSensorBYes_2",
+                                   "rbSensorBNo_2",
+                                   "lbNumOfSensors",
+                                   "layoutWidget2",
+                                   "horizontalLayout_NumOfSens",
+                                   "rbOneSensor",
+                                   "rbTwoSensors",
+                                   "serialFrame",
+                                   "cbInterface",
+                                   "lbSerialParity",
+                                   "cbDataBits",
+                                   "cbParity",
+                                   "lbSerialDataBits",
+                                   "lbSerialHeader",
+                                   "cbBaudRate",
+                                   "lbSerialInterface",
+                                   "lbSerialStopBits",
+                                   "leSlaveId",
+                                   "lbSerialBaudRate",
+                                   "lbSerialSlaveID",
+                                   "cbStopBits",
+                                   "modbusFrame",
+                                   "lbModbusByteOrder",
+                                   "layoutWidget3",
+                                   "verticalLayout_ModbusWordOrder",
+                                   "rbWordOrder_2",
+                                   "rbWordOrder_1",
+                                   "lbModbusWordOrder",
+                                   "lbModbusHeader",
+                                   "layoutWidget4",
+                                   "verticalLayout_ModbusByteOrder",
+                                   "rbByteOrder_2",
+                                   "rbByteOrder_1",
+                                   "profinetFrame",
+                                   "lbProfinetHeader",
+                                   "lbProfinetStationName",
+                                   "leProfinetStationName",
+                                   "lbSetConfigResponse",
+                                   "lbSSHEnable",
+                                   "layoutWidget_3",
+                                   "horizontalLayout_SSHEnable",
+                                   "rbSSHDisable",
+                                   "rbSSHEnable",
+                                   "leCurrentLan1Ip",
+                                   "btnConnect",
+                                   "lbCurrentLan1Ip",
+                                   "twRegisters",
+                                   "btnGetRegisterValues",
+                                   "btnTraceRegisterValuesStart",
+                                   "btnUpdate",
+                                   "pbUpdate",
+                                   "lbStatus",
+                                   "btnTraceRegisterValuesStop",
+                                   "lbModbusTraceStatus",
+                                   "btnUpdate_ConvFactRes",
+                                   "lbStatus_ConvFactRes"};
 
-const QStringList tabChain = {
-    "leCurrentLan1Ip", "btnConnect", "btnUpdate", "btnGetRegisterValues", "btnTraceRegisterValuesStart", "btnTraceRegisterValuesStop", "rbModbus", "rbModbusRtu", "rbEnip", "rbProfibus", "rbProfinet", "rbOneSensor", "rbTwoSensors", "leRefIp_1", "rbSensorBYes_1", "rbSensorBNo_1", "leRefIp_2", "rbSensorBYes_2", "rbSensorBNo_2", "leLan1IP", "leLan1Netmask", "leLan1Gateway", "leLan2IP", "leLan2Netmask", "leLan2Gateway", "rbWordOrder_2", "rbWordOrder_1", "rbByteOrder_2", "rbByteOrder_1", "leSlaveId", "cbBaudRate", "cbInterface", "cbParity", "cbDataBits", "cbStopBits", "leProfinetStationName", "btnSetConfig", "twRegisters"};
+const QStringList tabChain = {"leCurrentLan1Ip",
+                              "btnConnect",
+                              "btnUpdate",
+                              "btnGetRegisterValues",
+                              "btnTraceRegisterValuesStart",
+                              "btnTraceRegisterValuesStop",
+                              "rbModbus",
+                              "rbModbusRtu",
+                              "rbEnip",
+                              "rbProfibus",
+                              "rbProfinet",
+                              "rbOneSensor",
+                              "rbTwoSensors",
+                              "leRefIp_1",
+                              "rbSensorBYes_1",
+                              "rbSensorBNo_1",
+                              "leRefIp_2",
+                              "rbSensorBYes_2",
+                              "rbSensorBNo_2",
+                              "leLan1IP",
+                              "leLan1Netmask",
+                              "leLan1Gateway",
+                              "leLan2IP",
+                              "leLan2Netmask",
+                              "leLan2Gateway",
+                              "rbWordOrder_2",
+                              "rbWordOrder_1",
+                              "rbByteOrder_2",
+                              "rbByteOrder_1",
+                              "leSlaveId",
+                              "cbBaudRate",
+                              "cbInterface",
+                              "cbParity",
+                              "cbDataBits",
+                              "cbStopBits",
+                              "leProfinetStationName",
+                              "btnSetConfig",
+                              "twRegisters"};
 } // namespace
 
 class tst_Form : public QObject
@@ -68,8 +199,7 @@ private slots:
     void staticProperties();
 
 private:
-    template<typename T = QWidget>
-    T *child(const QString &name)
+    template <typename T = QWidget> T *child(const QString &name)
     {
         return childOrFail<T>(*window, name);
     }
@@ -108,91 +238,180 @@ void tst_Form::widget_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("text");
 
-    addWidgetRow("twSettings", "QFrame", "centralWidget", QRect(10, 60, 471, 741), Size::Fixed, QString());
-    addWidgetRow("lbCurrentLan1Ip", "QLabel", "centralWidget", QRect(30, 10, 181, 16), Size::Max, QStringLiteral("Converter LAN1 IP Address"));
-    addWidgetRow("leCurrentLan1Ip", "QLineEdit", "centralWidget", QRect(30, 30, 180, 23), Size::Free, QStringLiteral(""));
-    addWidgetRow("btnConnect", "QPushButton", "centralWidget", QRect(220, 10, 80, 45), Size::Free, QStringLiteral("Connect"));
-    addWidgetRow("lbStatus", "QLabel", "centralWidget", QRect(310, 15, 160, 16), Size::Max, QStringLiteral("Disconnected"));
-    addWidgetRow("lbStatus_ConvFactRes", "QLabel", "centralWidget", QRect(310, 35, 160, 16), Size::Max, QStringLiteral("-"));
-    addWidgetRow("btnUpdate", "QPushButton", "centralWidget", QRect(490, 10, 141, 23), Size::Max, QStringLiteral("Software update"));
-    addWidgetRow("pbUpdate", "QProgressBar", "centralWidget", QRect(640, 12, 141, 20), Size::Free, QStringLiteral(""));
-    addWidgetRow("btnUpdate_ConvFactRes", "QPushButton", "centralWidget", QRect(490, 40, 141, 23), Size::Max, QStringLiteral("Factory reset tool update"));
-    addWidgetRow("lbModbusTraceStatus", "QLabel", "centralWidget", QRect(652, 60, 301, 16), Size::Free, QStringLiteral("Trace Modbus Register Values: Stopped"));
-    addWidgetRow("btnGetRegisterValues", "QPushButton", "centralWidget", QRect(490, 80, 150, 23), Size::Max, QStringLiteral("Get Modbus Register Values"));
-    addWidgetRow("btnTraceRegisterValuesStart", "QPushButton", "centralWidget", QRect(650, 80, 150, 23), Size::Max, QStringLiteral("Start"));
-    addWidgetRow("btnTraceRegisterValuesStop", "QPushButton", "centralWidget", QRect(810, 80, 150, 23), Size::Max, QStringLiteral("Stop"));
-    addWidgetRow("twRegisters", "QTableWidget", "centralWidget", QRect(490, 110, 471, 691), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("lbMode", "QLabel", "twSettings", QRect(20, 10, 180, 16), Size::Max, QStringLiteral("Mode"));
-    addWidgetRow("layoutWidget1", "QWidget", "twSettings", QRect(20, 30, 443, 23), Size::Free, QStringLiteral(""));
-    addWidgetRow("lbNumOfSensors", "QLabel", "twSettings", QRect(20, 65, 180, 16), Size::Max, QStringLiteral("Number Of Sensors Connected"));
-    addWidgetRow("lbSSHEnable", "QLabel", "twSettings", QRect(240, 65, 180, 16), Size::Max, QStringLiteral("SSH protocol"));
-    addWidgetRow("layoutWidget2", "QWidget", "twSettings", QRect(20, 90, 173, 19), Size::Free, QStringLiteral(""));
-    addWidgetRow("layoutWidget_3", "QWidget", "twSettings", QRect(240, 90, 173, 19), Size::Free, QStringLiteral(""));
-    addWidgetRow("lbRefIp_1", "QLabel", "twSettings", QRect(20, 120, 180, 15), Size::Max, QStringLiteral("Refractometer 1 IP Address"));
-    addWidgetRow("lbSensorB_1", "QLabel", "twSettings", QRect(240, 120, 180, 15), Size::Free, QStringLiteral("Refractometer 1 Is Sensor \"B\""));
-    addWidgetRow("leRefIp_1", "QLineEdit", "twSettings", QRect(20, 141, 180, 23), Size::Free, QStringLiteral(""));
-    addWidgetRow("layoutWidget", "QWidget", "twSettings", QRect(240, 141, 177, 23), Size::Free, QStringLiteral(""));
-    addWidgetRow("lbRefIp_2", "QLabel", "twSettings", QRect(20, 169, 180, 15), Size::Free, QStringLiteral("Refractometer 2 IP Address"));
-    addWidgetRow("lbSensorB_2", "QLabel", "twSettings", QRect(240, 169, 180, 15), Size::Free, QStringLiteral("Refractometer 2 Is Sensor \"B\""));
-    addWidgetRow("leRefIp_2", "QLineEdit", "twSettings", QRect(20, 190, 180, 23), Size::Free, QStringLiteral(""));
-    addWidgetRow("layoutWidget_2", "QWidget", "twSettings", QRect(240, 190, 177, 23), Size::Free, QStringLiteral(""));
-    addWidgetRow("lbLan1Header", "QLabel", "twSettings", QRect(23, 219, 221, 31), Size::Fixed, QStringLiteral("<html><head/><body><p>Converter LAN1 Configuration<br/>(Modbus TCP / ENIP / PROFInet)</p></body></html>"));
-    addWidgetRow("lbLan2Header", "QLabel", "twSettings", QRect(240, 219, 221, 31), Size::Fixed, QStringLiteral("<html><head/><body><p>Converter LAN2 Configuration<br/>(Refractometer(s))</p></body></html>"));
-    addWidgetRow("lbLan1IP", "QLabel", "twSettings", QRect(23, 251, 180, 16), Size::Fixed, QStringLiteral("IP Address"));
-    addWidgetRow("lbLan2IP", "QLabel", "twSettings", QRect(240, 250, 180, 16), Size::Fixed, QStringLiteral("IP Address"));
-    addWidgetRow("leLan1IP", "QLineEdit", "twSettings", QRect(23, 271, 180, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("leLan2IP", "QLineEdit", "twSettings", QRect(240, 271, 180, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("lbLan1Netmask", "QLabel", "twSettings", QRect(23, 300, 180, 16), Size::Fixed, QStringLiteral("Netmask"));
-    addWidgetRow("lbLan2Netmask", "QLabel", "twSettings", QRect(240, 300, 180, 16), Size::Fixed, QStringLiteral("Netmask"));
-    addWidgetRow("leLan1Netmask", "QLineEdit", "twSettings", QRect(23, 321, 180, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("leLan2Netmask", "QLineEdit", "twSettings", QRect(240, 321, 180, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("lbLan1Gateway", "QLabel", "twSettings", QRect(23, 350, 180, 16), Size::Fixed, QStringLiteral("Gateway"));
-    addWidgetRow("lbLan2Gateway", "QLabel", "twSettings", QRect(240, 350, 180, 16), Size::Fixed, QStringLiteral("Gateway"));
-    addWidgetRow("leLan1Gateway", "QLineEdit", "twSettings", QRect(23, 371, 180, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("leLan2Gateway", "QLineEdit", "twSettings", QRect(240, 371, 180, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("modbusFrame", "QFrame", "twSettings", QRect(20, 410, 441, 101), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("serialFrame", "QFrame", "twSettings", QRect(20, 520, 441, 131), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("lbSetConfigResponse", "QLabel", "twSettings", QRect(281, 655, 181, 31), Size::Free, QStringLiteral(""));
-    addWidgetRow("profinetFrame", "QFrame", "twSettings", QRect(20, 660, 251, 81), Size::Free, QStringLiteral(""));
-    addWidgetRow("btnSetConfig", "QPushButton", "twSettings", QRect(280, 690, 180, 40), Size::Fixed, QStringLiteral("SET THIS CONFIGURATION"));
-    addWidgetRow("lbModbusHeader", "QLabel", "modbusFrame", QRect(3, 8, 180, 16), Size::Fixed, QStringLiteral("MODBUS TCP, RTU"));
-    addWidgetRow("lbModbusWordOrder", "QLabel", "modbusFrame", QRect(3, 30, 180, 15), Size::Fixed, QStringLiteral("Word Order (Modbus only)"));
-    addWidgetRow("lbModbusByteOrder", "QLabel", "modbusFrame", QRect(220, 30, 180, 15), Size::Fixed, QStringLiteral("Byte Order (Modbus only)"));
-    addWidgetRow("layoutWidget3", "QWidget", "modbusFrame", QRect(3, 51, 118, 50), Size::Free, QStringLiteral(""));
-    addWidgetRow("layoutWidget4", "QWidget", "modbusFrame", QRect(220, 51, 118, 50), Size::Free, QStringLiteral(""));
-    addWidgetRow("lbSerialHeader", "QLabel", "serialFrame", QRect(3, 0, 201, 16), Size::Fixed, QStringLiteral("SERIAL (Modbus RTU, PROFIbus)"));
-    addWidgetRow("lbSerialSlaveID", "QLabel", "serialFrame", QRect(3, 20, 95, 31), Size::Fixed, QStringLiteral("<html><head/><body><p>Modbus Slave ID<br/>PROFIbus Address</p></body></html>"));
-    addWidgetRow("lbSerialBaudRate", "QLabel", "serialFrame", QRect(120, 30, 95, 16), Size::Fixed, QStringLiteral("Baud Rate"));
-    addWidgetRow("lbSerialInterface", "QLabel", "serialFrame", QRect(235, 30, 95, 16), Size::Fixed, QStringLiteral("Interface"));
-    addWidgetRow("leSlaveId", "QLineEdit", "serialFrame", QRect(3, 50, 95, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("cbBaudRate", "QComboBox", "serialFrame", QRect(120, 50, 95, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("cbInterface", "QComboBox", "serialFrame", QRect(235, 50, 95, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("lbSerialParity", "QLabel", "serialFrame", QRect(3, 80, 95, 16), Size::Fixed, QStringLiteral("Parity"));
-    addWidgetRow("lbSerialDataBits", "QLabel", "serialFrame", QRect(120, 80, 95, 16), Size::Fixed, QStringLiteral("Data Bits"));
-    addWidgetRow("lbSerialStopBits", "QLabel", "serialFrame", QRect(235, 80, 95, 16), Size::Fixed, QStringLiteral("Stop Bits"));
-    addWidgetRow("cbParity", "QComboBox", "serialFrame", QRect(3, 100, 95, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("cbDataBits", "QComboBox", "serialFrame", QRect(120, 100, 95, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("cbStopBits", "QComboBox", "serialFrame", QRect(235, 100, 95, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("lbProfinetHeader", "QLabel", "profinetFrame", QRect(3, 0, 61, 21), Size::Fixed, QStringLiteral("PROFInet"));
-    addWidgetRow("lbProfinetStationName", "QLabel", "profinetFrame", QRect(3, 20, 71, 16), Size::Fixed, QStringLiteral("Station Name"));
-    addWidgetRow("leProfinetStationName", "QLineEdit", "profinetFrame", QRect(2, 46, 240, 23), Size::Fixed, QStringLiteral(""));
-    addWidgetRow("rbModbus", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed, QStringLiteral("Modbus TCP"));
-    addWidgetRow("rbModbusRtu", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed, QStringLiteral("Modbus RTU"));
-    addWidgetRow("rbEnip", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed, QStringLiteral("Ethernet/IP"));
-    addWidgetRow("rbProfibus", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed, QStringLiteral("PROFIbus"));
-    addWidgetRow("rbProfinet", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed, QStringLiteral("PROFInet"));
-    addWidgetRow("rbOneSensor", "QRadioButton", "layoutWidget2", QRect(-1, -1, 80, 17), Size::Fixed, QStringLiteral("One Sensor"));
-    addWidgetRow("rbTwoSensors", "QRadioButton", "layoutWidget2", QRect(-1, -1, 84, 17), Size::Fixed, QStringLiteral("Two Sensors"));
-    addWidgetRow("rbSSHDisable", "QRadioButton", "layoutWidget_3", QRect(-1, -1, 80, 17), Size::Fixed, QStringLiteral("Disable"));
-    addWidgetRow("rbSSHEnable", "QRadioButton", "layoutWidget_3", QRect(-1, -1, 84, 17), Size::Fixed, QStringLiteral("Enable"));
-    addWidgetRow("rbSensorBYes_1", "QRadioButton", "layoutWidget", QRect(-1, -1, 84, 17), Size::Fixed, QStringLiteral("Yes"));
-    addWidgetRow("rbSensorBNo_1", "QRadioButton", "layoutWidget", QRect(-1, -1, 84, 17), Size::Fixed, QStringLiteral("No"));
-    addWidgetRow("rbSensorBYes_2", "QRadioButton", "layoutWidget_2", QRect(-1, -1, 84, 17), Size::Fixed, QStringLiteral("Yes"));
-    addWidgetRow("rbSensorBNo_2", "QRadioButton", "layoutWidget_2", QRect(-1, -1, 84, 17), Size::Fixed, QStringLiteral("No"));
-    addWidgetRow("rbWordOrder_2", "QRadioButton", "layoutWidget3", QRect(-1, -1, 116, 17), Size::Fixed, QStringLiteral("High Word First"));
-    addWidgetRow("rbWordOrder_1", "QRadioButton", "layoutWidget3", QRect(-1, -1, 116, 17), Size::Fixed, QStringLiteral("Low Word First"));
-    addWidgetRow("rbByteOrder_2", "QRadioButton", "layoutWidget4", QRect(-1, -1, 116, 17), Size::Fixed, QStringLiteral("High Byte First"));
-    addWidgetRow("rbByteOrder_1", "QRadioButton", "layoutWidget4", QRect(-1, -1, 116, 17), Size::Fixed, QStringLiteral("Low Byte First"));
+    addWidgetRow("twSettings", "QFrame", "centralWidget", QRect(10, 60, 471, 741), Size::Fixed,
+                 QString());
+    addWidgetRow("lbCurrentLan1Ip", "QLabel", "centralWidget", QRect(30, 10, 181, 16), Size::Max,
+                 QStringLiteral("Converter LAN1 IP Address"));
+    addWidgetRow("leCurrentLan1Ip", "QLineEdit", "centralWidget", QRect(30, 30, 180, 23),
+                 Size::Free, QStringLiteral(""));
+    addWidgetRow("btnConnect", "QPushButton", "centralWidget", QRect(220, 10, 80, 45), Size::Free,
+                 QStringLiteral("Connect"));
+    addWidgetRow("lbStatus", "QLabel", "centralWidget", QRect(310, 15, 160, 16), Size::Max,
+                 QStringLiteral("Disconnected"));
+    addWidgetRow("lbStatus_ConvFactRes", "QLabel", "centralWidget", QRect(310, 35, 160, 16),
+                 Size::Max, QStringLiteral("-"));
+    addWidgetRow("btnUpdate", "QPushButton", "centralWidget", QRect(490, 10, 141, 23), Size::Max,
+                 QStringLiteral("Software update"));
+    addWidgetRow("pbUpdate", "QProgressBar", "centralWidget", QRect(640, 12, 141, 20), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("btnUpdate_ConvFactRes", "QPushButton", "centralWidget", QRect(490, 40, 141, 23),
+                 Size::Max, QStringLiteral("Factory reset tool update"));
+    addWidgetRow("lbModbusTraceStatus", "QLabel", "centralWidget", QRect(652, 60, 301, 16),
+                 Size::Free, QStringLiteral("Trace Modbus Register Values: Stopped"));
+    addWidgetRow("btnGetRegisterValues", "QPushButton", "centralWidget", QRect(490, 80, 150, 23),
+                 Size::Max, QStringLiteral("Get Modbus Register Values"));
+    addWidgetRow("btnTraceRegisterValuesStart", "QPushButton", "centralWidget",
+                 QRect(650, 80, 150, 23), Size::Max, QStringLiteral("Start"));
+    addWidgetRow("btnTraceRegisterValuesStop", "QPushButton", "centralWidget",
+                 QRect(810, 80, 150, 23), Size::Max, QStringLiteral("Stop"));
+    addWidgetRow("twRegisters", "QTableWidget", "centralWidget", QRect(490, 110, 471, 691),
+                 Size::Fixed, QStringLiteral(""));
+    addWidgetRow("lbMode", "QLabel", "twSettings", QRect(20, 10, 180, 16), Size::Max,
+                 QStringLiteral("Mode"));
+    addWidgetRow("layoutWidget1", "QWidget", "twSettings", QRect(20, 30, 443, 23), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("lbNumOfSensors", "QLabel", "twSettings", QRect(20, 65, 180, 16), Size::Max,
+                 QStringLiteral("Number Of Sensors Connected"));
+    addWidgetRow("lbSSHEnable", "QLabel", "twSettings", QRect(240, 65, 180, 16), Size::Max,
+                 QStringLiteral("SSH protocol"));
+    addWidgetRow("layoutWidget2", "QWidget", "twSettings", QRect(20, 90, 173, 19), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("layoutWidget_3", "QWidget", "twSettings", QRect(240, 90, 173, 19), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("lbRefIp_1", "QLabel", "twSettings", QRect(20, 120, 180, 15), Size::Max,
+                 QStringLiteral("Refractometer 1 IP Address"));
+    addWidgetRow("lbSensorB_1", "QLabel", "twSettings", QRect(240, 120, 180, 15), Size::Free,
+                 QStringLiteral("Refractometer 1 Is Sensor \"B\""));
+    addWidgetRow("leRefIp_1", "QLineEdit", "twSettings", QRect(20, 141, 180, 23), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("layoutWidget", "QWidget", "twSettings", QRect(240, 141, 177, 23), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("lbRefIp_2", "QLabel", "twSettings", QRect(20, 169, 180, 15), Size::Free,
+                 QStringLiteral("Refractometer 2 IP Address"));
+    addWidgetRow("lbSensorB_2", "QLabel", "twSettings", QRect(240, 169, 180, 15), Size::Free,
+                 QStringLiteral("Refractometer 2 Is Sensor \"B\""));
+    addWidgetRow("leRefIp_2", "QLineEdit", "twSettings", QRect(20, 190, 180, 23), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("layoutWidget_2", "QWidget", "twSettings", QRect(240, 190, 177, 23), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("lbLan1Header", "QLabel", "twSettings", QRect(23, 219, 221, 31), Size::Fixed,
+                 QStringLiteral("<html><head/><body><p>Converter LAN1 Configuration<br/>(Modbus "
+                                "TCP / ENIP / PROFInet)</p></body></html>"));
+    addWidgetRow("lbLan2Header", "QLabel", "twSettings", QRect(240, 219, 221, 31), Size::Fixed,
+                 QStringLiteral("<html><head/><body><p>Converter LAN2 "
+                                "Configuration<br/>(Refractometer(s))</p></body></html>"));
+    addWidgetRow("lbLan1IP", "QLabel", "twSettings", QRect(23, 251, 180, 16), Size::Fixed,
+                 QStringLiteral("IP Address"));
+    addWidgetRow("lbLan2IP", "QLabel", "twSettings", QRect(240, 250, 180, 16), Size::Fixed,
+                 QStringLiteral("IP Address"));
+    addWidgetRow("leLan1IP", "QLineEdit", "twSettings", QRect(23, 271, 180, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("leLan2IP", "QLineEdit", "twSettings", QRect(240, 271, 180, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("lbLan1Netmask", "QLabel", "twSettings", QRect(23, 300, 180, 16), Size::Fixed,
+                 QStringLiteral("Netmask"));
+    addWidgetRow("lbLan2Netmask", "QLabel", "twSettings", QRect(240, 300, 180, 16), Size::Fixed,
+                 QStringLiteral("Netmask"));
+    addWidgetRow("leLan1Netmask", "QLineEdit", "twSettings", QRect(23, 321, 180, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("leLan2Netmask", "QLineEdit", "twSettings", QRect(240, 321, 180, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("lbLan1Gateway", "QLabel", "twSettings", QRect(23, 350, 180, 16), Size::Fixed,
+                 QStringLiteral("Gateway"));
+    addWidgetRow("lbLan2Gateway", "QLabel", "twSettings", QRect(240, 350, 180, 16), Size::Fixed,
+                 QStringLiteral("Gateway"));
+    addWidgetRow("leLan1Gateway", "QLineEdit", "twSettings", QRect(23, 371, 180, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("leLan2Gateway", "QLineEdit", "twSettings", QRect(240, 371, 180, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("modbusFrame", "QFrame", "twSettings", QRect(20, 410, 441, 101), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("serialFrame", "QFrame", "twSettings", QRect(20, 520, 441, 131), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("lbSetConfigResponse", "QLabel", "twSettings", QRect(281, 655, 181, 31),
+                 Size::Free, QStringLiteral(""));
+    addWidgetRow("profinetFrame", "QFrame", "twSettings", QRect(20, 660, 251, 81), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("btnSetConfig", "QPushButton", "twSettings", QRect(280, 690, 180, 40), Size::Fixed,
+                 QStringLiteral("SET THIS CONFIGURATION"));
+    addWidgetRow("lbModbusHeader", "QLabel", "modbusFrame", QRect(3, 8, 180, 16), Size::Fixed,
+                 QStringLiteral("MODBUS TCP, RTU"));
+    addWidgetRow("lbModbusWordOrder", "QLabel", "modbusFrame", QRect(3, 30, 180, 15), Size::Fixed,
+                 QStringLiteral("Word Order (Modbus only)"));
+    addWidgetRow("lbModbusByteOrder", "QLabel", "modbusFrame", QRect(220, 30, 180, 15), Size::Fixed,
+                 QStringLiteral("Byte Order (Modbus only)"));
+    addWidgetRow("layoutWidget3", "QWidget", "modbusFrame", QRect(3, 51, 118, 50), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("layoutWidget4", "QWidget", "modbusFrame", QRect(220, 51, 118, 50), Size::Free,
+                 QStringLiteral(""));
+    addWidgetRow("lbSerialHeader", "QLabel", "serialFrame", QRect(3, 0, 201, 16), Size::Fixed,
+                 QStringLiteral("SERIAL (Modbus RTU, PROFIbus)"));
+    addWidgetRow(
+        "lbSerialSlaveID", "QLabel", "serialFrame", QRect(3, 20, 95, 31), Size::Fixed,
+        QStringLiteral(
+            "<html><head/><body><p>Modbus Slave ID<br/>PROFIbus Address</p></body></html>"));
+    addWidgetRow("lbSerialBaudRate", "QLabel", "serialFrame", QRect(120, 30, 95, 16), Size::Fixed,
+                 QStringLiteral("Baud Rate"));
+    addWidgetRow("lbSerialInterface", "QLabel", "serialFrame", QRect(235, 30, 95, 16), Size::Fixed,
+                 QStringLiteral("Interface"));
+    addWidgetRow("leSlaveId", "QLineEdit", "serialFrame", QRect(3, 50, 95, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("cbBaudRate", "QComboBox", "serialFrame", QRect(120, 50, 95, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("cbInterface", "QComboBox", "serialFrame", QRect(235, 50, 95, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("lbSerialParity", "QLabel", "serialFrame", QRect(3, 80, 95, 16), Size::Fixed,
+                 QStringLiteral("Parity"));
+    addWidgetRow("lbSerialDataBits", "QLabel", "serialFrame", QRect(120, 80, 95, 16), Size::Fixed,
+                 QStringLiteral("Data Bits"));
+    addWidgetRow("lbSerialStopBits", "QLabel", "serialFrame", QRect(235, 80, 95, 16), Size::Fixed,
+                 QStringLiteral("Stop Bits"));
+    addWidgetRow("cbParity", "QComboBox", "serialFrame", QRect(3, 100, 95, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("cbDataBits", "QComboBox", "serialFrame", QRect(120, 100, 95, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("cbStopBits", "QComboBox", "serialFrame", QRect(235, 100, 95, 23), Size::Fixed,
+                 QStringLiteral(""));
+    addWidgetRow("lbProfinetHeader", "QLabel", "profinetFrame", QRect(3, 0, 61, 21), Size::Fixed,
+                 QStringLiteral("PROFInet"));
+    addWidgetRow("lbProfinetStationName", "QLabel", "profinetFrame", QRect(3, 20, 71, 16),
+                 Size::Fixed, QStringLiteral("Station Name"));
+    addWidgetRow("leProfinetStationName", "QLineEdit", "profinetFrame", QRect(2, 46, 240, 23),
+                 Size::Fixed, QStringLiteral(""));
+    addWidgetRow("rbModbus", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed,
+                 QStringLiteral("Modbus TCP"));
+    addWidgetRow("rbModbusRtu", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed,
+                 QStringLiteral("Modbus RTU"));
+    addWidgetRow("rbEnip", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed,
+                 QStringLiteral("Ethernet/IP"));
+    addWidgetRow("rbProfibus", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed,
+                 QStringLiteral("PROFIbus"));
+    addWidgetRow("rbProfinet", "QRadioButton", "layoutWidget1", QRect(-1, -1, 82, 17), Size::Fixed,
+                 QStringLiteral("PROFInet"));
+    addWidgetRow("rbOneSensor", "QRadioButton", "layoutWidget2", QRect(-1, -1, 80, 17), Size::Fixed,
+                 QStringLiteral("One Sensor"));
+    addWidgetRow("rbTwoSensors", "QRadioButton", "layoutWidget2", QRect(-1, -1, 84, 17),
+                 Size::Fixed, QStringLiteral("Two Sensors"));
+    addWidgetRow("rbSSHDisable", "QRadioButton", "layoutWidget_3", QRect(-1, -1, 80, 17),
+                 Size::Fixed, QStringLiteral("Disable"));
+    addWidgetRow("rbSSHEnable", "QRadioButton", "layoutWidget_3", QRect(-1, -1, 84, 17),
+                 Size::Fixed, QStringLiteral("Enable"));
+    addWidgetRow("rbSensorBYes_1", "QRadioButton", "layoutWidget", QRect(-1, -1, 84, 17),
+                 Size::Fixed, QStringLiteral("Yes"));
+    addWidgetRow("rbSensorBNo_1", "QRadioButton", "layoutWidget", QRect(-1, -1, 84, 17),
+                 Size::Fixed, QStringLiteral("No"));
+    addWidgetRow("rbSensorBYes_2", "QRadioButton", "layoutWidget_2", QRect(-1, -1, 84, 17),
+                 Size::Fixed, QStringLiteral("Yes"));
+    addWidgetRow("rbSensorBNo_2", "QRadioButton", "layoutWidget_2", QRect(-1, -1, 84, 17),
+                 Size::Fixed, QStringLiteral("No"));
+    addWidgetRow("rbWordOrder_2", "QRadioButton", "layoutWidget3", QRect(-1, -1, 116, 17),
+                 Size::Fixed, QStringLiteral("High Word First"));
+    addWidgetRow("rbWordOrder_1", "QRadioButton", "layoutWidget3", QRect(-1, -1, 116, 17),
+                 Size::Fixed, QStringLiteral("Low Word First"));
+    addWidgetRow("rbByteOrder_2", "QRadioButton", "layoutWidget4", QRect(-1, -1, 116, 17),
+                 Size::Fixed, QStringLiteral("High Byte First"));
+    addWidgetRow("rbByteOrder_1", "QRadioButton", "layoutWidget4", QRect(-1, -1, 116, 17),
+                 Size::Fixed, QStringLiteral("Low Byte First"));
 }
 
 void tst_Form::widget()
@@ -230,7 +449,8 @@ void tst_Form::widget()
     static const QStringList policyNotSet = {"lbNumOfSensors", "lbSSHEnable", "lbSetConfigResponse",
                                              "profinetFrame"};
     const bool defaultPolicy = policyNotSet.contains(name) || name.startsWith("layoutWidget");
-    const QSizePolicy::Policy expected = defaultPolicy ? QSizePolicy::Preferred : QSizePolicy::Fixed;
+    const QSizePolicy::Policy expected =
+        defaultPolicy ? QSizePolicy::Preferred : QSizePolicy::Fixed;
     QCOMPARE(widget->sizePolicy().horizontalPolicy(), expected);
     QCOMPARE(widget->sizePolicy().verticalPolicy(), expected);
 }
@@ -251,24 +471,165 @@ void tst_Form::tooltip_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("leLan1IP") << "leLan1IP" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the Converter LAN1 will be set to this value.<br/><br/>This port communicate over Modbus TCP, EthernetIP<br/>and PROFInet. The Quorvel also connects on this port.<br/><br/>Restricted values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- 224.0.0.0 - 255.255.255.255</span></p><p><span style=\" font-size:11px; font-weight:600;\">WARNING: <br/></span><span style=\" font-size:11px;\">Make sure that the IP, Netmask and Gatway values are consistent.<br/>Setting LAN1 IP, Netmask and Gatway values incorrectly may cause <br/>that the Converter isn't reachable anymore!</span></p></body></html>");
-    QTest::newRow("leLan1Netmask") << "leLan1Netmask" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Netmask of the Converter LAN1 will be set to this value.<br/><br/>This port communicate over Modbus TCP, EthernetIP<br/>and PROFInet. The Quorvel also connects on this port.<br/><br/>Valid values:<br/><br/>255.255.255.255 | 255.255.255.254 | 255.255.255.252<br/>255.255.255.248 | 255.255.255.240 | 255.255.255.224<br/>255.255.255.192 | 255.255.255.128 | 255.255.255.000<br/>255.255.254.000 | 255.255.252.000 | 255.255.248.000<br/>255.255.240.000 | 255.255.224.000 | 255.255.192.000<br/>255.255.128.000 | 255.255.000.000 | 255.254.000.000<br/>255.252.000.000 | 255.248.000.000 | 255.240.000.000<br/>255.224.000.000 | 255.192.000.000 | 255.128.000.000<br/>255.000.000.000 | 254.000.000.000 | 252.000.000.000<br/>248.000.000.000 | 240.000.000.000 | 224.000.000.000<br/>192.000.000.000 | 128.000.000.000 | 000.000.000.000</span></p><p><span style=\" font-size:11px; font-weight:600;\">WARNING: <br/></span><span style=\" font-size:11px;\">Make sure that the IP, Netmask and Gatway values are consistent.<br/>Setting LAN1 IP, Netmask and Gatway values incorrectly may cause <br/>that the Converter isn't reachable anymore!</span></p></body></html>");
-    QTest::newRow("leLan1Gateway") << "leLan1Gateway" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Standard Gateway of the Converter LAN1 will be set to this value.<br/><br/>This port communicate over Modbus TCP, EthernetIP<br/>and PROFInet. The Quorvel also connects on this port.<br/><br/>Restricted values: see LAN1 IP.<br/><br/>Standard Gatway has to be reachable with the LAN1 IP &amp; Netmask combination.</span></p><p><span style=\" font-size:11px; font-weight:600;\">WARNING: <br/></span><span style=\" font-size:11px;\">Make sure that the IP, Netmask and Gatway values are consistent.<br/>Setting LAN1 IP, Netmask and Gatway values incorrectly may cause <br/>that the Converter isn't reachable anymore!</span></p></body></html>");
-    QTest::newRow("leLan2Netmask") << "leLan2Netmask" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Netmask of the Converter LAN2 will be set to this value.<br/><br/>This port communicates with the Refractomer(s).<br/><br/>Valid values:<br/><br/>255.255.255.255 | 255.255.255.254 | 255.255.255.252<br/>255.255.255.248 | 255.255.255.240 | 255.255.255.224<br/>255.255.255.192 | 255.255.255.128 | 255.255.255.000<br/>255.255.254.000 | 255.255.252.000 | 255.255.248.000<br/>255.255.240.000 | 255.255.224.000 | 255.255.192.000<br/>255.255.128.000 | 255.255.000.000 | 255.254.000.000<br/>255.252.000.000 | 255.248.000.000 | 255.240.000.000<br/>255.224.000.000 | 255.192.000.000 | 255.128.000.000<br/>255.000.000.000 | 254.000.000.000 | 252.000.000.000<br/>248.000.000.000 | 240.000.000.000 | 224.000.000.000<br/>192.000.000.000 | 128.000.000.000 | 000.000.000.000</span></p></body></html>");
-    QTest::newRow("leLan2Gateway") << "leLan2Gateway" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Standard Gateway of the Converter LAN2 will be set to this value.<br/><br/>This port communicate with the Refractometer(s).<br/><br/>Restricted values: see LAN2 IP.<br/><br/>Standard Gatway has to be reachable with the LAN2 IP &amp; Netmask combination.</span></p></body></html>");
-    QTest::newRow("leLan2IP") << "leLan2IP" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the Converter LAN2 will be set to this value.</span></p><p><span style=\" font-size:11px;\">This port communicates with the Refractomer(s).<br/><br/>Restricted values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- 224.0.0.0 - 255.255.255.255</span></p></body></html>");
-    QTest::newRow("btnSetConfig") << "btnSetConfig" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Set this configuation on the Converter.<br/><br/>The Converter restarts during the process. You can reconnect to the Converter as soon as the LED 'User' lights on.</span></p></body></html>");
-    QTest::newRow("leRefIp_1") << "leRefIp_1" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the first Refractometer.<br/>Has to be reachable with the LAN2 IP &amp; Netmask combination!<br/><br/>Cannot be the same as Refractometer 2 IP Address, <br/>except if one of them is Sensor &quot;B&quot;.<br/><br/>Restricted values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- 224.0.0.0 - 255.255.255.255</span></p></body></html>");
-    QTest::newRow("rbSensorBYes_1") << "rbSensorBYes_1" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select only if the first Refractometer is a Tamrix connected to a Brevik as sensorB</span></p></body></html>");
-    QTest::newRow("leRefIp_2") << "leRefIp_2" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the second Refractometer.<br/>(</span><span style=\" font-size:11px; font-style:italic;\">applies only if number of connected sensors is two</span><span style=\" font-size:11px;\">)<br/>Has to be reachable with the LAN2 IP &amp; Netmask combination!<br/><br/>Cannot be the same as Refractometer 1 IP Address, <br/>except if one of them is Sensor &quot;B&quot;.<br/><br/>Restricted values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- 224.0.0.0 - 255.255.255.255</span></p></body></html>");
-    QTest::newRow("rbSensorBYes_2") << "rbSensorBYes_2" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select only if the second Refractometer is a Tamrix connected to a Brevik as sensorB</span></p></body></html>");
-    QTest::newRow("rbOneSensor") << "rbOneSensor" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select if only one Refractometer is connected</span></p></body></html>");
-    QTest::newRow("rbTwoSensors") << "rbTwoSensors" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select if two Refractometers are connected</span></p></body></html>");
-    QTest::newRow("leSlaveId") << "leSlaveId" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Slave ID or PROFIbus address value used only in Modbus RTU or PROFIbus.<br/><br/>Valid values for Modbus RTU: 1-255.<br/>Valid values for PROFIbus: 1-125.</span></p></body></html>");
-    QTest::newRow("leProfinetStationName") << "leProfinetStationName" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Station Name naming rules:</span></p><p><span style=\" font-size:11px;\">- 1 or more labels, separated by '.' character<br/>- Total length is 1 to 240 characters<br/>- Label length is 1 to 63 characters<br/>- Labels consist of 'a-z' , '0-9' and '-' characters<br/>- Labels do not start with '-' character<br/>- Labels do not end with '-' character<br/>- Labels do not use multiple concatenated '-' characters<br/>- The first label does not have the form 'port-xyz' with x, y, z = 0...9<br/>- Station-names do not have the form 'a.b.c.d' with a, b, c, d = 0...999<br/><br/>- </span><span style=\" font-size:11px; font-style:italic;\">Special case: empty (total length is 0, default)</span><span style=\" font-size:11px;\"><br/><br/>example: 'refractometer-1.machine-1.plant-1'</span></p></body></html>");
-    QTest::newRow("leCurrentLan1Ip") << "leCurrentLan1Ip" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the Converter LAN1</span></p></body></html>");
-    QTest::newRow("btnUpdate") << "btnUpdate" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Please select the proper executable named 'Converter'.<br/><br/>The Converter restarts during the process. You can reconnect to the Converter as soon as the LED 'User' lights on.</span></p></body></html>");
-    QTest::newRow("btnUpdate_ConvFactRes") << "btnUpdate_ConvFactRes" << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Please select the proper executable named 'ConvFactRes'.<br/><br/>The Converter restarts during the process. You can reconnect to the Converter as soon as the LED 'User' lights on.</span></p></body></html>");
+    QTest::newRow("leLan1IP")
+        << "leLan1IP"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the Converter "
+               "LAN1 will be set to this value.<br/><br/>This port communicate over Modbus TCP, "
+               "EthernetIP<br/>and PROFInet. The Quorvel also connects on this "
+               "port.<br/><br/>Restricted values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- "
+               "127.0.0.0 - 127.255.255.255<br/>- 224.0.0.0 - 255.255.255.255</span></p><p><span "
+               "style=\" font-size:11px; font-weight:600;\">WARNING: <br/></span><span style=\" "
+               "font-size:11px;\">Make sure that the IP, Netmask and Gatway values are "
+               "consistent.<br/>Setting LAN1 IP, Netmask and Gatway values incorrectly may cause "
+               "<br/>that the Converter isn't reachable anymore!</span></p></body></html>");
+    QTest::newRow("leLan1Netmask")
+        << "leLan1Netmask"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">Netmask of the Converter "
+               "LAN1 will be set to this value.<br/><br/>This port communicate over Modbus TCP, "
+               "EthernetIP<br/>and PROFInet. The Quorvel also connects on this "
+               "port.<br/><br/>Valid values:<br/><br/>255.255.255.255 | 255.255.255.254 | "
+               "255.255.255.252<br/>255.255.255.248 | 255.255.255.240 | "
+               "255.255.255.224<br/>255.255.255.192 | 255.255.255.128 | "
+               "255.255.255.000<br/>255.255.254.000 | 255.255.252.000 | "
+               "255.255.248.000<br/>255.255.240.000 | 255.255.224.000 | "
+               "255.255.192.000<br/>255.255.128.000 | 255.255.000.000 | "
+               "255.254.000.000<br/>255.252.000.000 | 255.248.000.000 | "
+               "255.240.000.000<br/>255.224.000.000 | 255.192.000.000 | "
+               "255.128.000.000<br/>255.000.000.000 | 254.000.000.000 | "
+               "252.000.000.000<br/>248.000.000.000 | 240.000.000.000 | "
+               "224.000.000.000<br/>192.000.000.000 | 128.000.000.000 | "
+               "000.000.000.000</span></p><p><span style=\" font-size:11px; "
+               "font-weight:600;\">WARNING: <br/></span><span style=\" font-size:11px;\">Make sure "
+               "that the IP, Netmask and Gatway values are consistent.<br/>Setting LAN1 IP, "
+               "Netmask and Gatway values incorrectly may cause <br/>that the Converter isn't "
+               "reachable anymore!</span></p></body></html>");
+    QTest::newRow("leLan1Gateway")
+        << "leLan1Gateway"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">Standard Gateway of the "
+               "Converter LAN1 will be set to this value.<br/><br/>This port communicate over "
+               "Modbus TCP, EthernetIP<br/>and PROFInet. The Quorvel also connects on this "
+               "port.<br/><br/>Restricted values: see LAN1 IP.<br/><br/>Standard Gatway has to be "
+               "reachable with the LAN1 IP &amp; Netmask combination.</span></p><p><span style=\" "
+               "font-size:11px; font-weight:600;\">WARNING: <br/></span><span style=\" "
+               "font-size:11px;\">Make sure that the IP, Netmask and Gatway values are "
+               "consistent.<br/>Setting LAN1 IP, Netmask and Gatway values incorrectly may cause "
+               "<br/>that the Converter isn't reachable anymore!</span></p></body></html>");
+    QTest::newRow("leLan2Netmask")
+        << "leLan2Netmask"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">Netmask of the Converter "
+               "LAN2 will be set to this value.<br/><br/>This port communicates with the "
+               "Refractomer(s).<br/><br/>Valid values:<br/><br/>255.255.255.255 | 255.255.255.254 "
+               "| 255.255.255.252<br/>255.255.255.248 | 255.255.255.240 | "
+               "255.255.255.224<br/>255.255.255.192 | 255.255.255.128 | "
+               "255.255.255.000<br/>255.255.254.000 | 255.255.252.000 | "
+               "255.255.248.000<br/>255.255.240.000 | 255.255.224.000 | "
+               "255.255.192.000<br/>255.255.128.000 | 255.255.000.000 | "
+               "255.254.000.000<br/>255.252.000.000 | 255.248.000.000 | "
+               "255.240.000.000<br/>255.224.000.000 | 255.192.000.000 | "
+               "255.128.000.000<br/>255.000.000.000 | 254.000.000.000 | "
+               "252.000.000.000<br/>248.000.000.000 | 240.000.000.000 | "
+               "224.000.000.000<br/>192.000.000.000 | 128.000.000.000 | "
+               "000.000.000.000</span></p></body></html>");
+    QTest::newRow("leLan2Gateway")
+        << "leLan2Gateway"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Standard Gateway "
+                          "of the Converter LAN2 will be set to this value.<br/><br/>This port "
+                          "communicate with the Refractometer(s).<br/><br/>Restricted values: see "
+                          "LAN2 IP.<br/><br/>Standard Gatway has to be reachable with the LAN2 IP "
+                          "&amp; Netmask combination.</span></p></body></html>");
+    QTest::newRow("leLan2IP")
+        << "leLan2IP"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the Converter "
+               "LAN2 will be set to this value.</span></p><p><span style=\" font-size:11px;\">This "
+               "port communicates with the Refractomer(s).<br/><br/>Restricted values:<br/><br/>- "
+               "0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- 224.0.0.0 - "
+               "255.255.255.255</span></p></body></html>");
+    QTest::newRow("btnSetConfig")
+        << "btnSetConfig"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Set this "
+                          "configuation on the Converter.<br/><br/>The Converter restarts during "
+                          "the process. You can reconnect to the Converter as soon as the LED "
+                          "'User' lights on.</span></p></body></html>");
+    QTest::newRow("leRefIp_1")
+        << "leRefIp_1"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the first "
+               "Refractometer.<br/>Has to be reachable with the LAN2 IP &amp; Netmask "
+               "combination!<br/><br/>Cannot be the same as Refractometer 2 IP Address, "
+               "<br/>except if one of them is Sensor &quot;B&quot;.<br/><br/>Restricted "
+               "values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- "
+               "224.0.0.0 - 255.255.255.255</span></p></body></html>");
+    QTest::newRow("rbSensorBYes_1")
+        << "rbSensorBYes_1"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select only if "
+                          "the first Refractometer is a Tamrix connected to a Brevik as "
+                          "sensorB</span></p></body></html>");
+    QTest::newRow("leRefIp_2")
+        << "leRefIp_2"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">IP Address of the second "
+               "Refractometer.<br/>(</span><span style=\" font-size:11px; "
+               "font-style:italic;\">applies only if number of connected sensors is "
+               "two</span><span style=\" font-size:11px;\">)<br/>Has to be reachable with the LAN2 "
+               "IP &amp; Netmask combination!<br/><br/>Cannot be the same as Refractometer 1 IP "
+               "Address, <br/>except if one of them is Sensor &quot;B&quot;.<br/><br/>Restricted "
+               "values:<br/><br/>- 0.0.0.0 - 0.255.255.255<br/>- 127.0.0.0 - 127.255.255.255<br/>- "
+               "224.0.0.0 - 255.255.255.255</span></p></body></html>");
+    QTest::newRow("rbSensorBYes_2")
+        << "rbSensorBYes_2"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select only if "
+                          "the second Refractometer is a Tamrix connected to a Brevik as "
+                          "sensorB</span></p></body></html>");
+    QTest::newRow("rbOneSensor")
+        << "rbOneSensor"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select if only "
+                          "one Refractometer is connected</span></p></body></html>");
+    QTest::newRow("rbTwoSensors")
+        << "rbTwoSensors"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Select if two "
+                          "Refractometers are connected</span></p></body></html>");
+    QTest::newRow("leSlaveId")
+        << "leSlaveId"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">Slave ID or PROFIbus "
+               "address value used only in Modbus RTU or PROFIbus.<br/><br/>Valid values for "
+               "Modbus RTU: 1-255.<br/>Valid values for PROFIbus: 1-125.</span></p></body></html>");
+    QTest::newRow("leProfinetStationName")
+        << "leProfinetStationName"
+        << QStringLiteral(
+               "<html><head/><body><p><span style=\" font-size:11px;\">Station Name naming "
+               "rules:</span></p><p><span style=\" font-size:11px;\">- 1 or more labels, separated "
+               "by '.' character<br/>- Total length is 1 to 240 characters<br/>- Label length is 1 "
+               "to 63 characters<br/>- Labels consist of 'a-z' , '0-9' and '-' characters<br/>- "
+               "Labels do not start with '-' character<br/>- Labels do not end with '-' "
+               "character<br/>- Labels do not use multiple concatenated '-' characters<br/>- The "
+               "first label does not have the form 'port-xyz' with x, y, z = 0...9<br/>- "
+               "Station-names do not have the form 'a.b.c.d' with a, b, c, d = 0...999<br/><br/>- "
+               "</span><span style=\" font-size:11px; font-style:italic;\">Special case: empty "
+               "(total length is 0, default)</span><span style=\" "
+               "font-size:11px;\"><br/><br/>example: "
+               "'refractometer-1.machine-1.plant-1'</span></p></body></html>");
+    QTest::newRow("leCurrentLan1Ip")
+        << "leCurrentLan1Ip"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">IP Address of "
+                          "the Converter LAN1</span></p></body></html>");
+    QTest::newRow("btnUpdate")
+        << "btnUpdate"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Please select "
+                          "the proper executable named 'Converter'.<br/><br/>The Converter "
+                          "restarts during the process. You can reconnect to the Converter as soon "
+                          "as the LED 'User' lights on.</span></p></body></html>");
+    QTest::newRow("btnUpdate_ConvFactRes")
+        << "btnUpdate_ConvFactRes"
+        << QStringLiteral("<html><head/><body><p><span style=\" font-size:11px;\">Please select "
+                          "the proper executable named 'ConvFactRes'.<br/><br/>The Converter "
+                          "restarts during the process. You can reconnect to the Converter as soon "
+                          "as the LED 'User' lights on.</span></p></body></html>");
 }
 
 void tst_Form::tooltip()
@@ -280,11 +641,12 @@ void tst_Form::tooltip()
 
 void tst_Form::onlyTheListedWidgetsHaveTooltips()
 {
-    const QStringList withTooltip = {
-        "leLan1IP", "leLan1Netmask", "leLan1Gateway", "leLan2Netmask", "leLan2Gateway", "leLan2IP",
-        "btnSetConfig", "leRefIp_1", "rbSensorBYes_1", "leRefIp_2", "rbSensorBYes_2", "rbOneSensor",
-        "rbTwoSensors", "leSlaveId", "leProfinetStationName", "leCurrentLan1Ip", "btnUpdate",
-        "btnUpdate_ConvFactRes"};
+    const QStringList withTooltip = {"leLan1IP",        "leLan1Netmask",  "leLan1Gateway",
+                                     "leLan2Netmask",   "leLan2Gateway",  "leLan2IP",
+                                     "btnSetConfig",    "leRefIp_1",      "rbSensorBYes_1",
+                                     "leRefIp_2",       "rbSensorBYes_2", "rbOneSensor",
+                                     "rbTwoSensors",    "leSlaveId",      "leProfinetStationName",
+                                     "leCurrentLan1Ip", "btnUpdate",      "btnUpdate_ConvFactRes"};
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (!widget->objectName().isEmpty() && !withTooltip.contains(widget->objectName()))
             QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
@@ -300,9 +662,9 @@ void tst_Form::comboItems_data()
     QTest::newRow("data bits") << "cbDataBits" << QStringList{"5", "6", "7", "8"};
     QTest::newRow("parity") << "cbParity" << QStringList{"None", "Odd", "Even", "Space", "Mark"};
     QTest::newRow("baud rate") << "cbBaudRate"
-                               << QStringList{"50",    "75",    "110",    "134",    "150",
-                                              "300",   "600",   "1200",   "1800",   "2400",
-                                              "4800",  "9600",  "19200",  "38400",  "57600",
+                               << QStringList{"50",     "75",     "110",    "134",   "150",
+                                              "300",    "600",    "1200",   "1800",  "2400",
+                                              "4800",   "9600",   "19200",  "38400", "57600",
                                               "115200", "230400", "460800", "921600"};
     QTest::newRow("stop bits") << "cbStopBits" << QStringList{"1", "2"};
 }
@@ -323,9 +685,9 @@ void tst_Form::maxLength_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("maxLength");
-    for (const char *name : {"leCurrentLan1Ip", "leRefIp_1", "leRefIp_2", "leLan1IP",
-                             "leLan1Netmask", "leLan1Gateway", "leLan2IP", "leLan2Netmask",
-                             "leLan2Gateway"})
+    for (const char *name :
+         {"leCurrentLan1Ip", "leRefIp_1", "leRefIp_2", "leLan1IP", "leLan1Netmask", "leLan1Gateway",
+          "leLan2IP", "leLan2Netmask", "leLan2Gateway"})
         QTest::newRow(name) << QString::fromLatin1(name) << 15;
     QTest::newRow("leSlaveId") << "leSlaveId" << 3;
     QTest::newRow("leProfinetStationName") << "leProfinetStationName" << 240;
@@ -357,19 +719,27 @@ void tst_Form::radioContainers_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<bool>("horizontal");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("mode") << "layoutWidget1" << "horizontalLayout_Mode" << true
-                          << QStringList{"rbModbus", "rbModbusRtu", "rbEnip", "rbProfibus", "rbProfinet"};
-    QTest::newRow("sensor count") << "layoutWidget2" << "horizontalLayout_NumOfSens" << true
+    QTest::newRow("mode") << "layoutWidget1"
+                          << "horizontalLayout_Mode" << true
+                          << QStringList{"rbModbus", "rbModbusRtu", "rbEnip", "rbProfibus",
+                                         "rbProfinet"};
+    QTest::newRow("sensor count") << "layoutWidget2"
+                                  << "horizontalLayout_NumOfSens" << true
                                   << QStringList{"rbOneSensor", "rbTwoSensors"};
-    QTest::newRow("ssh") << "layoutWidget_3" << "horizontalLayout_SSHEnable" << true
+    QTest::newRow("ssh") << "layoutWidget_3"
+                         << "horizontalLayout_SSHEnable" << true
                          << QStringList{"rbSSHDisable", "rbSSHEnable"};
-    QTest::newRow("sensor b 1") << "layoutWidget" << "horizontalLayout_SensorB_1" << true
+    QTest::newRow("sensor b 1") << "layoutWidget"
+                                << "horizontalLayout_SensorB_1" << true
                                 << QStringList{"rbSensorBYes_1", "rbSensorBNo_1"};
-    QTest::newRow("sensor b 2") << "layoutWidget_2" << "horizontalLayout_SensorB_2" << true
+    QTest::newRow("sensor b 2") << "layoutWidget_2"
+                                << "horizontalLayout_SensorB_2" << true
                                 << QStringList{"rbSensorBYes_2", "rbSensorBNo_2"};
-    QTest::newRow("word order") << "layoutWidget3" << "verticalLayout_ModbusWordOrder" << false
+    QTest::newRow("word order") << "layoutWidget3"
+                                << "verticalLayout_ModbusWordOrder" << false
                                 << QStringList{"rbWordOrder_2", "rbWordOrder_1"};
-    QTest::newRow("byte order") << "layoutWidget4" << "verticalLayout_ModbusByteOrder" << false
+    QTest::newRow("byte order") << "layoutWidget4"
+                                << "verticalLayout_ModbusByteOrder" << false
                                 << QStringList{"rbByteOrder_2", "rbByteOrder_1"};
 }
 
@@ -430,7 +800,8 @@ void tst_Form::labels_areRichTextExceptTheVerdict()
     QVERIFY(verdict->wordWrap());
     QCOMPARE(verdict->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     for (const char *name : {"lbCurrentLan1Ip", "lbStatus", "lbStatus_ConvFactRes"})
-        QCOMPARE(child<QLabel>(name)->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignBottom);
+        QCOMPARE(child<QLabel>(name)->alignment(),
+                 Qt::AlignLeading | Qt::AlignLeft | Qt::AlignBottom);
 }
 
 void tst_Form::staticProperties()

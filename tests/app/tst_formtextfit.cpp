@@ -45,16 +45,18 @@ std::optional<TextRoom> roomOf(QWidget *widget)
 {
     QStyle *style = widget->style();
     if (auto *label = qobject_cast<QLabel *>(widget)) {
-        const QSize room = label->contentsRect().size() - QSize(2 * label->margin(), 2 * label->margin());
+        const QSize room =
+            label->contentsRect().size() - QSize(2 * label->margin(), 2 * label->margin());
         return TextRoom{room, {label->text()}};
     }
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        const QStyle::SubElement contents = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
-                                            : qobject_cast<QCheckBox *>(button)  ? QStyle::SE_CheckBoxContents
-                                                                                 : QStyle::SE_PushButtonContents;
+        const QStyle::SubElement contents =
+            qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
+            : qobject_cast<QCheckBox *>(button)  ? QStyle::SE_CheckBoxContents
+                                                 : QStyle::SE_PushButtonContents;
         return TextRoom{style->subElementRect(contents, &option, button).size(), {button->text()}};
     }
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
@@ -64,7 +66,10 @@ std::optional<TextRoom> roomOf(QWidget *widget)
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
-        return TextRoom{style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).size(),
+        return TextRoom{style
+                            ->subControlRect(QStyle::CC_ComboBox, &option,
+                                             QStyle::SC_ComboBoxEditField, combo)
+                            .size(),
                         items};
     }
     return std::nullopt;
@@ -87,18 +92,18 @@ void tst_FormTextFit::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
-void tst_FormTextFit::cleanupTestCase()
-{
-    window.reset();
-}
+void tst_FormTextFit::cleanupTestCase() { window.reset(); }
 
 void tst_FormTextFit::windowIsOnTheScreen()
 {
     const QRect available = window->screen()->availableGeometry();
     QVERIFY2(available.contains(window->frameGeometry()),
              qPrintable(QStringLiteral("window %1 x %2 at scale %3, screen area %4 x %5")
-                            .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())
-                            .arg(window->devicePixelRatioF()).arg(available.width()).arg(available.height())));
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(window->devicePixelRatioF())
+                            .arg(available.width())
+                            .arg(available.height())));
 }
 
 void tst_FormTextFit::textFits_data()
@@ -123,8 +128,10 @@ void tst_FormTextFit::textFits()
         QVERIFY2(needed.width() <= room.room.width() && needed.height() <= room.room.height(),
                  qPrintable(QStringLiteral("\"%1\" in %2 needs %3 x %4, has %5 x %6")
                                 .arg(text, QFontInfo(widget->font()).family())
-                                .arg(needed.width()).arg(needed.height())
-                                .arg(room.room.width()).arg(room.room.height())));
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.room.width())
+                                .arg(room.room.height())));
     }
 }
 

@@ -1,13 +1,13 @@
 // The assistant's window as it starts: slot table, start state, fonts, and a
 // start-up that survives a busy command port.
-#include "tests/support/childwidget.h"
 #include "mainwindow.h"
+#include "tests/support/childwidget.h"
 
 #include "link/peercontract.h"
 
+#include <QUdpSocket>
 #include <QtTest>
 #include <QtWidgets>
-#include <QUdpSocket>
 
 class tst_MainWindow : public QObject
 {
@@ -79,8 +79,10 @@ void tst_MainWindow::slotTable()
         actual << QString::fromLatin1(method.name()) + '(' + parameters.join(',') + ')';
     }
     QCOMPARE(actual, expected);
-    QCOMPARE(QString::fromLatin1(meta.method(meta.methodOffset() + 6).typeName()), QStringLiteral("int"));
-    QCOMPARE(QString::fromLatin1(meta.method(meta.methodOffset() + 28).typeName()), QStringLiteral("bool"));
+    QCOMPARE(QString::fromLatin1(meta.method(meta.methodOffset() + 6).typeName()),
+             QStringLiteral("int"));
+    QCOMPARE(QString::fromLatin1(meta.method(meta.methodOffset() + 28).typeName()),
+             QStringLiteral("bool"));
 }
 
 void tst_MainWindow::startState_data()
@@ -130,7 +132,8 @@ void tst_MainWindow::startTexts()
     QCOMPARE(window.maximumSize(), QSize(970, 825));
 
     QVERIFY(qobject_cast<QLineEdit *>(child(window, "leCurrentLan1Ip"))->text().isEmpty());
-    QCOMPARE(qobject_cast<QLabel *>(child(window, "lbStatus"))->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(qobject_cast<QLabel *>(child(window, "lbStatus"))->text(),
+             QStringLiteral("Disconnected"));
     QVERIFY(qobject_cast<QLabel *>(child(window, "lbStatus_ConvFactRes"))->text().isEmpty());
     QVERIFY(qobject_cast<QLabel *>(child(window, "lbSetConfigResponse"))->text().isEmpty());
     auto *trace = qobject_cast<QLabel *>(child(window, "lbModbusTraceStatus"));
@@ -151,10 +154,13 @@ void tst_MainWindow::startTexts()
 void tst_MainWindow::fonts()
 {
     MainWindow window;
-    const QStringList bold = {"lbCurrentLan1Ip", "lbMode", "lbNumOfSensors", "lbRefIp_1",
-                              "lbSensorB_1", "lbRefIp_2", "lbSensorB_2", "lbLan1Header",
-                              "lbLan2Header", "lbModbusHeader", "lbModbusWordOrder",
-                              "lbModbusByteOrder", "lbSerialHeader", "lbProfinetHeader"};
+    const QStringList bold = {"lbCurrentLan1Ip",   "lbMode",
+                              "lbNumOfSensors",    "lbRefIp_1",
+                              "lbSensorB_1",       "lbRefIp_2",
+                              "lbSensorB_2",       "lbLan1Header",
+                              "lbLan2Header",      "lbModbusHeader",
+                              "lbModbusWordOrder", "lbModbusByteOrder",
+                              "lbSerialHeader",    "lbProfinetHeader"};
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         const QString name = widget->objectName();
         if (name.isEmpty() || name.startsWith("qt_") || name.startsWith("layoutWidget")
@@ -169,7 +175,8 @@ void tst_MainWindow::fonts()
         }
         QVERIFY2(font.pixelSize() == 11, qPrintable(name));
         QVERIFY2(font.fixedPitch(), qPrintable(name));
-        QVERIFY2(font.weight() == (bold.contains(name) ? QFont::Bold : QFont::Normal), qPrintable(name));
+        QVERIFY2(font.weight() == (bold.contains(name) ? QFont::Bold : QFont::Normal),
+                 qPrintable(name));
     }
     auto *table = qobject_cast<QTableWidget *>(child(window, "twRegisters"));
     QCOMPARE(table->horizontalHeader()->font().pixelSize(), 11);

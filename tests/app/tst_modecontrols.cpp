@@ -1,17 +1,14 @@
 // The mode and sensor-count buttons: which controls each one unlocks, and the
 // baud-rate list reload of the two serial modes.
-#include "tests/support/childwidget.h"
 #include "mainwindow.h"
+#include "tests/support/childwidget.h"
 
 #include <QtTest>
 #include <QtWidgets>
 
 namespace {
 // A widget's own enabled flag, regardless of its frame.
-bool ownEnabled(const QWidget *widget)
-{
-    return !widget->testAttribute(Qt::WA_ForceDisabled);
-}
+bool ownEnabled(const QWidget *widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
 
 QStringList items(const QComboBox *box)
 {
@@ -21,8 +18,8 @@ QStringList items(const QComboBox *box)
     return texts;
 }
 
-const QStringList modbusRates = {"50",    "75",    "110",   "134",    "150",    "300",   "600",
-                                 "1200",  "1800",  "2400",  "4800",   "9600",   "19200", "38400",
+const QStringList modbusRates = {"50",    "75",     "110",    "134",    "150",   "300",   "600",
+                                 "1200",  "1800",   "2400",   "4800",   "9600",  "19200", "38400",
                                  "57600", "115200", "230400", "460800", "921600"};
 const QStringList profibusRates = {"9600", "19200", "45450", "93750", "187500"};
 const QStringList formRates = modbusRates;
@@ -45,8 +42,7 @@ private slots:
     void lockedFrame_ignoresClicks();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name)
+    template <typename T = QWidget> T *child(const char *name)
     {
         return childOrFail<T>(*window, QLatin1String(name));
     }
@@ -68,11 +64,15 @@ void tst_ModeControls::mode_data()
     QTest::addColumn<QString>("expected"); // own enabled flags, in the order below
     QTest::addColumn<QStringList>("rates");
     // serialFrame cbParity cbDataBits cbStopBits cbInterface leSlaveId modbusFrame profinetFrame
-    QTest::newRow("modbus tcp") << QStringList{"rbModbusRtu", "rbModbus"} << "01111110" << modbusRates;
+    QTest::newRow("modbus tcp") << QStringList{"rbModbusRtu", "rbModbus"} << "01111110"
+                                << modbusRates;
     QTest::newRow("modbus rtu") << QStringList{"rbModbusRtu"} << "11111110" << modbusRates;
-    QTest::newRow("ethernet/ip locks all three frames") << QStringList{"rbEnip"} << "01111100" << formRates;
-    QTest::newRow("profibus keeps address and baud rate") << QStringList{"rbProfibus"} << "10000100" << profibusRates;
-    QTest::newRow("profinet unlocks only its frame") << QStringList{"rbProfinet"} << "01111101" << formRates;
+    QTest::newRow("ethernet/ip locks all three frames")
+        << QStringList{"rbEnip"} << "01111100" << formRates;
+    QTest::newRow("profibus keeps address and baud rate")
+        << QStringList{"rbProfibus"} << "10000100" << profibusRates;
+    QTest::newRow("profinet unlocks only its frame")
+        << QStringList{"rbProfinet"} << "01111101" << formRates;
     QTest::newRow("profibus then tcp leaves the serial boxes off")
         << QStringList{"rbProfibus", "rbModbus"} << "00000110" << profibusRates;
     QTest::newRow("profibus, tcp, then rtu turns them on again")
@@ -85,7 +85,8 @@ void tst_ModeControls::mode()
     QFETCH(QString, expected);
     QFETCH(QStringList, rates);
 
-    const QStringList sensorAndOrder = {"rbSensorBNo_1", "rbSensorBNo_2", "rbWordOrder_1", "rbByteOrder_1"};
+    const QStringList sensorAndOrder = {"rbSensorBNo_1", "rbSensorBNo_2", "rbWordOrder_1",
+                                        "rbByteOrder_1"};
     for (const QString &name : clicks)
         click(name);
 
@@ -110,10 +111,22 @@ void tst_ModeControls::serialModeReload_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("secondMode");
     QTest::addColumn<QString>("current");
-    QTest::newRow("rtu clicked again resets to 50") << "rbModbusRtu" << "115200" << "rbModbusRtu" << "50";
-    QTest::newRow("profibus clicked again resets to 9600") << "rbProfibus" << "93750" << "rbProfibus" << "9600";
-    QTest::newRow("rtu to profibus loses 19200") << "rbModbusRtu" << "19200" << "rbProfibus" << "9600";
-    QTest::newRow("profibus to rtu loses 9600") << "rbProfibus" << "9600" << "rbModbusRtu" << "50";
+    QTest::newRow("rtu clicked again resets to 50") << "rbModbusRtu"
+                                                    << "115200"
+                                                    << "rbModbusRtu"
+                                                    << "50";
+    QTest::newRow("profibus clicked again resets to 9600") << "rbProfibus"
+                                                           << "93750"
+                                                           << "rbProfibus"
+                                                           << "9600";
+    QTest::newRow("rtu to profibus loses 19200") << "rbModbusRtu"
+                                                 << "19200"
+                                                 << "rbProfibus"
+                                                 << "9600";
+    QTest::newRow("profibus to rtu loses 9600") << "rbProfibus"
+                                                << "9600"
+                                                << "rbModbusRtu"
+                                                << "50";
 }
 
 void tst_ModeControls::serialModeReload()
@@ -155,8 +168,9 @@ void tst_ModeControls::sensorCount_keepsContents()
 
 void tst_ModeControls::uncheckedCall_changesNothing()
 {
-    for (const char *slot : {"on_rbModbusRtu_clicked", "on_rbProfibus_clicked", "on_rbEnip_clicked",
-                             "on_rbProfinet_clicked", "on_rbModbus_clicked", "on_rbOneSensor_clicked"})
+    for (const char *slot :
+         {"on_rbModbusRtu_clicked", "on_rbProfibus_clicked", "on_rbEnip_clicked",
+          "on_rbProfinet_clicked", "on_rbModbus_clicked", "on_rbOneSensor_clicked"})
         QVERIFY(QMetaObject::invokeMethod(window.get(), slot, Q_ARG(bool, false)));
     QCOMPARE(items(child<QComboBox>("cbBaudRate")), formRates);
     for (const char *name : {"serialFrame", "modbusFrame", "profinetFrame", "leRefIp_2"})

@@ -22,17 +22,24 @@ public:
     // A simulator on `address`; extra arguments select faults or a version.
     SimProcess &startSim(const QString &address, const QStringList &extra = {})
     {
-        sims.push_back(std::make_unique<SimProcess>(
-            QStringList{"--bind", address, "--state", statePath(address), "--files", filesDir(address), "--quiet"}
-            + extra));
+        sims.push_back(std::make_unique<SimProcess>(QStringList{"--bind", address, "--state",
+                                                                statePath(address), "--files",
+                                                                filesDir(address), "--quiet"}
+                                                    + extra));
         if (!sims.back()->waitUntilListening())
             qFatal("converter-sim did not start: %s", qPrintable(sims.back()->errorOutput));
         return *sims.back();
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    QString statePath(const QString &address) const { return path(QStringLiteral("state-%1.json").arg(address)); }
-    QString filesDir(const QString &address) const { return path(QStringLiteral("files-%1").arg(address)); }
+    QString statePath(const QString &address) const
+    {
+        return path(QStringLiteral("state-%1.json").arg(address));
+    }
+    QString filesDir(const QString &address) const
+    {
+        return path(QStringLiteral("files-%1").arg(address));
+    }
 
     void writeFile(const QString &name, const QByteArray &content) const
     {

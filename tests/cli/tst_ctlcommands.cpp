@@ -22,8 +22,10 @@ namespace {
 // shows whether the word and byte order were right.
 const QByteArray FixedRegisters =
     "{ \"registers\": [\n"
-    "  { \"register\": { \"address\": 0, \"source\": \"Concentration\", \"value\": 12.5, \"type\": 1 } },\n"
-    "  { \"register\": { \"address\": 2, \"source\": \"Temperature\", \"value\": 31.25, \"type\": 1 } },\n"
+    "  { \"register\": { \"address\": 0, \"source\": \"Concentration\", \"value\": 12.5, \"type\": "
+    "1 } },\n"
+    "  { \"register\": { \"address\": 2, \"source\": \"Temperature\", \"value\": 31.25, \"type\": "
+    "1 } },\n"
     "  { \"register\": { \"address\": 4, \"source\": \"Status\", \"value\": -7, \"type\": 0 } }\n"
     "] }\n";
 
@@ -52,10 +54,14 @@ private slots:
 private:
     SimProcess &startSim(const QString &address, const QStringList &extra = {})
     {
-        return fixture->startSim(address, QStringList{"--registers", path("registers.json")} + extra);
+        return fixture->startSim(address,
+                                 QStringList{"--registers", path("registers.json")} + extra);
     }
     QString path(const QString &name) const { return fixture->path(name); }
-    void writeFile(const QString &name, const QByteArray &content) { fixture->writeFile(name, content); }
+    void writeFile(const QString &name, const QByteArray &content)
+    {
+        fixture->writeFile(name, content);
+    }
 
     std::unique_ptr<CtlFixture> fixture;
 };
@@ -66,10 +72,7 @@ void TestCtlCommands::init()
     writeFile(QStringLiteral("registers.json"), FixedRegisters);
 }
 
-void TestCtlCommands::cleanup()
-{
-    fixture.reset();
-}
+void TestCtlCommands::cleanup() { fixture.reset(); }
 
 void TestCtlCommands::badUsage_data()
 {
@@ -78,29 +81,38 @@ void TestCtlCommands::badUsage_data()
 
     QTest::newRow("no command") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"backup"} << "unknown command \"backup\"";
-    QTest::newRow("unknown option") << QStringList{"scan", "--fast", "127.0.0.2"} << "Unknown option 'fast'";
-    QTest::newRow("timeout not a number") << QStringList{"scan", "--timeout", "soon", "127.0.0.2"} << "--timeout needs";
+    QTest::newRow("unknown option")
+        << QStringList{"scan", "--fast", "127.0.0.2"} << "Unknown option 'fast'";
+    QTest::newRow("timeout not a number")
+        << QStringList{"scan", "--timeout", "soon", "127.0.0.2"} << "--timeout needs";
     QTest::newRow("scan without target") << QStringList{"scan"} << "missing arguments";
     QTest::newRow("scan range too wide") << QStringList{"scan", "127.0.0.0/16"} << "/22 to /32";
     QTest::newRow("registers address with host name")
         << QStringList{"registers", "converter.local", "x.json"} << "not an IPv4 address";
     QTest::newRow("registers interval too short")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--every", "0.05"} << "at least 0.1";
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--every", "0.05"}
+        << "at least 0.1";
     QTest::newRow("registers zero count")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--count", "0"} << "--count needs";
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--count", "0"}
+        << "--count needs";
     QTest::newRow("registers unknown order")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--order", "abcd"} << "--order must be";
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--order", "abcd"}
+        << "--order must be";
     QTest::newRow("registers missing file")
-        << QStringList{"registers", "127.0.0.2", "/nonexistent/registers.json"} << "cannot read the descriptor file";
+        << QStringList{"registers", "127.0.0.2", "/nonexistent/registers.json"}
+        << "cannot read the descriptor file";
     QTest::newRow("registers picture without a log file")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--plot", "night.png"}
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--plot",
+                       "night.png"}
         << "--plot draws the log: it needs --csv FILE";
     QTest::newRow("registers picture neither PNG nor SVG")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--csv", "night.csv", "--plot",
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json",
+                       "--csv",     "night.csv", "--plot",
                        "night.jpg"}
         << "must end in .png or .svg";
     QTest::newRow("registers file without entries")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/../CMakeLists.txt"} << "no register entry";
+        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/../CMakeLists.txt"}
+        << "no register entry";
 }
 
 void TestCtlCommands::badUsage()
@@ -121,7 +133,8 @@ void TestCtlCommands::helpOfEveryCommand()
         QVERIFY2(program.out.contains(QStringLiteral("  %1 ").arg(command)), qPrintable(command));
         const CtlResult help = runCtl({command, "--help"});
         QCOMPARE(help.exitCode, 0);
-        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: quorvelctl %1 ").arg(command)), qPrintable(help.out));
+        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: quorvelctl %1 ").arg(command)),
+                 qPrintable(help.out));
         QVERIFY(help.out.contains(QStringLiteral("--timeout <MS>")));
     }
     const CtlResult version = runCtl({"--version"});
@@ -135,7 +148,8 @@ void TestCtlCommands::portTakenIsSaidPlainly()
     QUdpSocket window;
     QVERIFY(window.bind(QHostAddress::Any, 50026));
     for (const QStringList &arguments :
-         {QStringList{"scan", "127.0.0.2"}, QStringList{"registers", "127.0.0.2", path("registers.json")}}) {
+         {QStringList{"scan", "127.0.0.2"},
+          QStringList{"registers", "127.0.0.2", path("registers.json")}}) {
         const CtlResult result = runCtl(arguments);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains("UDP port 50026 is already in use"), qPrintable(result.err));
@@ -149,19 +163,23 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
 
     const CtlResult table = runCtl({"scan", "127.0.0.0/29"});
     QCOMPARE(table.exitCode, 0);
-    QVERIFY2(table.out.contains(QRegularExpression("\n127\\.0\\.0\\.2 +2\\.3 +1\\.0 +Modbus TCP ")), qPrintable(table.out));
-    QVERIFY2(table.out.contains(QRegularExpression("\n127\\.0\\.0\\.3 +1\\.3 +N/A ")), qPrintable(table.out));
+    QVERIFY2(table.out.contains(QRegularExpression("\n127\\.0\\.0\\.2 +2\\.3 +1\\.0 +Modbus TCP ")),
+             qPrintable(table.out));
+    QVERIFY2(table.out.contains(QRegularExpression("\n127\\.0\\.0\\.3 +1\\.3 +N/A ")),
+             qPrintable(table.out));
     QVERIFY(table.out.contains("2 Converter(s) answered."));
     // Eight addresses paced, then one timeout of 1000 ms.
     QVERIFY2(table.elapsedMs < 2500, qPrintable(QString::number(table.elapsedMs)));
 
     const CtlResult json = runCtl({"scan", "--json", "--timeout", "300", "127.0.0.0/29"});
     QCOMPARE(json.exitCode, 0);
-    const QJsonArray converters = QJsonDocument::fromJson(json.out.toUtf8()).object().value("converters").toArray();
+    const QJsonArray converters =
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value("converters").toArray();
     QCOMPARE(converters.size(), 2);
     QCOMPARE(converters.at(0).toObject().value("address").toString(), QStringLiteral("127.0.0.2"));
     QCOMPARE(converters.at(1).toObject().value("address").toString(), QStringLiteral("127.0.0.3"));
-    QCOMPARE(converters.at(1).toObject().value("softwareVersion").toString(), QStringLiteral("1.3"));
+    QCOMPARE(converters.at(1).toObject().value("softwareVersion").toString(),
+             QStringLiteral("1.3"));
 
     const CtlResult nobody = runCtl({"scan", "--timeout", "200", "127.0.0.4/30"});
     QCOMPARE(nobody.exitCode, 1);
@@ -172,8 +190,9 @@ void TestCtlCommands::registersLogParsesBack()
 {
     startSim(QStringLiteral("127.0.0.2"));
     const QString log = path("night.csv");
-    const CtlResult result = runCtl({"registers", "127.0.0.2", path("registers.json"), "--order",
-                                     "high-word-high-byte", "--every", "0.1", "--count", "3", "--raw", "--csv", log});
+    const CtlResult result =
+        runCtl({"registers", "127.0.0.2", path("registers.json"), "--order", "high-word-high-byte",
+                "--every", "0.1", "--count", "3", "--raw", "--csv", log});
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.contains("3 read(s), 0 failed"), qPrintable(result.out));
 
@@ -183,19 +202,23 @@ void TestCtlCommands::registersLogParsesBack()
     QVERIFY(content.endsWith("\r\n"));
     const QList<QByteArray> lines = content.trimmed().split('\n');
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0).trimmed(), QByteArray("timestamp,response_ms,status,Concentration,Concentration raw,"
-                                               "Temperature,Temperature raw,Status,Status raw"));
+    QCOMPARE(lines.at(0).trimmed(),
+             QByteArray("timestamp,response_ms,status,Concentration,Concentration raw,"
+                        "Temperature,Temperature raw,Status,Status raw"));
     QDateTime previous;
     for (const QByteArray &line : lines.mid(1)) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         QCOMPARE(fields.size(), 9);
-        const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODateWithMs);
-        QVERIFY2(time.isValid() && time.timeSpec() == Qt::UTC && fields.at(0).endsWith('Z'), fields.at(0).constData());
+        const QDateTime time =
+            QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODateWithMs);
+        QVERIFY2(time.isValid() && time.timeSpec() == Qt::UTC && fields.at(0).endsWith('Z'),
+                 fields.at(0).constData());
         QVERIFY(!previous.isValid() || previous.msecsTo(time) >= 90);
         previous = time;
         QVERIFY(fields.at(1).toDouble() > 0);
         QCOMPARE(fields.at(2), QByteArray("ok"));
-        QCOMPARE(fields.mid(3), (QList<QByteArray>{"12.5", "41480000", "31.25", "41fa0000", "-7", "fffffff9"}));
+        QCOMPARE(fields.mid(3),
+                 (QList<QByteArray>{"12.5", "41480000", "31.25", "41fa0000", "-7", "fffffff9"}));
     }
 }
 
@@ -204,8 +227,9 @@ void TestCtlCommands::registersKeepsAPictureOfTheLog()
     startSim(QStringLiteral("127.0.0.2"));
     const QString log = path("night.csv");
     const QString picture = path("night.png");
-    const CtlResult logged = runCtl({"registers", "127.0.0.2", path("registers.json"), "--order", "high-word-high-byte",
-                                     "--every", "0.1", "--count", "13", "--csv", log, "--plot", picture});
+    const CtlResult logged =
+        runCtl({"registers", "127.0.0.2", path("registers.json"), "--order", "high-word-high-byte",
+                "--every", "0.1", "--count", "13", "--csv", log, "--plot", picture});
     QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
     QCOMPARE(QImage(picture).size(), QSize(1600, 900));
     const CtlResult plotted = runCtl({"plot", log, "-o", path("again.svg"), "--latency"});
@@ -230,12 +254,15 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
     QFETCH(bool, lowByteFirst);
 
     writeFile(QStringLiteral("state-127.0.0.2.json"),
-              QJsonDocument(QJsonObject{{"wordOrder", lowWordFirst ? "Low Word First" : "High Word First"},
-                                          {"byteOrder", lowByteFirst ? "Low Byte First" : "High Byte First"}}).toJson());
+              QJsonDocument(
+                  QJsonObject{{"wordOrder", lowWordFirst ? "Low Word First" : "High Word First"},
+                              {"byteOrder", lowByteFirst ? "Low Byte First" : "High Byte First"}})
+                  .toJson());
     startSim(QStringLiteral("127.0.0.2"));
     const CtlResult result = runCtl({"registers", "127.0.0.2", path("registers.json"), "--json"});
     QCOMPARE(result.exitCode, 0);
-    const QJsonObject read = QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
+    const QJsonObject read =
+        QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
     QCOMPARE(read.value("status").toString(), QStringLiteral("ok"));
     const QJsonObject values = read.value("values").toObject();
     QCOMPARE(values.value("Concentration").toString(), QStringLiteral("12.5"));
@@ -245,9 +272,11 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
 void TestCtlCommands::registersWithoutConverter()
 {
     // Nothing listens on 127.0.0.9: no stored order to ask for, no Modbus.
-    const CtlResult automatic = runCtl({"registers", "127.0.0.9", path("registers.json"), "--timeout", "200"});
+    const CtlResult automatic =
+        runCtl({"registers", "127.0.0.9", path("registers.json"), "--timeout", "200"});
     QCOMPARE(automatic.exitCode, 1);
-    QVERIFY2(automatic.err.contains("no Converter answered at 127.0.0.9"), qPrintable(automatic.err));
+    QVERIFY2(automatic.err.contains("no Converter answered at 127.0.0.9"),
+             qPrintable(automatic.err));
 
     const CtlResult named = runCtl({"registers", "127.0.0.9", path("registers.json"), "--order",
                                     "low-word-low-byte", "--csv", path("empty.csv")});
@@ -262,9 +291,11 @@ void TestCtlCommands::registersEndsCleanlyOnCtrlC()
 {
     startSim(QStringLiteral("127.0.0.2"));
     QProcess logger;
-    logger.start(QStringLiteral(QUORVELCTL), {"registers", "127.0.0.2", path("registers.json"), "--order",
-                                              "high-word-high-byte", "--every", "0.1", "--csv", path("interrupted.csv")});
-    QVERIFY(QTest::qWaitFor([&] { return fixture->readFile("interrupted.csv").count('\n') >= 3; }, 5000));
+    logger.start(QStringLiteral(QUORVELCTL),
+                 {"registers", "127.0.0.2", path("registers.json"), "--order",
+                  "high-word-high-byte", "--every", "0.1", "--csv", path("interrupted.csv")});
+    QVERIFY(QTest::qWaitFor([&] { return fixture->readFile("interrupted.csv").count('\n') >= 3; },
+                            5000));
     ::kill(pid_t(logger.processId()), SIGINT);
     QVERIFY(logger.waitForFinished(5000));
     QCOMPARE(logger.exitStatus(), QProcess::NormalExit);

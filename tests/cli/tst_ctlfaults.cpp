@@ -67,7 +67,8 @@ void TestCtlFaults::linkFault()
         const QString executable = directory.filePath("Converter");
         QFile file(executable);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        arguments = QStringList{"update", Converter, executable, "--service-code", serviceAccessCode()};
+        arguments =
+            QStringList{"update", Converter, executable, "--service-code", serviceAccessCode()};
     } else {
         const QString settings = writeSettings(directory, "faulty-write");
         QVERIFY(!settings.isEmpty());
@@ -80,9 +81,11 @@ void TestCtlFaults::linkFault()
 
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(converter.requestsAfterFault, 0);
-    QVERIFY2(result.err.contains(committed ? "may not be" : "within " + Timeout + " ms"), qPrintable(result.err));
+    QVERIFY2(result.err.contains(committed ? "may not be" : "within " + Timeout + " ms"),
+             qPrintable(result.err));
     QCOMPARE(converter.storedFile(), committed && fault.transfer ? bytes : QByteArray("old"));
-    QCOMPARE(converter.storedStationName(), committed && !fault.transfer ? "faulty-write" : factoryName);
+    QCOMPARE(converter.storedStationName(),
+             committed && !fault.transfer ? "faulty-write" : factoryName);
 }
 
 QTEST_GUILESS_MAIN(TestCtlFaults)

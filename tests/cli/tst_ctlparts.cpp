@@ -29,18 +29,38 @@ void TestCtlParts::scanAddresses_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("single address") << QStringList{"127.0.0.2"} << 1 << "127.0.0.2" << "127.0.0.2" << "";
-    QTest::newRow("leading zeros are decimal") << QStringList{"127.0.0.010"} << 1 << "127.0.0.10" << "127.0.0.10" << "";
+    QTest::newRow("single address") << QStringList{"127.0.0.2"} << 1 << "127.0.0.2"
+                                    << "127.0.0.2"
+                                    << "";
+    QTest::newRow("leading zeros are decimal") << QStringList{"127.0.0.010"} << 1 << "127.0.0.10"
+                                               << "127.0.0.10"
+                                               << "";
     QTest::newRow("/29 without network and broadcast")
-        << QStringList{"127.0.0.5/29"} << 6 << "127.0.0.1" << "127.0.0.6" << "";
-    QTest::newRow("/31 keeps both") << QStringList{"127.0.0.4/31"} << 2 << "127.0.0.4" << "127.0.0.5" << "";
-    QTest::newRow("/22 is the widest") << QStringList{"127.0.4.0/22"} << 1022 << "127.0.4.1" << "127.0.7.254" << "";
+        << QStringList{"127.0.0.5/29"} << 6 << "127.0.0.1"
+        << "127.0.0.6"
+        << "";
+    QTest::newRow("/31 keeps both") << QStringList{"127.0.0.4/31"} << 2 << "127.0.0.4"
+                                    << "127.0.0.5"
+                                    << "";
+    QTest::newRow("/22 is the widest") << QStringList{"127.0.4.0/22"} << 1022 << "127.0.4.1"
+                                       << "127.0.7.254"
+                                       << "";
     QTest::newRow("repeats counted once")
-        << QStringList{"127.0.0.2", "127.0.0.0/30"} << 2 << "127.0.0.2" << "127.0.0.1" << "";
-    QTest::newRow("/21 is too wide") << QStringList{"127.0.0.0/21"} << 0 << "" << "" << "/22 to /32";
-    QTest::newRow("prefix no number") << QStringList{"127.0.0.0/x"} << 0 << "" << "" << "/22 to /32";
-    QTest::newRow("three groups") << QStringList{"127.0.1"} << 0 << "" << "" << "not an IPv4 address";
-    QTest::newRow("host name") << QStringList{"localhost"} << 0 << "" << "" << "not an IPv4 address";
+        << QStringList{"127.0.0.2", "127.0.0.0/30"} << 2 << "127.0.0.2"
+        << "127.0.0.1"
+        << "";
+    QTest::newRow("/21 is too wide") << QStringList{"127.0.0.0/21"} << 0 << ""
+                                     << ""
+                                     << "/22 to /32";
+    QTest::newRow("prefix no number") << QStringList{"127.0.0.0/x"} << 0 << ""
+                                      << ""
+                                      << "/22 to /32";
+    QTest::newRow("three groups") << QStringList{"127.0.1"} << 0 << ""
+                                  << ""
+                                  << "not an IPv4 address";
+    QTest::newRow("host name") << QStringList{"localhost"} << 0 << ""
+                               << ""
+                               << "not an IPv4 address";
 }
 
 void TestCtlParts::scanAddresses()
@@ -69,12 +89,18 @@ void TestCtlParts::csvField_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("plain") << "Concentration" << "Concentration";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quote doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+    QTest::newRow("plain") << "Concentration"
+                           << "Concentration";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote doubled") << "say \"hi\""
+                                   << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "a\nb"
+                                << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "\"a\rb\"";
 }
 
 void TestCtlParts::csvField()
@@ -113,7 +139,8 @@ void TestCtlParts::wordOrdersRoundTrip()
     QCOMPARE(wordOrderNames().size(), 4);
     for (bool lowWord : {false, true})
         for (bool lowByte : {false, true})
-            QVERIFY(wordOrderByName(wordOrderName(lowWord, lowByte)) == bytePositionFor(lowWord, lowByte));
+            QVERIFY(wordOrderByName(wordOrderName(lowWord, lowByte))
+                    == bytePositionFor(lowWord, lowByte));
     QVERIFY(!wordOrderByName(QStringLiteral("big-endian")));
 }
 

@@ -12,10 +12,7 @@ namespace {
 const QString Source = QStringLiteral("127.0.0.2");
 const QString Target = QStringLiteral("127.0.0.3");
 
-QJsonObject jsonObject(const QByteArray &json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 } // namespace
 
 class TestCtlSettings : public QObject
@@ -56,9 +53,10 @@ private:
 
 void TestCtlSettings::cloneWithNewLan1()
 {
-    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"),
-                       QJsonDocument(QJsonObject{{"slaveId", 42}, {"stationName", "line-3"}, {"twoSensors", true}})
-                           .toJson());
+    fixture->writeFile(
+        QStringLiteral("state-127.0.0.2.json"),
+        QJsonDocument(QJsonObject{{"slaveId", 42}, {"stationName", "line-3"}, {"twoSensors", true}})
+            .toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
 
@@ -69,25 +67,28 @@ void TestCtlSettings::cloneWithNewLan1()
     QCOMPARE(clone.value("stationName").toString(), QStringLiteral("line-3"));
     clone.insert("lan1Ip", "192.168.1.77");
 
-    const CtlResult set = runCtl({"set", Target, writeDocument(clone), "--read-back-at", Target, "--wait", "5"});
+    const CtlResult set =
+        runCtl({"set", Target, writeDocument(clone), "--read-back-at", Target, "--wait", "5"});
     QCOMPARE(set.exitCode, 0);
-    QVERIFY2(set.out.contains("lan1Ip: \"192.168.1.100\" -> \"192.168.1.77\""), qPrintable(set.out));
+    QVERIFY2(set.out.contains("lan1Ip: \"192.168.1.100\" -> \"192.168.1.77\""),
+             qPrintable(set.out));
     QVERIFY2(set.out.contains("Verified: every field matches."), qPrintable(set.out));
 
     // The second Converter now holds the first one's configuration, but for LAN1.
     QJsonObject source = get(Source);
     source.insert("lan1Ip", "192.168.1.77");
     QCOMPARE(get(Target), source);
-    const QJsonObject stored = jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    const QJsonObject stored =
+        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
     QCOMPARE(stored.value("slaveId").toInt(), 42);
     QCOMPARE(stored.value("lan1Ip").toString(), QStringLiteral("192.168.1.77"));
 }
 
 void TestCtlSettings::valuesTheWindowCannotShowSurvive()
 {
-    const QJsonObject unusual{{"mode", 9},     {"twoSensors", 2},     {"sensorB1", 3}, {"parity", 7},
-                              {"baudRate", 12345}, {"dataBits", 4}, {"stopBits", 0}, {"serialInterface", 5},
-                              {"sshEnable", 2}};
+    const QJsonObject unusual{{"mode", 9},     {"twoSensors", 2},      {"sensorB1", 3},
+                              {"parity", 7},   {"baudRate", 12345},    {"dataBits", 4},
+                              {"stopBits", 0}, {"serialInterface", 5}, {"sshEnable", 2}};
     fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(unusual).toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
@@ -101,7 +102,8 @@ void TestCtlSettings::valuesTheWindowCannotShowSurvive()
     // The document maps every byte of the record, so equal documents are
     // equal records.
     QCOMPARE(get(Target), get(Source));
-    const QJsonObject stored = jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    const QJsonObject stored =
+        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
     for (auto it = unusual.begin(); it != unusual.end(); ++it)
         QCOMPARE(stored.value(it.key()), it.value());
 }
@@ -123,9 +125,12 @@ void TestCtlSettings::invalidFileIsRefusedBeforeSending_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("not JSON") << QByteArray("{ \"lan1Ip\": ") << QStringList{"config.json: not a configuration"};
-    QTest::newRow("an array") << QByteArray("[]") << QStringList{"the document is not a JSON object"};
-    QTest::newRow("wrong type") << QByteArray("{ \"twoSensors\": \"yes\" }") << QStringList{"twoSensors"};
+    QTest::newRow("not JSON") << QByteArray("{ \"lan1Ip\": ")
+                              << QStringList{"config.json: not a configuration"};
+    QTest::newRow("an array") << QByteArray("[]")
+                              << QStringList{"the document is not a JSON object"};
+    QTest::newRow("wrong type") << QByteArray("{ \"twoSensors\": \"yes\" }")
+                                << QStringList{"twoSensors"};
 }
 
 void TestCtlSettings::invalidFileIsRefusedBeforeSending()
@@ -154,9 +159,12 @@ void TestCtlSettings::everyBrokenRuleIsNamed()
     const QString file = writeDocument(document);
     const CtlResult result = runCtl({"set", Target, file});
     QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.contains("is not a valid configuration; nothing was sent"), qPrintable(result.err));
-    for (const QString &field : QStringList{"lan1Netmask", "lan1Ip", "lan2Ip", "slaveId", "stationName"})
-        QVERIFY2(result.err.contains(QStringLiteral("%1: %2: ").arg(file, field)), qPrintable(field));
+    QVERIFY2(result.err.contains("is not a valid configuration; nothing was sent"),
+             qPrintable(result.err));
+    for (const QString &field :
+         QStringList{"lan1Netmask", "lan1Ip", "lan2Ip", "slaveId", "stationName"})
+        QVERIFY2(result.err.contains(QStringLiteral("%1: %2: ").arg(file, field)),
+                 qPrintable(field));
     QVERIFY(!QFile::exists(fixture->statePath(Target)));
 }
 
@@ -166,9 +174,11 @@ void TestCtlSettings::failedWrite_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("NewSettingsAck lost") << QStringList{"--drop", "NewSettings"} << 1 << "no NewSettingsAck";
+    QTest::newRow("NewSettingsAck lost")
+        << QStringList{"--drop", "NewSettings"} << 1 << "no NewSettingsAck";
     QTest::newRow("FinishAck lost") << QStringList{"--drop", "Finish"} << 1 << "no FinishAck";
-    QTest::newRow("FinishAck without the tag") << QStringList{"--wrong-tag"} << 3 << "without the finish tag";
+    QTest::newRow("FinishAck without the tag")
+        << QStringList{"--wrong-tag"} << 3 << "without the finish tag";
 }
 
 void TestCtlSettings::failedWrite()
@@ -180,7 +190,8 @@ void TestCtlSettings::failedWrite()
     fixture->startSim(Target, QStringList{"--modbus-port", "0"} + faults);
     QJsonObject document = get(Target);
     document.insert("slaveId", 9);
-    const CtlResult result = runCtl({"set", Target, writeDocument(document), "--timeout", "300", "--wait", "1"});
+    const CtlResult result =
+        runCtl({"set", Target, writeDocument(document), "--timeout", "300", "--wait", "1"});
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QVERIFY(!result.out.contains("Verified"));
@@ -191,24 +202,27 @@ void TestCtlSettings::readBackDiffers()
     // The Converter answering at the read-back address holds another
     // configuration than the one written: what a Converter that stored
     // something else would report.
-    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(QJsonObject{{"slaveId", 42}}).toJson());
+    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"),
+                       QJsonDocument(QJsonObject{{"slaveId", 42}}).toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
     QJsonObject document = get(Target);
     document.insert("slaveId", 9);
-    const CtlResult result = runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2"});
+    const CtlResult result =
+        runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2"});
     QCOMPARE(result.exitCode, 4);
     QVERIFY2(result.err.contains("the read-back differs"), qPrintable(result.err));
     QVERIFY2(result.err.contains("slaveId: 9 -> 42"), qPrintable(result.err));
 
-    const CtlResult json =
-        runCtl({"set", Target, writeDocument(document), "--read-back-at", Source, "--wait", "2", "--json"});
+    const CtlResult json = runCtl({"set", Target, writeDocument(document), "--read-back-at", Source,
+                                   "--wait", "2", "--json"});
     QCOMPARE(json.exitCode, 4);
     const QJsonObject report = jsonObject(json.out.toUtf8());
     QCOMPARE(report.value("exitCode").toInt(), 4);
     QVERIFY(report.value("written").toBool());
     QVERIFY(!report.value("verified").toBool());
-    QCOMPARE(report.value("differences").toArray().first().toString(), QStringLiteral("slaveId: 9 -> 42"));
+    QCOMPARE(report.value("differences").toArray().first().toString(),
+             QStringLiteral("slaveId: 9 -> 42"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlSettings)

@@ -28,7 +28,10 @@ private slots:
     void refusedBeforeSending();
 
 private:
-    QString installed() const { return QDir(fixture->filesDir(Converter)).filePath(QStringLiteral("Converter_new")); }
+    QString installed() const
+    {
+        return QDir(fixture->filesDir(Converter)).filePath(QStringLiteral("Converter_new"));
+    }
     QByteArray installedContent() const
     {
         QFile file(installed());
@@ -56,7 +59,8 @@ void TestCtlUpdate::init()
 void TestCtlUpdate::updateCommitsTheWholeFile()
 {
     fixture->startSim(Converter, {"--modbus-port", "0"});
-    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"), "--service-code", serviceAccessCode()});
+    const CtlResult result = runCtl(
+        {"update", Converter, fixture->path("Converter"), "--service-code", serviceAccessCode()});
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.startsWith("Updated: 1234 bytes"), qPrintable(result.out));
     // Not a terminal: one line per 10 %.
@@ -73,12 +77,15 @@ void TestCtlUpdate::failedStepCommitsNothing_data()
 
     QTest::newRow("FileTransferStartAck lost") << QStringList{"--drop", "FileTransferStart"} << 1
                                                << "no acknowledgement of FileTransferStart";
-    QTest::newRow("FileDataAck lost") << QStringList{"--drop", "FileData"} << 1
-                                      << "no acknowledgement of the chunk at byte 0";
-    QTest::newRow("FileTransferEndAck lost") << QStringList{"--drop", "FileTransferEnd"} << 1
-                                             << "no acknowledgement of FileTransferEnd";
-    QTest::newRow("every reply late") << QStringList{"--delay", "600"} << 1 << "no acknowledgement of FileTransferStart";
-    QTest::newRow("FinishAck without the tag") << QStringList{"--wrong-tag"} << 3 << "the Converter answered Finish without the finish tag";
+    QTest::newRow("FileDataAck lost")
+        << QStringList{"--drop", "FileData"} << 1 << "no acknowledgement of the chunk at byte 0";
+    QTest::newRow("FileTransferEndAck lost")
+        << QStringList{"--drop", "FileTransferEnd"} << 1 << "no acknowledgement of FileTransferEnd";
+    QTest::newRow("every reply late")
+        << QStringList{"--delay", "600"} << 1 << "no acknowledgement of FileTransferStart";
+    QTest::newRow("FinishAck without the tag")
+        << QStringList{"--wrong-tag"} << 3
+        << "the Converter answered Finish without the finish tag";
 }
 
 void TestCtlUpdate::failedStepCommitsNothing()
@@ -88,8 +95,8 @@ void TestCtlUpdate::failedStepCommitsNothing()
     QFETCH(QString, message);
 
     fixture->startSim(Converter, QStringList{"--modbus-port", "0"} + faults);
-    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"), "--service-code",
-                                     serviceAccessCode(), "--timeout", "300"});
+    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"),
+                                     "--service-code", serviceAccessCode(), "--timeout", "300"});
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains("UPDATE FAILED: " + message), qPrintable(result.err));
     QVERIFY(!result.out.contains("Updated"));
@@ -116,10 +123,11 @@ void TestCtlUpdate::fileChangedOnTheWay()
     // Slow acknowledgements leave time to change the file after its first chunk.
     fixture->startSim(Converter, {"--modbus-port", "0", "--delay", "150"});
     QProcess update;
-    update.start(QStringLiteral(QUORVELCTL), {"update", Converter, fixture->path("Converter"), "--service-code",
-                                              serviceAccessCode()});
+    update.start(QStringLiteral(QUORVELCTL), {"update", Converter, fixture->path("Converter"),
+                                              "--service-code", serviceAccessCode()});
     QByteArray progress;
-    QVERIFY(QTest::qWaitFor([&] { return (progress += update.readAllStandardError()).contains("39 %"); }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (progress += update.readAllStandardError()).contains("39 %"); }, 5000));
     QFile file(fixture->path("Converter"));
     if (grow) {
         QVERIFY(file.open(QIODevice::Append));
@@ -131,7 +139,8 @@ void TestCtlUpdate::fileChangedOnTheWay()
     QVERIFY(update.waitForFinished(10000));
     QCOMPARE(update.exitCode(), 3);
     progress += update.readAllStandardError();
-    QVERIFY2(progress.contains("UPDATE FAILED: " + fixture->path("Converter").toUtf8() + ' ' + message.toUtf8()),
+    QVERIFY2(progress.contains("UPDATE FAILED: " + fixture->path("Converter").toUtf8() + ' '
+                               + message.toUtf8()),
              progress.constData());
     QVERIFY(!update.readAllStandardOutput().contains("Updated"));
     QCOMPARE(installedContent(), QByteArray("the previous software"));
@@ -145,9 +154,11 @@ void TestCtlUpdate::refusedBeforeSending_data()
 
     QTest::newRow("wrong service code") << QStringList{"--service-code", "314.271.618.140"} << 2
                                         << "does not match the service access code";
-    QTest::newRow("no service code") << QStringList{} << 2 << "does not match the service access code";
-    QTest::newRow("factory reset before 2.3") << QStringList{"--factory-reset", "--service-code", serviceAccessCode()}
-                                              << 3 << "the factory-reset tool can be updated from software 2.3 on";
+    QTest::newRow("no service code")
+        << QStringList{} << 2 << "does not match the service access code";
+    QTest::newRow("factory reset before 2.3")
+        << QStringList{"--factory-reset", "--service-code", serviceAccessCode()} << 3
+        << "the factory-reset tool can be updated from software 2.3 on";
 }
 
 void TestCtlUpdate::refusedBeforeSending()
@@ -157,7 +168,8 @@ void TestCtlUpdate::refusedBeforeSending()
     QFETCH(QString, message);
 
     fixture->startSim(Converter, {"--modbus-port", "0", "--software-version", "2.2"});
-    const CtlResult result = runCtl(QStringList{"update", Converter, fixture->path("Converter")} + arguments);
+    const CtlResult result =
+        runCtl(QStringList{"update", Converter, fixture->path("Converter")} + arguments);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QCOMPARE(installedContent(), QByteArray("the previous software"));

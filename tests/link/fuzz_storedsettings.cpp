@@ -21,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The JSON document keeps every byte of the record.
     const StoredRecord stored = decodeStoredRecord(datagram);
     QStringList errors;
-    const auto document = settingsFromJson(settingsToJson({stored.record, {}, {}}), nullptr, &errors);
+    const auto document =
+        settingsFromJson(settingsToJson({stored.record, {}, {}}), nullptr, &errors);
     if (!document || document->record != stored.record)
         __builtin_trap();
-    for (Peer::Version version : {Peer::Version{1, 3}, Peer::Version{2, 1}, Peer::Version{2, 3},
-                                  Peer::Version{1, 2}})
+    for (Peer::Version version :
+         {Peer::Version{1, 3}, Peer::Version{2, 1}, Peer::Version{2, 3}, Peer::Version{1, 2}})
         (void)decodeNewSettingsRecord(datagram, version);
     (void)encodeStoredRecord(stored);
     return 0;

@@ -2,9 +2,9 @@
 // its widgets, and a scripted Converter on real loopback sockets.
 #pragma once
 
-#include "tests/support/childwidget.h"
 #include "link/peercontract.h"
 #include "mainwindow.h"
+#include "tests/support/childwidget.h"
 
 #include <QLabel>
 #include <QLineEdit>

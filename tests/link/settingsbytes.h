@@ -12,15 +12,14 @@ namespace SettingsBytes {
 // 255.255.255.0 gw 192.168.2.1, low word first, high byte first, two sensors,
 // refractometers 192.168.2.11 and .12, sensor B no/yes, Modbus RTU, slave 7,
 // 115200 bit/s, parity Even, 8 data bits, 2 stop bits, RS-485 2-wire.
-inline const QByteArray FixedPart = QByteArray::fromHex(
-    "c0a80164ffffff00c0a80101"
-    "c0a80264ffffff00c0a80201"
-    "010001"
-    "c0a8020bc0a8020c"
-    "0001"
-    "0207"
-    "00c20100"
-    "02080201");
+inline const QByteArray FixedPart = QByteArray::fromHex("c0a80164ffffff00c0a80101"
+                                                        "c0a80264ffffff00c0a80201"
+                                                        "010001"
+                                                        "c0a8020bc0a8020c"
+                                                        "0001"
+                                                        "0207"
+                                                        "00c20100"
+                                                        "02080201");
 
 // A StoredSettings datagram: kind 2, the version, the fixed part, the tail.
 inline QByteArray reply(const char *versionHex, const QByteArray &fixedPart, const char *tailHex)

@@ -40,10 +40,13 @@ void TestCommandDatagram::routesByKindAndLength_data()
     QTest::newRow("empty") << QByteArray() << ReplyRoute::Drop;
     QTest::newRow("kind 0") << kindThenZeros(0, 60) << ReplyRoute::Drop;
     QTest::newRow("StoredSettings of 50 bytes") << kindThenZeros(2, 50) << ReplyRoute::Drop;
-    QTest::newRow("StoredSettings of 51 bytes") << kindThenZeros(2, 51) << ReplyRoute::StoredSettings;
+    QTest::newRow("StoredSettings of 51 bytes")
+        << kindThenZeros(2, 51) << ReplyRoute::StoredSettings;
     QTest::newRow("one byte holding 4") << kindThenZeros(4, 1) << ReplyRoute::NewSettingsAck;
-    QTest::newRow("NewSettingsAck with extra bytes") << kindThenZeros(4, 9) << ReplyRoute::NewSettingsAck;
-    QTest::newRow("FileTransferStartAck") << kindThenZeros(18, 1) << ReplyRoute::FileTransferStartAck;
+    QTest::newRow("NewSettingsAck with extra bytes")
+        << kindThenZeros(4, 9) << ReplyRoute::NewSettingsAck;
+    QTest::newRow("FileTransferStartAck")
+        << kindThenZeros(18, 1) << ReplyRoute::FileTransferStartAck;
     QTest::newRow("FileTransferEndAck") << kindThenZeros(20, 3) << ReplyRoute::FileTransferEndAck;
     QTest::newRow("FileDataAck") << kindThenZeros(22, 1) << ReplyRoute::FileDataAck;
     QTest::newRow("FinishAck of 1 byte") << kindThenZeros(254, 1) << ReplyRoute::FinishAck;

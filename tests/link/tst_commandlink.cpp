@@ -22,7 +22,9 @@ namespace {
 const QByteArray Tag(Peer::FinishTag.data(), int(Peer::FinishTag.size()));
 const QByteArray FinishAck = QByteArray::fromHex("fe") + Tag;
 // Software 2.3, SSH on, station name ab, factory-reset tool 1.2.
-const QByteArray Reply23 = reply("0203", FixedPart, "0102616201" "02");
+const QByteArray Reply23 = reply("0203", FixedPart,
+                                 "0102616201"
+                                 "02");
 } // namespace
 
 class TestCommandLink : public QObject
@@ -63,7 +65,8 @@ private slots:
 
 private:
     // Connects to the scripted Converter and lets it answer with `stored`.
-    void connectAndReply(WindowUnderTest &w, ScriptedConverter &converter, const QByteArray &stored);
+    void connectAndReply(WindowUnderTest &w, ScriptedConverter &converter,
+                         const QByteArray &stored);
 };
 
 void TestCommandLink::initTestCase()
@@ -77,10 +80,7 @@ void TestCommandLink::init()
     QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel")).clear();
 }
 
-void TestCommandLink::cleanup()
-{
-    QLocale::setDefault(QLocale::c());
-}
+void TestCommandLink::cleanup() { QLocale::setDefault(QLocale::c()); }
 
 void TestCommandLink::connectAndReply(WindowUnderTest &w, ScriptedConverter &converter,
                                       const QByteArray &stored)
@@ -101,11 +101,16 @@ void TestCommandLink::replyFillsForm()
     connectAndReply(w, converter, Reply23);
 
     const std::pair<const char *, const char *> texts[] = {
-        {"leLan1IP", "192.168.1.100"},  {"leLan1Netmask", "255.255.255.0"},
-        {"leLan1Gateway", "192.168.1.1"}, {"leLan2IP", "192.168.2.100"},
-        {"leLan2Netmask", "255.255.255.0"}, {"leLan2Gateway", "192.168.2.1"},
-        {"leRefIp_1", "192.168.2.11"},  {"leRefIp_2", "192.168.2.12"},
-        {"leSlaveId", "7"},             {"leProfinetStationName", "ab"},
+        {"leLan1IP", "192.168.1.100"},
+        {"leLan1Netmask", "255.255.255.0"},
+        {"leLan1Gateway", "192.168.1.1"},
+        {"leLan2IP", "192.168.2.100"},
+        {"leLan2Netmask", "255.255.255.0"},
+        {"leLan2Gateway", "192.168.2.1"},
+        {"leRefIp_1", "192.168.2.11"},
+        {"leRefIp_2", "192.168.2.12"},
+        {"leSlaveId", "7"},
+        {"leProfinetStationName", "ab"},
     };
     for (const auto &[name, text] : texts)
         QCOMPARE(w.edit(name)->text(), QString::fromLatin1(text));
@@ -121,8 +126,8 @@ void TestCommandLink::replyFillsForm()
     QCOMPARE(w.text("lbStatus"), QStringLiteral("SW version: 2.3"));
     QCOMPARE(w.text("lbStatus_ConvFactRes"), QStringLiteral("Factory reset version: 1.2"));
     QCOMPARE(w.text("lbSetConfigResponse"), QString());
-    for (const char *name : {"twSettings", "twRegisters", "btnGetRegisterValues",
-                             "btnTraceRegisterValuesStart"})
+    for (const char *name :
+         {"twSettings", "twRegisters", "btnGetRegisterValues", "btnTraceRegisterValuesStart"})
         QVERIFY2(w.child<QWidget>(name)->isEnabled(), name);
     // No trace is running, so there is nothing to stop.
     QVERIFY(!w.child<QWidget>("btnTraceRegisterValuesStop")->isEnabled());
@@ -139,8 +144,10 @@ void TestCommandLink::baudRateIsSearchedInTheListOfTheMode_data()
     QTest::newRow("Modbus RTU 115200") << QByteArray::fromHex("020700c20100") << "115200";
     QTest::newRow("Modbus RTU 9600") << QByteArray::fromHex("020780250000") << "9600";
     QTest::newRow("PROFIBUS has no 115200") << QByteArray::fromHex("040700c20100") << "";
-    QTest::newRow("PROFINET shows the Modbus list") << QByteArray::fromHex("050700c20100") << "115200";
-    QTest::newRow("unknown mode shows the Modbus list") << QByteArray::fromHex("090700c20100") << "115200";
+    QTest::newRow("PROFINET shows the Modbus list")
+        << QByteArray::fromHex("050700c20100") << "115200";
+    QTest::newRow("unknown mode shows the Modbus list")
+        << QByteArray::fromHex("090700c20100") << "115200";
 }
 
 void TestCommandLink::baudRateIsSearchedInTheListOfTheMode()
@@ -150,7 +157,8 @@ void TestCommandLink::baudRateIsSearchedInTheListOfTheMode()
     WindowUnderTest w;
     ScriptedConverter converter;
     // Field offsets of the fixed part in a reply minus 3: mode at 40.
-    connectAndReply(w, converter, reply("0201", patched(FixedPart, 37, modeAndRate.toHex().constData()), "0000"));
+    connectAndReply(w, converter,
+                    reply("0201", patched(FixedPart, 37, modeAndRate.toHex().constData()), "0000"));
     const QComboBox *box = w.child<QComboBox>("cbBaudRate");
     QCOMPARE(box->currentText(), selected);
     if (selected.isEmpty())
@@ -166,10 +174,13 @@ void TestCommandLink::serialCodesSelectItems_data()
 
     QTest::newRow("data bits 8") << 47 << QByteArray::fromHex("08") << "cbDataBits" << 3;
     QTest::newRow("data bits 5") << 47 << QByteArray::fromHex("05") << "cbDataBits" << 0;
-    QTest::newRow("data bits 4 selects nothing") << 47 << QByteArray::fromHex("04") << "cbDataBits" << -1;
+    QTest::newRow("data bits 4 selects nothing")
+        << 47 << QByteArray::fromHex("04") << "cbDataBits" << -1;
     QTest::newRow("parity Mark") << 46 << QByteArray::fromHex("04") << "cbParity" << 4;
-    QTest::newRow("parity 5 selects nothing") << 46 << QByteArray::fromHex("05") << "cbParity" << -1;
-    QTest::newRow("stop bits 0 selects nothing") << 48 << QByteArray::fromHex("00") << "cbStopBits" << -1;
+    QTest::newRow("parity 5 selects nothing")
+        << 46 << QByteArray::fromHex("05") << "cbParity" << -1;
+    QTest::newRow("stop bits 0 selects nothing")
+        << 48 << QByteArray::fromHex("00") << "cbStopBits" << -1;
     QTest::newRow("RS-485 4-wire") << 49 << QByteArray::fromHex("02") << "cbInterface" << 2;
 }
 
@@ -200,19 +211,22 @@ void TestCommandLink::versionsShown_data()
                          << "Factory reset version: N/A" << false << false;
     QTest::newRow("2.0") << QByteArray() << reply("0200", FixedPart, "00") << "SW version: 2.0"
                          << "Factory reset version: N/A" << true << false;
-    QTest::newRow("2.2") << QByteArray() << reply("0202", FixedPart, "00000102") << "SW version: 2.2"
+    QTest::newRow("2.2") << QByteArray() << reply("0202", FixedPart, "00000102")
+                         << "SW version: 2.2"
                          << "Factory reset version: N/A" << true << false;
-    QTest::newRow("2.3, version bytes beyond the end") << QByteArray() << reply("0203", FixedPart, "0000")
-                                                       << "SW version: 2.3"
-                                                       << "Factory reset version: 0.0" << true << true;
-    QTest::newRow("2.4, factory reset 1.2") << QByteArray() << reply("0204", FixedPart, "00000102") << "SW version: 2.4"
-                                            << "Factory reset version: 1.2" << true << true;
-    QTest::newRow("3.0 is offered the tool update") << QByteArray() << reply("0300", FixedPart, "00")
-                                                    << "SW version: 3.0"
-                                                    << "Factory reset version: N/A" << true << true;
+    QTest::newRow("2.3, version bytes beyond the end")
+        << QByteArray() << reply("0203", FixedPart, "0000") << "SW version: 2.3"
+        << "Factory reset version: 0.0" << true << true;
+    QTest::newRow("2.4, factory reset 1.2")
+        << QByteArray() << reply("0204", FixedPart, "00000102") << "SW version: 2.4"
+        << "Factory reset version: 1.2" << true << true;
+    QTest::newRow("3.0 is offered the tool update")
+        << QByteArray() << reply("0300", FixedPart, "00") << "SW version: 3.0"
+        << "Factory reset version: N/A" << true << true;
     QTest::newRow("2.2 after a 2.4 Converter with factory reset 1.2")
         << reply("0204", FixedPart, "00000102") << reply("0202", FixedPart, "00000102")
-        << "SW version: 2.2" << "Factory reset version: N/A" << true << false;
+        << "SW version: 2.2"
+        << "Factory reset version: N/A" << true << false;
 }
 
 void TestCommandLink::versionsShown()
@@ -276,7 +290,8 @@ void TestCommandLink::repliesTakenOnlyFromConverterAndLongEnough()
         w.connectTo(QStringLiteral("127.0.0.1"));
     other.reply(reply("0200", FixedPart, "").leftJustified(length, '\0', true));
     QVERIFY(w.drained());
-    QCOMPARE(w.text("lbStatus"), taken ? QStringLiteral("SW version: 2.0") : QStringLiteral("Disconnected"));
+    QCOMPARE(w.text("lbStatus"),
+             taken ? QStringLiteral("SW version: 2.0") : QStringLiteral("Disconnected"));
     QCOMPARE(w.child<QWidget>("twSettings")->isEnabled(), taken);
 }
 
@@ -294,7 +309,8 @@ void TestCommandLink::unchangedFormIsSentBackTwoBytesEarlier_data()
                          << request + QByteArray::fromHex("00026162");
     QTest::newRow("2.3") << QByteArray() << Reply23 << request + QByteArray::fromHex("01026162");
     QTest::newRow("flag byte 2 comes back as 0")
-        << QByteArray() << reply("0102", patched(FixedPart, 26, "02"), "00") << patched(request, 27, "00");
+        << QByteArray() << reply("0102", patched(FixedPart, 26, "02"), "00")
+        << patched(request, 27, "00");
     // Mode, slave ID and baud rate sit at 37 to 42 of the fixed part.
     const QByteArray profibus19200 = patched(FixedPart, 37, "0407004b0000");
     const QByteArray modbusTcp115200 = patched(FixedPart, 37, "010700c20100");
@@ -405,29 +421,48 @@ void TestCommandLink::unshownValuesWaitForTheEngineersChoice_data()
 
     // Reply offsets: mode 40, baud rate 42 to 45, parity 46, data bits 47,
     // stop bits 48, interface 49; two bytes less in the request.
-    const QByteArray request = QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("01026162");
-    QTest::newRow("mode 9") << patched(Reply23, 40, "09") << "mode 9" << "" << "rbModbus" << ""
-                            << patched(request, 38, "01");
-    QTest::newRow("baud rate 12345") << patched(Reply23, 42, "39300000") << "baud rate 12345" << ""
-                                     << "cbBaudRate" << "9600" << patched(request, 40, "80250000");
+    const QByteArray request =
+        QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("01026162");
+    QTest::newRow("mode 9") << patched(Reply23, 40, "09") << "mode 9"
+                            << ""
+                            << "rbModbus"
+                            << "" << patched(request, 38, "01");
+    QTest::newRow("baud rate 12345") << patched(Reply23, 42, "39300000") << "baud rate 12345"
+                                     << ""
+                                     << "cbBaudRate"
+                                     << "9600" << patched(request, 40, "80250000");
     QTest::newRow("baud rate 12345, the list a mode click reloads is no choice")
-        << patched(Reply23, 42, "39300000") << "baud rate 12345" << "rbModbusRtu" << "cbBaudRate"
+        << patched(Reply23, 42, "39300000") << "baud rate 12345"
+        << "rbModbusRtu"
+        << "cbBaudRate"
         << "19200" << patched(request, 40, "004b0000");
-    QTest::newRow("parity 7") << patched(Reply23, 46, "07") << "parity 7" << "" << "cbParity"
+    QTest::newRow("parity 7") << patched(Reply23, 46, "07") << "parity 7"
+                              << ""
+                              << "cbParity"
                               << "Odd" << patched(request, 44, "01");
-    QTest::newRow("data bits 9") << patched(Reply23, 47, "09") << "data bits 9" << "" << "cbDataBits"
+    QTest::newRow("data bits 9") << patched(Reply23, 47, "09") << "data bits 9"
+                                 << ""
+                                 << "cbDataBits"
                                  << "7" << patched(request, 45, "07");
-    QTest::newRow("stop bits 3") << patched(Reply23, 48, "03") << "stop bits 3" << "" << "cbStopBits"
+    QTest::newRow("stop bits 3") << patched(Reply23, 48, "03") << "stop bits 3"
+                                 << ""
+                                 << "cbStopBits"
                                  << "1" << patched(request, 46, "01");
-    QTest::newRow("interface 3") << patched(Reply23, 49, "03") << "interface 3" << ""
-                                 << "cbInterface" << "RS-232" << patched(request, 47, "00");
+    QTest::newRow("interface 3") << patched(Reply23, 49, "03") << "interface 3"
+                                 << ""
+                                 << "cbInterface"
+                                 << "RS-232" << patched(request, 47, "00");
     // A PROFINET Converter, whose name field can be edited. The field keeps
     // 240 characters; one Backspace leaves 239.
     const QByteArray profinet = patched(FixedPart, 37, "05");
     QTest::newRow("station name of 243 characters")
         << reply("0203", profinet, "01f3" + LongStationName.toHex() + "0102")
-        << "station name of 243 characters" << "" << "leProfinetStationName" << ""
-        << QByteArray::fromHex("03") + profinet + QByteArray::fromHex("01ef") + LongStationName.left(239);
+        << "station name of 243 characters"
+        << ""
+        << "leProfinetStationName"
+        << ""
+        << QByteArray::fromHex("03") + profinet + QByteArray::fromHex("01ef")
+               + LongStationName.left(239);
 }
 
 void TestCommandLink::unshownValuesWaitForTheEngineersChoice()
@@ -475,12 +510,15 @@ void TestCommandLink::slaveIdDigitsInEveryLocale_data()
     QTest::addColumn<QByteArray>("sent"); // empty: the form is refused
 
     for (const char *locale : {"C", "en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD"}) {
-        QTest::addRow("%s, ASCII digits", locale) << locale << "200" << "200" << QByteArray::fromHex("c8");
-        QTest::addRow("%s, a group separator", locale) << locale << "1,0" << "10" << QByteArray::fromHex("0a");
+        QTest::addRow("%s, ASCII digits", locale) << locale << "200"
+                                                  << "200" << QByteArray::fromHex("c8");
+        QTest::addRow("%s, a group separator", locale) << locale << "1,0"
+                                                       << "10" << QByteArray::fromHex("0a");
     }
     for (const char *locale : {"ar_EG", "fa_IR", "bn_BD"}) {
         const QString nativeTwoHundred = QLocale(locale).toString(200);
-        QTest::addRow("%s, native digits", locale) << locale << nativeTwoHundred << "" << QByteArray();
+        QTest::addRow("%s, native digits", locale)
+            << locale << nativeTwoHundred << "" << QByteArray();
     }
 }
 
@@ -520,13 +558,20 @@ void TestCommandLink::converterAddressIsReadAsDecimalGroups_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("reached"); // empty: no address, nothing sent
 
-    QTest::newRow("leading zero is decimal") << "127.0.0.010" << "127.0.0.10";
-    QTest::newRow("zeros in every group") << "127.000.000.001" << "127.0.0.1";
-    QTest::newRow("two groups") << "127.1" << "";
-    QTest::newRow("trailing dot after four groups") << "127.0.0.1." << "";
-    QTest::newRow("unfinished") << "192.168.1." << "";
-    QTest::newRow("group above 255") << "999.1.1.1" << "";
-    QTest::newRow("host name") << "localhost" << "";
+    QTest::newRow("leading zero is decimal") << "127.0.0.010"
+                                             << "127.0.0.10";
+    QTest::newRow("zeros in every group") << "127.000.000.001"
+                                          << "127.0.0.1";
+    QTest::newRow("two groups") << "127.1"
+                                << "";
+    QTest::newRow("trailing dot after four groups") << "127.0.0.1."
+                                                    << "";
+    QTest::newRow("unfinished") << "192.168.1."
+                                << "";
+    QTest::newRow("group above 255") << "999.1.1.1"
+                                     << "";
+    QTest::newRow("host name") << "localhost"
+                               << "";
 }
 
 // Connect and the Modbus read take the same address from the field: peers
@@ -580,9 +625,10 @@ void TestCommandLink::accessCode_data()
     QTest::newRow("built-in default") << "314.271.618.141" << QVariant() << true;
     QTest::newRow("empty field is no address") << "" << QVariant() << false;
     QTest::newRow("one digit changed is an address") << "314.271.618.142" << QVariant() << false;
-    QTest::newRow("code from the setting") << "111.222.333.444" << QVariant("111.222.333.444") << true;
-    QTest::newRow("default replaced by the setting") << "314.271.618.141" << QVariant("111.222.333.444")
-                                                     << false;
+    QTest::newRow("code from the setting")
+        << "111.222.333.444" << QVariant("111.222.333.444") << true;
+    QTest::newRow("default replaced by the setting")
+        << "314.271.618.141" << QVariant("111.222.333.444") << false;
     QTest::newRow("empty setting turns the service mode off") << "" << QVariant("") << false;
 }
 
@@ -601,8 +647,8 @@ void TestCommandLink::accessCode()
     w.connectTo(typed);
     QVERIFY(converter.nothingReceived());
     QCOMPARE(w.edit("leCurrentLan1Ip")->text(), opens ? QString() : typed);
-    for (const char *name : {"btnUpdate", "btnUpdate_ConvFactRes", "lbSSHEnable", "rbSSHEnable",
-                             "rbSSHDisable"})
+    for (const char *name :
+         {"btnUpdate", "btnUpdate_ConvFactRes", "lbSSHEnable", "rbSSHEnable", "rbSSHDisable"})
         QCOMPARE(w.child<QWidget>(name)->isVisible(), opens);
     QVERIFY(!w.child<QWidget>("btnUpdate")->isEnabled());
     QCOMPARE(w.text("lbStatus"), QStringLiteral("Disconnected"));

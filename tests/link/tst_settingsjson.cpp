@@ -41,7 +41,9 @@ const char ExampleDocument[] = R"({
 
 QByteArray exampleReply()
 {
-    return reply("0203", FixedPart, "01026162" "0100");
+    return reply("0203", FixedPart,
+                 "01026162"
+                 "0100");
 }
 
 // The record's length in a reply of this version, from its own bytes: the
@@ -113,7 +115,8 @@ void TestSettingsJson::everyByteSurvivesTheDocument_data()
     QTest::newRow("1.2, no tail") << 1 << 2 << QByteArray();
     QTest::newRow("1.3, name") << 1 << 3 << QByteArray::fromHex("026162");
     QTest::newRow("2.1, SSH and name") << 2 << 1 << QByteArray::fromHex("01026162");
-    QTest::newRow("2.3, SSH, name and tool version") << 2 << 3 << QByteArray::fromHex("010261620100");
+    QTest::newRow("2.3, SSH, name and tool version")
+        << 2 << 3 << QByteArray::fromHex("010261620100");
 }
 
 // Each byte of the record in turn takes values the form cannot show; the
@@ -168,16 +171,16 @@ void TestSettingsJson::errorsNameFieldAndRule_data()
         << QByteArray(R"({"mode": "Modbus UDP"})")
         << QStringList{"mode: must be one of \"Modbus TCP\", \"Modbus RTU\", \"EtherNet/IP\", "
                        "\"PROFIBUS\", \"PROFINET\", or a code from 0 to 255"};
-    QTest::newRow("address group above 255") << QByteArray(R"({"lan1Ip": "192.168.1.256"})")
-                                             << QStringList{"lan1Ip: " + address};
-    QTest::newRow("address of three groups") << QByteArray(R"({"refIp2": "10.0.0"})")
-                                             << QStringList{"refIp2: " + address};
-    QTest::newRow("address as a number") << QByteArray(R"({"lan2Gateway": 0})")
-                                         << QStringList{"lan2Gateway: " + address};
+    QTest::newRow("address group above 255")
+        << QByteArray(R"({"lan1Ip": "192.168.1.256"})") << QStringList{"lan1Ip: " + address};
+    QTest::newRow("address of three groups")
+        << QByteArray(R"({"refIp2": "10.0.0"})") << QStringList{"refIp2: " + address};
+    QTest::newRow("address as a number")
+        << QByteArray(R"({"lan2Gateway": 0})") << QStringList{"lan2Gateway: " + address};
     QTest::newRow("slave ID 256") << QByteArray(R"({"slaveId": 256})")
                                   << QStringList{"slaveId: " + byte};
-    QTest::newRow("data bits not whole") << QByteArray(R"({"dataBits": 7.5})")
-                                         << QStringList{"dataBits: " + byte};
+    QTest::newRow("data bits not whole")
+        << QByteArray(R"({"dataBits": 7.5})") << QStringList{"dataBits: " + byte};
     QTest::newRow("baud rate negative")
         << QByteArray(R"({"baudRate": -1})")
         << QStringList{"baudRate: must be a whole number from 0 to 4294967295"};
@@ -200,8 +203,8 @@ void TestSettingsJson::errorsNameFieldAndRule_data()
         << QStringList{"parity: must be one of \"None\", \"Odd\", \"Even\", \"Space\", \"Mark\", "
                        "or a code from 0 to 255",
                        "stopBits: " + byte};
-    QTest::newRow("not an object") << QByteArray("[1]")
-                                   << QStringList{"the configuration must be one JSON object"};
+    QTest::newRow("not an object")
+        << QByteArray("[1]") << QStringList{"the configuration must be one JSON object"};
 }
 
 void TestSettingsJson::errorsNameFieldAndRule()

@@ -50,7 +50,8 @@ std::unique_ptr<SimProcess> TestWindowWithSim::startSim(QStringList faults)
 bool TestWindowWithSim::connectToSim(WindowUnderTest &w)
 {
     w.connectTo(QStringLiteral("127.0.0.1"));
-    return QTest::qWaitFor([&] { return w.text("lbStatus") == QLatin1String("SW version: 2.3"); }, 5000);
+    return QTest::qWaitFor([&] { return w.text("lbStatus") == QLatin1String("SW version: 2.3"); },
+                           5000);
 }
 
 bool TestWindowWithSim::writeConfiguration(WindowUnderTest &w)

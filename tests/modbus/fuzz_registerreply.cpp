@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray reply(reinterpret_cast<const char *>(data + offset), qsizetype(size - offset));
 
     const QStringList texts = decodeRegisterValues(reply, positions, types);
-    const qsizetype complete = reply.size() < RegisterFrame::DataOffset
-                                   ? 0
-                                   : (reply.size() - RegisterFrame::DataOffset) / RegisterFrame::PairLength;
+    const qsizetype complete =
+        reply.size() < RegisterFrame::DataOffset
+            ? 0
+            : (reply.size() - RegisterFrame::DataOffset) / RegisterFrame::PairLength;
     if (texts.size() != qMin<qsizetype>(complete, types.size()))
         std::abort();
     return 0;

@@ -16,12 +16,13 @@ constexpr int PieceGapMs = 30;
 
 ScriptedModbusPeer::ScriptedModbusPeer(const QByteArray &reply)
     : ScriptedModbusPeer([reply](const QByteArray &) { return QList<QByteArray>{reply}; })
-{
-}
+{}
 
-ScriptedModbusPeer::ScriptedModbusPeer(Script script) : ScriptedModbusPeer(std::move(script), false) {}
+ScriptedModbusPeer::ScriptedModbusPeer(Script script) : ScriptedModbusPeer(std::move(script), false)
+{}
 
-ScriptedModbusPeer::ScriptedModbusPeer(Script script, bool holdOpen) : script(std::move(script)), holdOpen(holdOpen)
+ScriptedModbusPeer::ScriptedModbusPeer(Script script, bool holdOpen)
+    : script(std::move(script)), holdOpen(holdOpen)
 {
     thread.start();
     server = new QTcpServer;

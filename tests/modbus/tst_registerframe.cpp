@@ -56,10 +56,12 @@ void tst_RegisterFrame::blocks_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<RegisterBlock>>("expected");
 
-    QTest::newRow("empty list: the one request for 0 registers") << 0 << 0 << QList<RegisterBlock>{{0, 0, 0}};
+    QTest::newRow("empty list: the one request for 0 registers")
+        << 0 << 0 << QList<RegisterBlock>{{0, 0, 0}};
     QTest::newRow("32 descriptors: one request") << 0 << 64 << QList<RegisterBlock>{{0, 64, 0}};
     QTest::newRow("62 descriptors: one request") << 0 << 124 << QList<RegisterBlock>{{0, 124, 0}};
-    QTest::newRow("63 descriptors: 62 and 1") << 0 << 126 << QList<RegisterBlock>{{0, 124, 0}, {124, 2, 62}};
+    QTest::newRow("63 descriptors: 62 and 1")
+        << 0 << 126 << QList<RegisterBlock>{{0, 124, 0}, {124, 2, 62}};
     QTest::newRow("129 descriptors: 62, 62 and 5")
         << 0 << 258 << QList<RegisterBlock>{{0, 124, 0}, {124, 124, 62}, {248, 10, 124}};
     QTest::newRow("odd count from address 300")
@@ -83,21 +85,24 @@ void tst_RegisterFrame::wholeReply_data()
     QTest::addColumn<ReadStatus>("status");
 
     const QByteArray twoRegisters = QByteArray::fromHex("00000000000700030441480000");
-    QTest::newRow("nothing yet") << QByteArray() << 2 << true << qsizetype(0) << ReadStatus::Timeout;
+    QTest::newRow("nothing yet") << QByteArray() << 2 << true << qsizetype(0)
+                                 << ReadStatus::Timeout;
     QTest::newRow("length field not complete")
         << twoRegisters.left(5) << 2 << true << qsizetype(0) << ReadStatus::Timeout;
-    QTest::newRow("header alone") << twoRegisters.left(7) << 2 << true << qsizetype(13) << ReadStatus::Timeout;
+    QTest::newRow("header alone") << twoRegisters.left(7) << 2 << true << qsizetype(13)
+                                  << ReadStatus::Timeout;
     QTest::newRow("cut in the data, closed by the server")
         << twoRegisters.left(11) << 2 << false << qsizetype(13) << ReadStatus::ShortReply;
     QTest::newRow("whole") << twoRegisters << 2 << false << qsizetype(13) << ReadStatus::Ok;
     QTest::newRow("whole, but fewer registers than asked")
         << twoRegisters << 4 << false << qsizetype(13) << ReadStatus::ShortReply;
-    QTest::newRow("exception frame")
-        << QByteArray::fromHex("000000000003008302") << 2 << false << qsizetype(9) << ReadStatus::Exception;
+    QTest::newRow("exception frame") << QByteArray::fromHex("000000000003008302") << 2 << false
+                                     << qsizetype(9) << ReadStatus::Exception;
     QTest::newRow("exception frame with a wrong length field")
-        << QByteArray::fromHex("000000000010008302") << 2 << false << qsizetype(9) << ReadStatus::Exception;
-    QTest::newRow("exception code not yet here")
-        << QByteArray::fromHex("0000000000030083") << 2 << true << qsizetype(9) << ReadStatus::Timeout;
+        << QByteArray::fromHex("000000000010008302") << 2 << false << qsizetype(9)
+        << ReadStatus::Exception;
+    QTest::newRow("exception code not yet here") << QByteArray::fromHex("0000000000030083") << 2
+                                                 << true << qsizetype(9) << ReadStatus::Timeout;
 }
 
 void tst_RegisterFrame::wholeReply()
@@ -145,45 +150,67 @@ void tst_RegisterFrame::decode_data()
     const QList<qint32> oneFloat{1};
     const QList<qint32> oneInteger{0};
 
-    QTest::newRow("12.5 read high word, high byte") << twelveAndAHalf << false << false << oneFloat << QStringList{"12.5"};
-    QTest::newRow("12.5 bytes read high word, low byte") << twelveAndAHalf << false << true << oneFloat << QStringList{"197632"};
-    QTest::newRow("12.5 bytes read low word, high byte") << twelveAndAHalf << true << false << oneFloat << QStringList{"2.34185e-41"};
-    QTest::newRow("12.5 bytes read low word, low byte") << twelveAndAHalf << true << true << oneFloat << QStringList{"2.59198e-41"};
-    QTest::newRow("12.5 bytes as integer, high word, high byte") << twelveAndAHalf << false << false << oneInteger << QStringList{"1095237632"};
-    QTest::newRow("12.5 bytes as integer, high word, low byte") << twelveAndAHalf << false << true << oneInteger << QStringList{"1212219392"};
-    QTest::newRow("12.5 bytes as integer, low word, high byte") << twelveAndAHalf << true << false << oneInteger << QStringList{"16712"};
-    QTest::newRow("12.5 bytes as integer, low word, low byte") << twelveAndAHalf << true << true << oneInteger << QStringList{"18497"};
+    QTest::newRow("12.5 read high word, high byte")
+        << twelveAndAHalf << false << false << oneFloat << QStringList{"12.5"};
+    QTest::newRow("12.5 bytes read high word, low byte")
+        << twelveAndAHalf << false << true << oneFloat << QStringList{"197632"};
+    QTest::newRow("12.5 bytes read low word, high byte")
+        << twelveAndAHalf << true << false << oneFloat << QStringList{"2.34185e-41"};
+    QTest::newRow("12.5 bytes read low word, low byte")
+        << twelveAndAHalf << true << true << oneFloat << QStringList{"2.59198e-41"};
+    QTest::newRow("12.5 bytes as integer, high word, high byte")
+        << twelveAndAHalf << false << false << oneInteger << QStringList{"1095237632"};
+    QTest::newRow("12.5 bytes as integer, high word, low byte")
+        << twelveAndAHalf << false << true << oneInteger << QStringList{"1212219392"};
+    QTest::newRow("12.5 bytes as integer, low word, high byte")
+        << twelveAndAHalf << true << false << oneInteger << QStringList{"16712"};
+    QTest::newRow("12.5 bytes as integer, low word, low byte")
+        << twelveAndAHalf << true << true << oneInteger << QStringList{"18497"};
 
     QTest::newRow("12.5 sent low word, high byte")
-        << header + QByteArray::fromHex("00004148") << true << false << oneFloat << QStringList{"12.5"};
+        << header + QByteArray::fromHex("00004148") << true << false << oneFloat
+        << QStringList{"12.5"};
     QTest::newRow("12.5 sent high word, low byte")
-        << header + QByteArray::fromHex("48410000") << false << true << oneFloat << QStringList{"12.5"};
+        << header + QByteArray::fromHex("48410000") << false << true << oneFloat
+        << QStringList{"12.5"};
     QTest::newRow("12.5 sent low word, low byte")
-        << header + QByteArray::fromHex("00004841") << true << true << oneFloat << QStringList{"12.5"};
+        << header + QByteArray::fromHex("00004841") << true << true << oneFloat
+        << QStringList{"12.5"};
 
     QTest::newRow("negative integers in every order")
-        << header + QByteArray::fromHex("fffffffe" "fffeffff" "fffffeff" "feffffff")
+        << header
+               + QByteArray::fromHex("fffffffe"
+                                     "fffeffff"
+                                     "fffffeff"
+                                     "feffffff")
         << false << false << QList<qint32>{0, 2, -1, 7}
         << QStringList{"-2", "-65537", "-257", "-16777217"};
-    QTest::newRow("-2 sent low word, low byte")
-        << header + QByteArray::fromHex("feffffff") << true << true << oneInteger << QStringList{"-2"};
+    QTest::newRow("-2 sent low word, low byte") << header + QByteArray::fromHex("feffffff") << true
+                                                << true << oneInteger << QStringList{"-2"};
     QTest::newRow("most negative integer, high word, low byte")
-        << header + QByteArray::fromHex("00800000") << false << true << oneInteger << QStringList{"-2147483648"};
+        << header + QByteArray::fromHex("00800000") << false << true << oneInteger
+        << QStringList{"-2147483648"};
     QTest::newRow("small float in exponent form")
-        << header + QByteArray::fromHex("34210fb6") << false << false << oneFloat << QStringList{"1.5e-07"};
+        << header + QByteArray::fromHex("34210fb6") << false << false << oneFloat
+        << QStringList{"1.5e-07"};
     QTest::newRow("only type 1 is a float")
-        << header + QByteArray::fromHex("41480000" "41480000") << false << false << QList<qint32>{2, 1}
-        << QStringList{"1095237632", "12.5"};
+        << header
+               + QByteArray::fromHex("41480000"
+                                     "41480000")
+        << false << false << QList<qint32>{2, 1} << QStringList{"1095237632", "12.5"};
 
     QTest::newRow("reply cut inside the second pair gives only the first")
-        << header + QByteArray::fromHex("41480000" "4148") << false << false << QList<qint32>{1, 1}
-        << QStringList{"12.5"};
+        << header
+               + QByteArray::fromHex("41480000"
+                                     "4148")
+        << false << false << QList<qint32>{1, 1} << QStringList{"12.5"};
     QTest::newRow("exception reply gives nothing")
         << QByteArray::fromHex("000000000003008302") << false << false << oneFloat << QStringList{};
     QTest::newRow("empty reply gives nothing")
         << QByteArray() << false << false << oneFloat << QStringList{};
     QTest::newRow("bytes beyond the descriptors are not decoded")
-        << twelveAndAHalf + QByteArray::fromHex("41480000") << false << false << oneFloat << QStringList{"12.5"};
+        << twelveAndAHalf + QByteArray::fromHex("41480000") << false << false << oneFloat
+        << QStringList{"12.5"};
     QTest::newRow("no descriptors decode nothing")
         << twelveAndAHalf << false << false << QList<qint32>{} << QStringList{};
 }
@@ -195,7 +222,8 @@ void tst_RegisterFrame::decode()
     QFETCH(bool, lowByteFirst);
     QFETCH(QList<qint32>, types);
     QFETCH(QStringList, expected);
-    QCOMPARE(decodeRegisterValues(reply, bytePositionFor(lowWordFirst, lowByteFirst), types), expected);
+    QCOMPARE(decodeRegisterValues(reply, bytePositionFor(lowWordFirst, lowByteFirst), types),
+             expected);
 }
 
 void tst_RegisterFrame::serverEncoding_data()

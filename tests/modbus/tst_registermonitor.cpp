@@ -8,9 +8,9 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,7 +20,8 @@
 namespace {
 const QByteArray WorkedExample =
     "{ \"registers\": [\n"
-    "  { \"register\" : { \"address\": 0, \"source\": \"Tank Level\", \"value\": 0, \"type\": 1, \"isrw\": false } },\n"
+    "  { \"register\" : { \"address\": 0, \"source\": \"Tank Level\", \"value\": 0, \"type\": 1, "
+    "\"isrw\": false } },\n"
     "  { \"register\":{\"address\":\"2\",\"source\":\"Status\",\"type\":0,\"isrw\":true} },\n"
     "  { \"register\":{\"address\":4,\"source\":\"Flow\",\"value\":abc} }\n"
     "] }\n";
@@ -36,7 +37,11 @@ QByteArray reply(const QByteArray &dataHex)
 {
     const QByteArray data = QByteArray::fromHex(dataHex);
     QByteArray frame = QByteArray::fromHex("00000000");
-    frame.append(char(0)).append(char(3 + data.size())).append(char(0)).append(char(3)).append(char(data.size()));
+    frame.append(char(0))
+        .append(char(3 + data.size()))
+        .append(char(0))
+        .append(char(3))
+        .append(char(data.size()));
     return frame + data;
 }
 
@@ -56,8 +61,11 @@ QByteArray integerDescriptors(int count)
 {
     QByteArray file = "[";
     for (int k = 0; k < count; ++k)
-        file += QStringLiteral("{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":-1,\"type\":0}},")
-                    .arg(2 * k).arg(k).toUtf8();
+        file += QStringLiteral(
+                    "{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":-1,\"type\":0}},")
+                    .arg(2 * k)
+                    .arg(k)
+                    .toUtf8();
     return file + "]";
 }
 
@@ -109,7 +117,8 @@ public:
     {
         for (int row = 0; row < table()->rowCount(); ++row)
             for (int column = 0; column < 3; ++column)
-                if (table()->item(row, column)->flags() != (Qt::ItemIsSelectable | Qt::ItemIsEnabled))
+                if (table()->item(row, column)->flags()
+                    != (Qt::ItemIsSelectable | Qt::ItemIsEnabled))
                     return false;
         return true;
     }
@@ -149,10 +158,7 @@ private slots:
     void demoRegistersMatchExampleFile();
 };
 
-void tst_RegisterMonitor::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
+void tst_RegisterMonitor::initTestCase() { QLocale::setDefault(QLocale::c()); }
 
 void tst_RegisterMonitor::loadsDescriptorFile_data()
 {
@@ -162,13 +168,15 @@ void tst_RegisterMonitor::loadsDescriptorFile_data()
     QTest::newRow("worked example")
         << WorkedExample << QStringList{"0|TankLevel|0", "2|Status|0", "4|Flow|0"};
     QTest::newRow("values shown with 6 significant digits")
-        << QByteArray("\"register\":{\"value\":1234567}\"register\":{\"value\":0.1}\"register\":{\"value\":-1.5e-7}")
+        << QByteArray("\"register\":{\"value\":1234567}\"register\":{\"value\":0.1}\"register\":{"
+                      "\"value\":-1.5e-7}")
         << QStringList{"0||1.23457e+06", "0||0.1", "0||-1.5e-07"};
     const QString name = QString::fromUtf8("\"register\":{\"source\":\"F\xc3\xbcllstand\"}");
     QTest::newRow("no byte-order mark: system encoding")
         << name.toUtf8() << QStringList{QString::fromUtf8("0|F\xc3\xbcllstand|0")};
     QTest::newRow("UTF-8 byte-order mark")
-        << QByteArray("\xef\xbb\xbf") + name.toUtf8() << QStringList{QString::fromUtf8("0|F\xc3\xbcllstand|0")};
+        << QByteArray("\xef\xbb\xbf") + name.toUtf8()
+        << QStringList{QString::fromUtf8("0|F\xc3\xbcllstand|0")};
     QByteArray utf16le("\xff\xfe", 2);
     utf16le += QByteArray(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
     QTest::newRow("UTF-16 little-endian byte-order mark")
@@ -193,7 +201,8 @@ void tst_RegisterMonitor::loadsDescriptorFile()
     QTest::ignoreMessage(QtDebugMsg, "itt volt");
     fixture.invoke("readSettingsFromJson");
 
-    const QList<QStringList> expectedDialog{{"Locate Modbus register descriptor file", QString(), QString()}};
+    const QList<QStringList> expectedDialog{
+        {"Locate Modbus register descriptor file", QString(), QString()}};
     QCOMPARE(fixture.dialogCalls, expectedDialog);
     QCOMPARE(fixture.dialogParent, &fixture.window);
     QCOMPARE(fixture.rows(), expectedRows);
@@ -228,17 +237,26 @@ void tst_RegisterMonitor::readsIntoValueColumn_data()
     QTest::addColumn<QString>("lengthTrace");
 
     QTest::newRow("complete reply, float and negative integer")
-        << reply("41480000" "fffffffe") << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17";
+        << reply("41480000"
+                 "fffffffe")
+        << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17";
     QTest::newRow("reply of 137 bytes draws no length trace")
-        << reply("41480000" "fffffffe" + QByteArray(30 * 8, '0'))
+        << reply("41480000"
+                 "fffffffe"
+                 + QByteArray(30 * 8, '0'))
         << QStringList{"10|Level|12.5", "12|Code|-2"} << QString();
     QTest::newRow("reply cut inside the second pair updates only the first")
-        << reply("41480000" "fffffffe").left(15) << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15";
-    QTest::newRow("header not examined")
-        << QByteArray::fromHex("000000000000000300" "41480000" "fffffffe") << QStringList{"10|Level|12.5", "12|Code|-2"}
-        << "jaj 17";
+        << reply("41480000"
+                 "fffffffe")
+               .left(15)
+        << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15";
+    QTest::newRow("header not examined") << QByteArray::fromHex("000000000000000300"
+                                                                "41480000"
+                                                                "fffffffe")
+                                         << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17";
     QTest::newRow("exception reply changes nothing")
-        << QByteArray::fromHex("000000000003008302") << QStringList{"10|Level|99.5", "12|Code|7"} << "jaj 9";
+        << QByteArray::fromHex("000000000003008302") << QStringList{"10|Level|99.5", "12|Code|7"}
+        << "jaj 9";
     QTest::newRow("connection closed without a reply changes nothing")
         << QByteArray() << QStringList{"10|Level|99.5", "12|Code|7"} << "jaj 0";
 }
@@ -276,7 +294,8 @@ void tst_RegisterMonitor::readsReplyInPieces()
 {
     QFETCH(QList<int>, cuts);
 
-    const QByteArray whole = reply("41480000" "fffffffe");
+    const QByteArray whole = reply("41480000"
+                                   "fffffffe");
     QList<QByteArray> pieces;
     int from = 0;
     for (int cut : cuts) {
@@ -296,7 +315,9 @@ void tst_RegisterMonitor::readsReplyInPieces()
 // A reply still short when the wait ends is decoded as far as it goes.
 void tst_RegisterMonitor::incompleteAtTheDeadline()
 {
-    const QByteArray cut = reply("41480000" "fffffffe").left(15);
+    const QByteArray cut = reply("41480000"
+                                 "fffffffe")
+                               .left(15);
     ScriptedModbusPeer peer([cut](const QByteArray &) { return QList<QByteArray>{cut}; }, true);
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
@@ -353,7 +374,8 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
     const QStringList rows = fixture.rows();
     QCOMPARE(rows.size(), descriptors);
     for (int k = 0; k < descriptors; ++k)
-        QCOMPARE(rows[k], QStringLiteral("%1|R%2|%3").arg(2 * k).arg(k).arg((2 * k) << 16 | (2 * k + 1)));
+        QCOMPARE(rows[k],
+                 QStringLiteral("%1|R%2|%3").arg(2 * k).arg(k).arg((2 * k) << 16 | (2 * k + 1)));
 }
 
 void tst_RegisterMonitor::nothingListening()
@@ -377,7 +399,8 @@ void tst_RegisterMonitor::readWithZeroRows()
 // The radio buttons count only when evaluateByteOrder() runs.
 void tst_RegisterMonitor::orderTakenWhenEvaluated()
 {
-    ScriptedModbusPeer peer(reply("41480000" "41480000"));
+    ScriptedModbusPeer peer(reply("41480000"
+                                  "41480000"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, true);
@@ -412,16 +435,21 @@ void tst_RegisterMonitor::singleIntegerRead()
 
 namespace {
 // The controls that the trace and the connection states enable and disable.
-const char *const MonitorControls[] = {"btnGetRegisterValues", "btnTraceRegisterValuesStart",
-                                       "btnTraceRegisterValuesStop", "twRegisters", "twSettings",
-                                       "btnUpdate", "btnUpdate_ConvFactRes"};
+const char *const MonitorControls[] = {"btnGetRegisterValues",
+                                       "btnTraceRegisterValuesStart",
+                                       "btnTraceRegisterValuesStop",
+                                       "twRegisters",
+                                       "twSettings",
+                                       "btnUpdate",
+                                       "btnUpdate_ConvFactRes"};
 
 // The monitor's controls as "name:enabled" plus the trace label and timer.
 QStringList monitorState(MainWindow &window)
 {
     QStringList state;
     for (const char *name : MonitorControls)
-        state.append(QString::fromLatin1(name) + (window.findChild<QWidget *>(name)->isEnabled() ? ":on" : ":off"));
+        state.append(QString::fromLatin1(name)
+                     + (window.findChild<QWidget *>(name)->isEnabled() ? ":on" : ":off"));
     auto *label = window.findChild<QLabel *>("lbModbusTraceStatus");
     state.append(label->text());
     state.append(label->styleSheet());
@@ -441,7 +469,8 @@ void enableAll(MainWindow &window, bool enabled)
 
 void tst_RegisterMonitor::traceStartAndStop()
 {
-    ScriptedModbusPeer peer(reply("41480000" "fffffffe"));
+    ScriptedModbusPeer peer(reply("41480000"
+                                  "fffffffe"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, false);
@@ -457,7 +486,8 @@ void tst_RegisterMonitor::traceStartAndStop()
                           "btnUpdate:off", "btnUpdate_ConvFactRes:off",
                           "Trace Modbus Register Values: Started", "QLabel {color : green; }",
                           "timer:1000"}));
-    QCOMPARE(fixture.window.focusWidget()->objectName(), QStringLiteral("btnTraceRegisterValuesStop"));
+    QCOMPARE(fixture.window.focusWidget()->objectName(),
+             QStringLiteral("btnTraceRegisterValuesStop"));
 
     // No read at Start: the first comes with the first tick, then one a second.
     QCOMPARE(peer.requests().size(), 0);
@@ -472,14 +502,16 @@ void tst_RegisterMonitor::traceStartAndStop()
                           "btnUpdate:on", "btnUpdate_ConvFactRes:on",
                           "Trace Modbus Register Values: Stopped", "QLabel {color : black; }",
                           "timer:off"}));
-    QCOMPARE(fixture.window.focusWidget()->objectName(), QStringLiteral("btnTraceRegisterValuesStart"));
+    QCOMPARE(fixture.window.focusWidget()->objectName(),
+             QStringLiteral("btnTraceRegisterValuesStart"));
     // The disabled table keeps the last values.
     QCOMPARE(fixture.rows(), (QStringList{"10|Level|12.5", "12|Code|-2"}));
 }
 
 void tst_RegisterMonitor::disconnectWhileTracing()
 {
-    ScriptedModbusPeer peer(reply("41480000" "fffffffe"));
+    ScriptedModbusPeer peer(reply("41480000"
+                                  "fffffffe"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     enableAll(fixture.window, true);
@@ -501,9 +533,9 @@ bool connectWindow(MonitorFixture &fixture)
 {
     if (!QMetaObject::invokeMethod(&fixture.window, "on_btnConnect_clicked"))
         return false;
-    return QTest::qWaitFor([&] {
-        return fixture.window.findChild<QWidget *>("btnGetRegisterValues")->isEnabled();
-    }, 5000);
+    return QTest::qWaitFor(
+        [&] { return fixture.window.findChild<QWidget *>("btnGetRegisterValues")->isEnabled(); },
+        5000);
 }
 
 // True once the value cell of the row has been replaced by a read.
@@ -540,8 +572,8 @@ void tst_RegisterMonitor::againstSimulator()
     QFile stateOut(stateFile);
     QVERIFY(stateOut.open(QIODevice::WriteOnly));
     stateOut.write(QStringLiteral("{\"lowWordFirst\":%1,\"lowByteFirst\":%2}")
-                    .arg(lowWordFirst ? "true" : "false", lowByteFirst ? "true" : "false")
-                    .toLatin1());
+                       .arg(lowWordFirst ? "true" : "false", lowByteFirst ? "true" : "false")
+                       .toLatin1());
     stateOut.close();
     SimProcess simulator({"--state", stateFile, "--quiet", "--registers", fixture.fileName});
     QVERIFY(simulator.waitUntilListening());
@@ -565,8 +597,8 @@ void tst_RegisterMonitor::againstSimulator()
     QVERIFY(waitForNewValue(fixture, 0));
     QVERIFY(connectWindow(fixture));
     const QStringList state = monitorState(fixture.window);
-    QCOMPARE(state.mid(state.size() - 3),
-             (QStringList{"Trace Modbus Register Values: Stopped", "QLabel {color : black; }", "timer:off"}));
+    QCOMPARE(state.mid(state.size() - 3), (QStringList{"Trace Modbus Register Values: Stopped",
+                                                       "QLabel {color : black; }", "timer:off"}));
 }
 
 void tst_RegisterMonitor::demoRegistersMatchExampleFile()

@@ -40,7 +40,9 @@ inline QByteArray logCsv(const RegisterLog &log)
     text += "\r\n";
     for (size_t row = 0; row < log.timesMs.size(); ++row) {
         const bool failed = !log.columns.isEmpty() && std::isnan(log.columns.first().values[row]);
-        text += QDateTime::fromMSecsSinceEpoch(log.timesMs[row], Qt::UTC).toString(Qt::ISODateWithMs).toUtf8();
+        text += QDateTime::fromMSecsSinceEpoch(log.timesMs[row], Qt::UTC)
+                    .toString(Qt::ISODateWithMs)
+                    .toUtf8();
         text += failed ? ",,timeout" : ',' + QByteArray::number(log.responseMs[row]) + ",ok";
         for (const LogColumn &column : log.columns)
             text += ',' + (failed ? QByteArray() : QByteArray::number(column.values[row], 'g', 9));

@@ -1,8 +1,8 @@
 // quorvelctl plot from the file to the picture: exit codes and messages for
 // bad input, the pictures it writes, and the picture kept up to date while a
 // log grows.
-#include "generatedlog.h"
 #include "commands.h"
+#include "generatedlog.h"
 #include "plot/logpicturerefresher.h"
 
 #include <QDir>
@@ -13,8 +13,7 @@
 #include <QXmlStreamReader>
 
 namespace {
-struct CommandResult
-{
+struct CommandResult {
     int exitCode;
     QString out;
     QString err;
@@ -33,9 +32,10 @@ CommandResult runPlot(const QStringList &arguments)
 
 RegisterLog threeRegisters(int rows)
 {
-    return generatedLog({"Concentration", "Temperature", "Status"}, rows, 1000, [](int row, int column) {
-        return row % 17 == 5 ? FailedRead : column * 10.0 + row % 9;
-    });
+    return generatedLog({"Concentration", "Temperature", "Status"}, rows, 1000,
+                        [](int row, int column) {
+                            return row % 17 == 5 ? FailedRead : column * 10.0 + row % 9;
+                        });
 }
 
 // A PNG's pixels, an SVG's view box.
@@ -91,21 +91,27 @@ void tst_PlotCommand::refused_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray good = logCsv(threeRegisters(40));
-    QTest::newRow("not our CSV") << QByteArray("a,b\n1,2\n") << QStringList{} << "log.csv:1: not a register log";
+    QTest::newRow("not our CSV") << QByteArray("a,b\n1,2\n") << QStringList{}
+                                 << "log.csv:1: not a register log";
     QTest::newRow("a bad row names its line")
-        << good + "2026-12-14T23:00:00.000Z,1,ok,1,2\r\n" << QStringList{} << "log.csv:42: 5 fields where the header has 6";
+        << good + "2026-12-14T23:00:00.000Z,1,ok,1,2\r\n"
+        << QStringList{} << "log.csv:42: 5 fields where the header has 6";
     QTest::newRow("empty file") << QByteArray() << QStringList{} << "log.csv holds no reads yet";
-    QTest::newRow("header only") << QByteArray("timestamp,response_ms,status,A\r\n") << QStringList{}
-                                 << "log.csv holds no reads yet";
-    QTest::newRow("unknown column") << good << QStringList{"--columns", "Concentration,Flow"}
-                                    << "no column \"Flow\"; its columns are: Concentration, Temperature, Status";
+    QTest::newRow("header only") << QByteArray("timestamp,response_ms,status,A\r\n")
+                                 << QStringList{} << "log.csv holds no reads yet";
+    QTest::newRow("unknown column")
+        << good << QStringList{"--columns", "Concentration,Flow"}
+        << "no column \"Flow\"; its columns are: Concentration, Temperature, Status";
     QTest::newRow("nothing in the span") << good << QStringList{"--from", "2027-01-01T00:00:00Z"}
                                          << "no reads between --from and --to";
-    QTest::newRow("span backwards") << good << QStringList{"--from", "2026-12-14T22:00:30", "--to", "2026-12-14T22:00:10"}
-                                    << "--to must be later than --from";
-    QTest::newRow("a time that is none") << good << QStringList{"--to", "midnight"} << "--to \"midnight\"";
+    QTest::newRow("span backwards")
+        << good << QStringList{"--from", "2026-12-14T22:00:30", "--to", "2026-12-14T22:00:10"}
+        << "--to must be later than --from";
+    QTest::newRow("a time that is none")
+        << good << QStringList{"--to", "midnight"} << "--to \"midnight\"";
     QTest::newRow("size without x") << good << QStringList{"--size", "1600"} << "--size \"1600\"";
-    QTest::newRow("size too small") << good << QStringList{"--size", "100x100"} << "--size \"100x100\"";
+    QTest::newRow("size too small")
+        << good << QStringList{"--size", "100x100"} << "--size \"100x100\"";
 }
 
 void tst_PlotCommand::refused()
@@ -113,7 +119,8 @@ void tst_PlotCommand::refused()
     QFETCH(QByteArray, log);
     writeFile(path("log.csv"), log);
     QFETCH(QStringList, options);
-    const CommandResult result = runPlot(QStringList{path("log.csv"), "-o", path("night.png")} + options);
+    const CommandResult result =
+        runPlot(QStringList{path("log.csv"), "-o", path("night.png")} + options);
     QCOMPARE(result.exitCode, 2);
     QFETCH(QString, message);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
@@ -128,9 +135,11 @@ void tst_PlotCommand::writesThePicture_data()
 
     QTest::newRow("PNG at the default size") << "night.png" << QStringList{} << QSize(1600, 900);
     QTest::newRow("PNG of two columns, a span, latency")
-        << "part.PNG"
-        << QStringList{"--size", "800x600", "--columns", "Status,Concentration", "--from", "2026-12-14T22:00:10Z",
-                       "--to", "2026-12-14T22:00:30Z", "--latency"}
+        << "part.PNG" << QStringList{"--size",    "800x600",
+                                     "--columns", "Status,Concentration",
+                                     "--from",    "2026-12-14T22:00:10Z",
+                                     "--to",      "2026-12-14T22:00:30Z",
+                                     "--latency"}
         << QSize(800, 600);
     QTest::newRow("SVG") << "night.svg" << QStringList{"--size", "1024x768"} << QSize(1024, 768);
 }
@@ -140,7 +149,8 @@ void tst_PlotCommand::writesThePicture()
     QFETCH(QString, picture);
     writeFile(path("log.csv"), logCsv(threeRegisters(40)));
     QFETCH(QStringList, options);
-    const CommandResult result = runPlot(QStringList{path("log.csv"), "-o", path(picture)} + options);
+    const CommandResult result =
+        runPlot(QStringList{path("log.csv"), "-o", path(picture)} + options);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QFETCH(QSize, size);
     QCOMPARE(pictureSize(path(picture)), size);

@@ -13,7 +13,9 @@ QString render(const RegisterLog &log)
     QStringList rows;
     for (qsizetype row = 0; row < log.readCount(); ++row) {
         QStringList cells{QString::number(log.timesMs[size_t(row)])};
-        const auto cell = [](double v) { return std::isnan(v) ? QStringLiteral("-") : QString::number(v, 'g', 12); };
+        const auto cell = [](double v) {
+            return std::isnan(v) ? QStringLiteral("-") : QString::number(v, 'g', 12);
+        };
         cells << cell(log.responseMs[size_t(row)]);
         for (const LogColumn &column : log.columns)
             cells << cell(column.values[size_t(row)]);
@@ -50,11 +52,13 @@ void tst_RegisterLog::wellFormed_data()
         << QByteArray("timestamp,response_ms,status,A\n2026-12-14T17:20:00.000Z,1,ok,-2.5")
         << QStringList{"A"} << "1797268800000 1 -2.5";
     QTest::newRow("a short reply leaves a non-numeric or empty cell as a gap")
-        << QByteArray("timestamp,response_ms,status,A,B\n2026-12-14T17:20:00.000Z,1,short reply,7,nan\n")
+        << QByteArray(
+               "timestamp,response_ms,status,A,B\n2026-12-14T17:20:00.000Z,1,short reply,7,nan\n")
         << QStringList{"A", "B"} << "1797268800000 1 7 -";
     QTest::newRow("quoted names with comma, quote and line end")
-        << QByteArray("timestamp,response_ms,status,\"Flow, m3/h\",\"Say \"\"hi\"\"\",\"two\nlines\"\n"
-                      "2026-12-14T17:20:00.000Z,1,ok,\"1.5\",2,3\n")
+        << QByteArray(
+               "timestamp,response_ms,status,\"Flow, m3/h\",\"Say \"\"hi\"\"\",\"two\nlines\"\n"
+               "2026-12-14T17:20:00.000Z,1,ok,\"1.5\",2,3\n")
         << QStringList{"Flow, m3/h", "Say \"hi\"", "two\nlines"} << "1797268800000 1 1.5 2 3";
     QTest::newRow("raw byte columns are not drawn")
         << QByteArray("timestamp,response_ms,status,A,A raw,B,B raw\n"
@@ -63,8 +67,8 @@ void tst_RegisterLog::wellFormed_data()
     QTest::newRow("other ISO 8601 forms of the time")
         << QByteArray("timestamp,response_ms,status,A\n2026-12-14T18:20:00+01:00,1,ok,1\n")
         << QStringList{"A"} << "1797268800000 1 1";
-    QTest::newRow("header only: no reads") << QByteArray("timestamp,response_ms,status,A\r\n")
-                                           << QStringList{"A"} << QString();
+    QTest::newRow("header only: no reads")
+        << QByteArray("timestamp,response_ms,status,A\r\n") << QStringList{"A"} << QString();
     QTest::newRow("empty file: no reads") << QByteArray() << QStringList{} << QString();
 }
 
@@ -89,19 +93,26 @@ void tst_RegisterLog::malformed_data()
     const QByteArray header = "timestamp,response_ms,status,A\r\n";
     const QByteArray row = "2026-12-14T17:20:00.000Z,1,ok,1\r\n";
     QTest::newRow("not our CSV") << QByteArray("time,value\n1,2\n") << 1 << "not a register log";
-    QTest::newRow("a row with a field too many") << header + row + row + "2026-12-14T17:20:00.000Z,1,ok,1,2\r\n"
-                                                 << 4 << "5 fields where the header has 4";
-    QTest::newRow("a row with a field too few") << header + "2026-12-14T17:20:00.000Z,1,ok\r\n" << 2 << "3 fields";
-    QTest::newRow("a time that is none") << header + row + "yesterday,1,ok,1\r\n" << 3 << "\"yesterday\"";
-    QTest::newRow("an impossible date") << header + "2026-13-14T17:20:00.000Z,1,ok,1\r\n" << 2 << "ISO 8601";
-    QTest::newRow("a quote never closed") << header + row + "2026-12-14T17:20:00.000Z,1,ok,\"1\r\n" + row
-                                          << 3 << "not closed";
-    QTest::newRow("a quote inside a plain field") << header + "2026-12-14T17:20:00.000Z,1,o\"k,1\r\n" << 2
-                                                  << "double quote";
-    QTest::newRow("text after a closing quote") << header + "2026-12-14T17:20:00.000Z,1,\"ok\"x,1\r\n" << 2
-                                                << "neither a comma";
+    QTest::newRow("a row with a field too many")
+        << header + row + row + "2026-12-14T17:20:00.000Z,1,ok,1,2\r\n"
+        << 4 << "5 fields where the header has 4";
+    QTest::newRow("a row with a field too few") << header + "2026-12-14T17:20:00.000Z,1,ok\r\n"
+                                                << 2 << "3 fields";
+    QTest::newRow("a time that is none") << header + row + "yesterday,1,ok,1\r\n"
+                                         << 3 << "\"yesterday\"";
+    QTest::newRow("an impossible date") << header + "2026-13-14T17:20:00.000Z,1,ok,1\r\n"
+                                        << 2 << "ISO 8601";
+    QTest::newRow("a quote never closed")
+        << header + row + "2026-12-14T17:20:00.000Z,1,ok,\"1\r\n" + row << 3 << "not closed";
+    QTest::newRow("a quote inside a plain field")
+        << header + "2026-12-14T17:20:00.000Z,1,o\"k,1\r\n"
+        << 2 << "double quote";
+    QTest::newRow("text after a closing quote")
+        << header + "2026-12-14T17:20:00.000Z,1,\"ok\"x,1\r\n"
+        << 2 << "neither a comma";
     QTest::newRow("lines counted inside a quoted header")
-        << QByteArray("timestamp,response_ms,status,\"A\nB\"\n") + "bad,1,ok,1\n" << 3 << "\"bad\"";
+        << QByteArray("timestamp,response_ms,status,\"A\nB\"\n") + "bad,1,ok,1\n"
+        << 3 << "\"bad\"";
 }
 
 void tst_RegisterLog::malformed()

@@ -13,10 +13,7 @@ namespace {
 using ValueAt = std::function<double(int, int)>;
 
 // The line's colours are saturated; the frame, grid and text are grey.
-bool isLinePixel(QRgb pixel)
-{
-    return std::abs(qBlue(pixel) - qRed(pixel)) > 60;
-}
+bool isLinePixel(QRgb pixel) { return std::abs(qBlue(pixel) - qRed(pixel)) > 60; }
 
 // The rows of one pixel column inside a panel where the line is drawn.
 QList<int> lineRows(const QImage &image, const TrendPanel &panel, int x)
@@ -30,13 +27,15 @@ QList<int> lineRows(const QImage &image, const TrendPanel &panel, int x)
 }
 
 // Whether the line passes within a pixel of where a value at a time belongs.
-bool lineReaches(const QImage &image, const TrendScene &scene, int panelIndex, qint64 ms, double value)
+bool lineReaches(const QImage &image, const TrendScene &scene, int panelIndex, qint64 ms,
+                 double value)
 {
     const TrendPanel &panel = scene.panels.at(panelIndex);
     const int x = std::min(int(trendX(panel, scene.span, ms)), int(panel.plot.right()) - 1);
     const double y = trendY(panel, value);
     const QList<int> rows = lineRows(image, panel, x);
-    return std::any_of(rows.begin(), rows.end(), [y](int row) { return std::abs(row + 0.5 - y) <= 1.0; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [y](int row) { return std::abs(row + 0.5 - y) <= 1.0; });
 }
 
 bool overlap(const TrendText &a, const TrendText &b)
@@ -66,10 +65,13 @@ void tst_TrendPicture::lineWhereValuesSay_data()
     QTest::addColumn<QList<int>>("checkedRows");
 
     const ValueAt ramp = [](int row, int column) { return column == 0 ? row * 0.5 : 100.0 - row; };
-    const ValueAt step = [](int row, int column) { return row < 30 ? 3.0 + column : 13.0 + column; };
+    const ValueAt step = [](int row, int column) {
+        return row < 30 ? 3.0 + column : 13.0 + column;
+    };
     QTest::newRow("ramps, 1600x900") << QSize(1600, 900) << ramp << QList<int>{0, 7, 33, 59};
     QTest::newRow("ramps, 800x600") << QSize(800, 600) << ramp << QList<int>{1, 20, 45, 60};
-    QTest::newRow("steps on either side of the step") << QSize(1600, 900) << step << QList<int>{5, 29, 30, 55};
+    QTest::newRow("steps on either side of the step")
+        << QSize(1600, 900) << step << QList<int>{5, 29, 30, 55};
 }
 
 void tst_TrendPicture::lineWhereValuesSay()
@@ -84,7 +86,8 @@ void tst_TrendPicture::lineWhereValuesSay()
     QFETCH(QList<int>, checkedRows);
     for (int row : checkedRows) {
         for (int column = 0; column < 2; ++column) {
-            QVERIFY2(lineReaches(image, scene, column, log.timesMs[size_t(row)], valueAt(row, column)),
+            QVERIFY2(lineReaches(image, scene, column, log.timesMs[size_t(row)],
+                                 valueAt(row, column)),
                      qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
         }
     }
@@ -92,12 +95,15 @@ void tst_TrendPicture::lineWhereValuesSay()
 
 void tst_TrendPicture::failedReadIsAGap()
 {
-    const RegisterLog log = generatedLog({"Level"}, 61, 1000, [](int row, int) { return row == 30 ? FailedRead : 5.0; });
+    const RegisterLog log = generatedLog({"Level"}, 61, 1000,
+                                         [](int row, int) { return row == 30 ? FailedRead : 5.0; });
     const TrendScene scene = buildTrendScene(log, {});
     const QImage image = paintTrendImage(scene);
     const TrendPanel &panel = scene.panels.first();
     const auto drawnAt = [&](double seconds) {
-        return !lineRows(image, panel, int(trendX(panel, scene.span, LogStartMs + qint64(seconds * 1000)))).isEmpty();
+        return !lineRows(image, panel,
+                         int(trendX(panel, scene.span, LogStartMs + qint64(seconds * 1000))))
+                    .isEmpty();
     };
     QVERIFY(drawnAt(28.5));
     QVERIFY(!drawnAt(29.5));
@@ -117,8 +123,9 @@ void tst_TrendPicture::spikeSurvivesAMillionReads()
     const QImage image = paintTrendImage(scene);
     QVERIFY(lineReaches(image, scene, 0, log.timesMs[SpikeRow], 40.0));
     QVERIFY(lineReaches(image, scene, 0, log.timesMs[SpikeRow], std::sin(SpikeRow * 0.001)));
-    const bool maxShown = std::any_of(scene.texts.begin(), scene.texts.end(),
-                                      [](const TrendText &text) { return text.text.endsWith("max 40"); });
+    const bool maxShown =
+        std::any_of(scene.texts.begin(), scene.texts.end(),
+                    [](const TrendText &text) { return text.text.endsWith("max 40"); });
     QVERIFY(maxShown);
 }
 
@@ -143,8 +150,9 @@ void tst_TrendPicture::labelsApartAndInside()
     for (int k = 0; k < columns; ++k)
         names << QStringLiteral("Refractometer %1 concentration").arg(k + 1);
     QFETCH(qint64, stepMs);
-    const RegisterLog log = generatedLog(names, 600, stepMs,
-                                         [](int row, int column) { return 1000.0 * column + std::sin(row * 0.05) * 12.345; });
+    const RegisterLog log = generatedLog(names, 600, stepMs, [](int row, int column) {
+        return 1000.0 * column + std::sin(row * 0.05) * 12.345;
+    });
     TrendOptions options;
     QFETCH(QSize, size);
     options.size = size;
@@ -156,14 +164,16 @@ void tst_TrendPicture::labelsApartAndInside()
         const TrendText &text = scene.texts[i];
         QVERIFY2(picture.contains(text.rect), qPrintable(text.text));
         for (qsizetype j = i + 1; j < scene.texts.size(); ++j)
-            QVERIFY2(!overlap(text, scene.texts[j]), qPrintable(text.text + " / " + scene.texts[j].text));
+            QVERIFY2(!overlap(text, scene.texts[j]),
+                     qPrintable(text.text + " / " + scene.texts[j].text));
     }
 }
 
 void tst_TrendPicture::svgHasOneLinePerPanel()
 {
-    const RegisterLog log = generatedLog({"A", "B", "C"}, 500, 1000,
-                                         [](int row, int column) { return row % 50 == 7 ? FailedRead : row * column; });
+    const RegisterLog log = generatedLog({"A", "B", "C"}, 500, 1000, [](int row, int column) {
+        return row % 50 == 7 ? FailedRead : row * column;
+    });
     TrendOptions options;
     options.latency = true;
     const TrendScene scene = buildTrendScene(log, options);

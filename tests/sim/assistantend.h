@@ -19,10 +19,7 @@ public:
     // The simulator's command port, once it listens.
     void talkTo(quint16 port) { simPort = port; }
 
-    void send(const QByteArray &datagram)
-    {
-        socket.writeDatagram(datagram, address, simPort);
-    }
+    void send(const QByteArray &datagram) { socket.writeDatagram(datagram, address, simPort); }
     // Every reply that arrives within the wait.
     QList<QByteArray> replies(int waitMs = 300)
     {

@@ -11,10 +11,7 @@
 namespace {
 constexpr quint8 Echo = 0x42;
 
-QByteArray echo(const QByteArray &text)
-{
-    return QByteArray(1, char(Echo)) + text;
-}
+QByteArray echo(const QByteArray &text) { return QByteArray(1, char(Echo)) + text; }
 } // namespace
 
 class TestCommandServer : public QObject
@@ -50,7 +47,8 @@ void TestCommandServer::answersOnEitherFamily()
 {
     QFETCH(QHostAddress, address);
     Assistant assistant(address);
-    std::optional<CommandServer> server(std::in_place, dispatcher, assistant.port(), FaultPlan(), true);
+    std::optional<CommandServer> server(std::in_place, dispatcher, assistant.port(), FaultPlan(),
+                                        true);
     QString error;
     QVERIFY2(server->listen(address, 0, &error), qPrintable(error));
     QVERIFY(server->port() != 0);

@@ -5,8 +5,8 @@
 // assistant's fixed port is the point.
 #include "assistantend.h"
 #include "link/peercontract.h"
-#include "tests/support/simprocess.h"
 #include "tests/link/settingsbytes.h"
+#include "tests/support/simprocess.h"
 #include "update/transferdatagrams.h"
 
 #include <QFile>
@@ -21,7 +21,8 @@ const QByteArray FinishAck = QByteArray::fromHex("fe") + Tag;
 const QByteArray SettingsRequest = QByteArray::fromHex("01");
 const QByteArray NewSettingsAck = QByteArray::fromHex("04");
 // A 2.3 request: the reference fixed part, SSH on, station name ab.
-const QByteArray NewSettings23 = QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("01026162");
+const QByteArray NewSettings23 =
+    QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("01026162");
 } // namespace
 
 class TestConverterSim : public QObject
@@ -55,8 +56,9 @@ private:
     // state file.
     QStringList withState(QStringList arguments) const
     {
-        return arguments << QStringLiteral("--port") << QStringLiteral("0") << QStringLiteral("--reply-port")
-                         << QString::number(assistant->port()) << QStringLiteral("--state") << statePath();
+        return arguments << QStringLiteral("--port") << QStringLiteral("0")
+                         << QStringLiteral("--reply-port") << QString::number(assistant->port())
+                         << QStringLiteral("--state") << statePath();
     }
     // Waits until the simulator listens and points the assistant at it.
     bool started(SimProcess &sim)
@@ -85,16 +87,20 @@ void TestConverterSim::refusesBadOptions_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "Unknown option 'bogus'";
-    QTest::newRow("address off loopback") << QStringList{"--bind", "192.0.2.1"} << "loopback address";
+    QTest::newRow("address off loopback")
+        << QStringList{"--bind", "192.0.2.1"} << "loopback address";
     QTest::newRow("no address") << QStringList{"--bind", "converter"} << "loopback address";
     QTest::newRow("port too large") << QStringList{"--port", "65536"} << "--port needs a number";
-    QTest::newRow("no reply port") << QStringList{"--reply-port", "0"} << "--reply-port needs a number";
-    QTest::newRow("version without minor") << QStringList{"--software-version", "2"}
-                                           << "--software-version needs two numbers";
+    QTest::newRow("no reply port")
+        << QStringList{"--reply-port", "0"} << "--reply-port needs a number";
+    QTest::newRow("version without minor")
+        << QStringList{"--software-version", "2"} << "--software-version needs two numbers";
     QTest::newRow("version beyond a byte") << QStringList{"--factory-reset-version", "2.300"}
                                            << "--factory-reset-version needs two numbers";
-    QTest::newRow("unknown kind") << QStringList{"--drop", "Nonsense"} << "--drop: unknown datagram kind";
-    QTest::newRow("kind beyond a byte") << QStringList{"--duplicate", "256"} << "--duplicate: unknown datagram kind";
+    QTest::newRow("unknown kind") << QStringList{"--drop", "Nonsense"}
+                                  << "--drop: unknown datagram kind";
+    QTest::newRow("kind beyond a byte")
+        << QStringList{"--duplicate", "256"} << "--duplicate: unknown datagram kind";
     QTest::newRow("negative delay") << QStringList{"--delay", "-5"} << "--delay needs";
     QTest::newRow("stray argument") << QStringList{"extra"} << "unexpected argument";
 }
@@ -113,12 +119,13 @@ void TestConverterSim::helpListsOptions()
     SimProcess sim({QStringLiteral("--help")});
     QCOMPARE(sim.exitCode(), 0);
     const QString help = sim.standardOutput();
-    for (const char *option : {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
-                               "--state", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet",
-                               "--version"})
+    for (const char *option :
+         {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
+          "--state", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet", "--version"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // The kinds that --drop and --duplicate take, by name and number.
-    for (const char *kind : {"SettingsRequest (1)", "NewSettings (3)", "FileData (21)", "Finish (255)"})
+    for (const char *kind :
+         {"SettingsRequest (1)", "NewSettings (3)", "FileData (21)", "Finish (255)"})
         QVERIFY2(help.contains(QLatin1String(kind)), kind);
 }
 
@@ -141,10 +148,11 @@ void TestConverterSim::refusesPortInUse()
 {
     SimProcess first(withState({}));
     QVERIFY(first.waitUntilListening());
-    SimProcess second({QStringLiteral("--port"), QString::number(first.port), QStringLiteral("--state"),
-                       statePath()});
+    SimProcess second({QStringLiteral("--port"), QString::number(first.port),
+                       QStringLiteral("--state"), statePath()});
     QCOMPARE(second.exitCode(), 1);
-    QVERIFY2(second.errorOutput.contains(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(first.port)),
+    QVERIFY2(second.errorOutput.contains(
+                 QStringLiteral("cannot listen on 127.0.0.1:%1").arg(first.port)),
              qPrintable(second.errorOutput));
 }
 
@@ -202,7 +210,8 @@ void TestConverterSim::repliesGoToTheAssistantsPort()
     QVERIFY(QTest::qWaitFor([&] { return assistantsPort.hasPendingDatagrams(); }, 3000));
     QCOMPARE(assistantsPort.receiveDatagram().data().left(1).toHex(), QByteArray("02"));
     QVERIFY(assistant->replies().isEmpty());
-    QVERIFY2(sim.errorOutput.contains(QStringLiteral("-> StoredSettings, 63 bytes to 127.0.0.1:50026")),
+    QVERIFY2(sim.errorOutput.contains(
+                 QStringLiteral("-> StoredSettings, 63 bytes to 127.0.0.1:50026")),
              qPrintable(sim.errorOutput));
 }
 
@@ -243,18 +252,20 @@ void TestConverterSim::finishCommitsOnlyTheOperationJustAcknowledged_data()
     QTest::addColumn<bool>("fileStored");
 
     QTest::newRow("a write") << QStringList{"Write", "Finish"} << "04 fe" << true << false;
-    QTest::newRow("a transfer") << QStringList{"Start", "Data", "End", "Finish"} << "12 16 14 fe" << false
-                                << true;
+    QTest::newRow("a transfer") << QStringList{"Start", "Data", "End", "Finish"} << "12 16 14 fe"
+                                << false << true;
     QTest::newRow("a write left without Finish, then a transfer")
-        << QStringList{"Write", "Start", "Data", "End", "Finish"} << "04 12 16 14 fe" << false << true;
+        << QStringList{"Write", "Start", "Data", "End", "Finish"} << "04 12 16 14 fe" << false
+        << true;
     QTest::newRow("a transfer broken off, then a write")
         << QStringList{"Start", "Data", "Write", "Finish"} << "12 16 04 fe" << true << false;
     QTest::newRow("a whole file left without Finish, then Connect and a write")
-        << QStringList{"Start", "Data", "End", "Connect", "Write", "Finish"} << "12 16 14 02 04 fe" << true
-        << false;
+        << QStringList{"Start", "Data", "End", "Connect", "Write", "Finish"} << "12 16 14 02 04 fe"
+        << true << false;
     QTest::newRow("Connect between a write and its Finish")
         << QStringList{"Write", "Connect", "Finish"} << "04 02" << false << false;
-    QTest::newRow("Finish with nothing acknowledged") << QStringList{"Finish"} << "" << false << false;
+    QTest::newRow("Finish with nothing acknowledged")
+        << QStringList{"Finish"} << "" << false << false;
     QTest::newRow("Finish before the file's end")
         << QStringList{"Start", "Data", "Finish"} << "12 16" << false << false;
     QTest::newRow("a second Finish commits nothing more")
@@ -319,7 +330,8 @@ void TestConverterSim::failedCommitIsNotAcknowledged()
     QCOMPARE(assistant->exchange(NewSettings23), NewSettingsAck);
     assistant->send(Finish);
     QVERIFY(assistant->replies().isEmpty());
-    QVERIFY2(sim.errorOutput.contains(QStringLiteral("cannot write state file")), qPrintable(sim.errorOutput));
+    QVERIFY2(sim.errorOutput.contains(QStringLiteral("cannot write state file")),
+             qPrintable(sim.errorOutput));
 }
 
 void TestConverterSim::faultInjection_data()
@@ -332,8 +344,8 @@ void TestConverterSim::faultInjection_data()
     otherTag[1] = char(otherTag.at(1) ^ 0x20);
     const QList<QByteArray> write{NewSettings23};
     const QList<QByteArray> writeAndFinish{NewSettings23, Finish};
-    QTest::newRow("drop NewSettings by name") << QStringList{"--drop", "NewSettings"} << write
-                                              << QList<QByteArray>{};
+    QTest::newRow("drop NewSettings by name")
+        << QStringList{"--drop", "NewSettings"} << write << QList<QByteArray>{};
     QTest::newRow("drop Finish by number")
         << QStringList{"--drop", "255"} << writeAndFinish << QList<QByteArray>{NewSettingsAck};
     QTest::newRow("drop leaves other kinds alone")

@@ -85,8 +85,10 @@ void TestFileReceiver::refusesMalformedSteps_data()
     QTest::newRow("500 bytes") << data(QByteArray(500, 'x')) << true;
     QTest::newRow("501 bytes") << data(QByteArray(501, 'x')) << false;
     QTest::newRow("empty chunk") << data(QByteArray()) << false;
-    QTest::newRow("length field longer than the chunk") << QByteArray::fromHex("150003") + "ab" << false;
-    QTest::newRow("length field shorter than the chunk") << QByteArray::fromHex("150001") + "ab" << false;
+    QTest::newRow("length field longer than the chunk")
+        << QByteArray::fromHex("150003") + "ab" << false;
+    QTest::newRow("length field shorter than the chunk")
+        << QByteArray::fromHex("150001") + "ab" << false;
     QTest::newRow("no length field") << QByteArray::fromHex("15") << false;
 }
 
@@ -110,20 +112,23 @@ void TestFileReceiver::replacesTheTargetOnlyOnCommit_data()
     QTest::addColumn<int>("lastCommit");
 
     const QByteArray old = "old";
-    QTest::newRow("complete transfer")
-        << QStringList{"start", "one", "two", "end", "commit"} << QByteArray("onetwo") << int(Commit::Committed);
-    QTest::newRow("empty file") << QStringList{"start", "end", "commit"} << QByteArray() << int(Commit::Committed);
-    QTest::newRow("no end") << QStringList{"start", "one", "commit"} << old << int(Commit::Unfinished);
+    QTest::newRow("complete transfer") << QStringList{"start", "one", "two", "end", "commit"}
+                                       << QByteArray("onetwo") << int(Commit::Committed);
+    QTest::newRow("empty file") << QStringList{"start", "end", "commit"} << QByteArray()
+                                << int(Commit::Committed);
+    QTest::newRow("no end") << QStringList{"start", "one", "commit"} << old
+                            << int(Commit::Unfinished);
     QTest::newRow("no commit") << QStringList{"start", "one", "end"} << old << -1;
-    QTest::newRow("nothing started") << QStringList{"one", "end", "commit"} << old << int(Commit::NothingPending);
-    QTest::newRow("no data after the end")
-        << QStringList{"start", "one", "end", "two", "commit"} << QByteArray("one") << int(Commit::Committed);
+    QTest::newRow("nothing started")
+        << QStringList{"one", "end", "commit"} << old << int(Commit::NothingPending);
+    QTest::newRow("no data after the end") << QStringList{"start", "one", "end", "two", "commit"}
+                                           << QByteArray("one") << int(Commit::Committed);
     QTest::newRow("a new start discards the old transfer")
         << QStringList{"start", "one", "end", "start", "two", "end", "commit"} << QByteArray("two")
         << int(Commit::Committed);
     QTest::newRow("a later unfinished transfer keeps the committed file")
-        << QStringList{"start", "one", "end", "commit", "start", "two", "commit"} << QByteArray("one")
-        << int(Commit::Unfinished);
+        << QStringList{"start", "one", "end", "commit", "start", "two", "commit"}
+        << QByteArray("one") << int(Commit::Unfinished);
 }
 
 void TestFileReceiver::replacesTheTargetOnlyOnCommit()
@@ -155,7 +160,8 @@ void TestFileReceiver::replacesTheTargetOnlyOnCommit()
     QCOMPARE(committed, lastCommit);
     QCOMPARE(readAll(target), stored);
     // No temporary file outlives the receiver.
-    QCOMPARE(QDir(directory->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Converter_new"});
+    QCOMPARE(QDir(directory->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Converter_new"});
 }
 
 QTEST_GUILESS_MAIN(TestFileReceiver)

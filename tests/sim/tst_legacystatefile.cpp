@@ -43,8 +43,9 @@ void TestLegacyStateFile::earlierStateFileReads()
 
     QStringList errors;
     const SettingsRecord factory = factoryRecord();
-    const auto read = settingsFromJsonObject(
-        upgradeLegacyStateFile(QJsonDocument::fromJson(earlier).object()), &factory, &errors);
+    const auto read =
+        settingsFromJsonObject(upgradeLegacyStateFile(QJsonDocument::fromJson(earlier).object()),
+                               &factory, &errors);
     QVERIFY2(read, qPrintable(errors.join('\n')));
     QVERIFY(read->record == expected);
 }

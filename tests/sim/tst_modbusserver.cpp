@@ -43,7 +43,8 @@ struct Read {
 Read readRegisters(int start, int count)
 {
     QModbusTcpClient client;
-    client.setConnectionParameter(QModbusDevice::NetworkAddressParameter, QStringLiteral("127.0.0.1"));
+    client.setConnectionParameter(QModbusDevice::NetworkAddressParameter,
+                                  QStringLiteral("127.0.0.1"));
     client.setConnectionParameter(QModbusDevice::NetworkPortParameter, int(Peer::ModbusPort));
     client.connectDevice();
     Read read;
@@ -51,8 +52,9 @@ Read readRegisters(int start, int count)
         read.error = QModbusDevice::ConnectionError;
         return read;
     }
-    QModbusReply *reply = client.sendReadRequest(
-        QModbusDataUnit(QModbusDataUnit::HoldingRegisters, start, quint16(count)), 0);
+    QModbusReply *reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters,
+                                                                 start, quint16(count)),
+                                                 0);
     if (!QTest::qWaitFor([&] { return reply->isFinished(); }))
         read.error = QModbusDevice::TimeoutError;
     else
@@ -101,7 +103,8 @@ QString writeRegisterFile(const QTemporaryDir &directory)
     const QString name = directory.filePath("registers.json");
     QFile file(name);
     if (file.open(QIODevice::WriteOnly))
-        file.write("[{\"register\":{\"value\":12.5,\"type\":1}},{\"register\":{\"value\":-2,\"type\":0}}]");
+        file.write("[{\"register\":{\"value\":12.5,\"type\":1}},{\"register\":{\"value\":-2,"
+                   "\"type\":0}}]");
     return name;
 }
 } // namespace
@@ -132,10 +135,14 @@ void tst_ModbusServer::encodesInTheCurrentOrder_data()
     QTest::addColumn<QList<quint16>>("expected");
 
     // 12.5 is 41 48 00 00; -2 is ff ff ff fe.
-    QTest::newRow("high word, high byte") << false << false << QList<quint16>{0x4148, 0x0000, 0xffff, 0xfffe};
-    QTest::newRow("low word, high byte") << true << false << QList<quint16>{0x0000, 0x4148, 0xfffe, 0xffff};
-    QTest::newRow("high word, low byte") << false << true << QList<quint16>{0x4841, 0x0000, 0xffff, 0xfeff};
-    QTest::newRow("low word, low byte") << true << true << QList<quint16>{0x0000, 0x4841, 0xfeff, 0xffff};
+    QTest::newRow("high word, high byte")
+        << false << false << QList<quint16>{0x4148, 0x0000, 0xffff, 0xfffe};
+    QTest::newRow("low word, high byte")
+        << true << false << QList<quint16>{0x0000, 0x4148, 0xfffe, 0xffff};
+    QTest::newRow("high word, low byte")
+        << false << true << QList<quint16>{0x4841, 0x0000, 0xffff, 0xfeff};
+    QTest::newRow("low word, low byte")
+        << true << true << QList<quint16>{0x0000, 0x4841, 0xfeff, 0xffff};
 }
 
 void tst_ModbusServer::encodesInTheCurrentOrder()
@@ -147,8 +154,11 @@ void tst_ModbusServer::encodesInTheCurrentOrder()
     // The order starts wrong and is changed while listening, as a committed
     // configuration changes it.
     BytePosition order = bytePositionFor(!lowWordFirst, !lowByteFirst);
-    ModbusRegisterServer server([] { return QList{descriptor(12.5f, 1), descriptor(-2.0f, 0)}; },
-                                [&order] { return order; });
+    ModbusRegisterServer server(
+        [] {
+            return QList{descriptor(12.5f, 1), descriptor(-2.0f, 0)};
+        },
+        [&order] { return order; });
     QString error;
     QVERIFY2(server.listen(QHostAddress::LocalHost, Peer::ModbusPort, &error), qPrintable(error));
     order = bytePositionFor(lowWordFirst, lowByteFirst);
@@ -180,18 +190,24 @@ void tst_ModbusServer::frames_data()
     const auto malformed = int(RequestFrameCheck::Malformed);
     const auto whole = int(RequestFrameCheck::Whole);
     QTest::newRow("nothing") << QByteArray() << incomplete << qsizetype(0);
-    QTest::newRow("header alone") << QByteArray::fromHex("00010000000601") << incomplete << qsizetype(0);
-    QTest::newRow("whole read") << QByteArray::fromHex("000100000006010300000004") << whole << qsizetype(12);
+    QTest::newRow("header alone") << QByteArray::fromHex("00010000000601") << incomplete
+                                  << qsizetype(0);
+    QTest::newRow("whole read") << QByteArray::fromHex("000100000006010300000004") << whole
+                                << qsizetype(12);
     QTest::newRow("a whole frame and the start of the next")
-        << QByteArray::fromHex("000100000006010300000004" "0002") << whole << qsizetype(12);
+        << QByteArray::fromHex("000100000006010300000004"
+                               "0002")
+        << whole << qsizetype(12);
     QTest::newRow("protocol identifier 1, known before the length")
         << QByteArray::fromHex("00010001") << malformed << qsizetype(0);
-    QTest::newRow("length field 0") << QByteArray::fromHex("000100000000") << malformed << qsizetype(0);
-    QTest::newRow("length field 1") << QByteArray::fromHex("00010000000101") << malformed << qsizetype(0);
-    QTest::newRow("length field 2: unit and function") << QByteArray::fromHex("0001000000020141") << whole
-                                                       << qsizetype(8);
-    QTest::newRow("length field beyond a Modbus TCP frame") << QByteArray::fromHex("000100000100") << malformed
-                                                            << qsizetype(0);
+    QTest::newRow("length field 0")
+        << QByteArray::fromHex("000100000000") << malformed << qsizetype(0);
+    QTest::newRow("length field 1")
+        << QByteArray::fromHex("00010000000101") << malformed << qsizetype(0);
+    QTest::newRow("length field 2: unit and function")
+        << QByteArray::fromHex("0001000000020141") << whole << qsizetype(8);
+    QTest::newRow("length field beyond a Modbus TCP frame")
+        << QByteArray::fromHex("000100000100") << malformed << qsizetype(0);
 }
 
 void tst_ModbusServer::frames()
@@ -210,29 +226,41 @@ void tst_ModbusServer::answers_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("read, unit 0 (the assistant's)")
-        << QByteArray::fromHex("000100000006000300000004") << QByteArray::fromHex("00010000000b00030841480000fffffffe");
+        << QByteArray::fromHex("000100000006000300000004")
+        << QByteArray::fromHex("00010000000b00030841480000fffffffe");
     QTest::newRow("read, unit 1 (mbpoll's default)")
-        << QByteArray::fromHex("000200000006010300010002") << QByteArray::fromHex("000200000007010304" "0000ffff");
+        << QByteArray::fromHex("000200000006010300010002")
+        << QByteArray::fromHex("000200000007010304"
+                               "0000ffff");
     QTest::newRow("read, unit 255 (libmodbus's default)")
-        << QByteArray::fromHex("000300000006ff0300030001") << QByteArray::fromHex("000300000005ff0302" "fffe");
+        << QByteArray::fromHex("000300000006ff0300030001")
+        << QByteArray::fromHex("000300000005ff0302"
+                               "fffe");
     QTest::newRow("write single register: illegal function")
-        << QByteArray::fromHex("000400000006ff0600000001") << QByteArray::fromHex("000400000003ff8601");
+        << QByteArray::fromHex("000400000006ff0600000001")
+        << QByteArray::fromHex("000400000003ff8601");
     QTest::newRow("write multiple registers: illegal function")
-        << QByteArray::fromHex("0005000000090110000000010200" "05") << QByteArray::fromHex("000500000003019001");
+        << QByteArray::fromHex("0005000000090110000000010200"
+                               "05")
+        << QByteArray::fromHex("000500000003019001");
     QTest::newRow("read input registers: illegal function")
-        << QByteArray::fromHex("000600000006010400000001") << QByteArray::fromHex("000600000003018401");
+        << QByteArray::fromHex("000600000006010400000001")
+        << QByteArray::fromHex("000600000003018401");
     QTest::newRow("unknown function, no data: illegal function")
         << QByteArray::fromHex("0007000000020141") << QByteArray::fromHex("00070000000301c101");
-    QTest::newRow("quantity 0: illegal value")
-        << QByteArray::fromHex("000800000006010300000000") << QByteArray::fromHex("000800000003018303");
-    QTest::newRow("quantity 126: illegal value")
-        << QByteArray::fromHex("00090000000601030000007e") << QByteArray::fromHex("000900000003018303");
+    QTest::newRow("quantity 0: illegal value") << QByteArray::fromHex("000800000006010300000000")
+                                               << QByteArray::fromHex("000800000003018303");
+    QTest::newRow("quantity 126: illegal value") << QByteArray::fromHex("00090000000601030000007e")
+                                                 << QByteArray::fromHex("000900000003018303");
     QTest::newRow("quantity 125 beyond the registers: illegal address")
-        << QByteArray::fromHex("000a0000000601030000007d") << QByteArray::fromHex("000a00000003018302");
+        << QByteArray::fromHex("000a0000000601030000007d")
+        << QByteArray::fromHex("000a00000003018302");
     QTest::newRow("last register and one beyond: illegal address")
-        << QByteArray::fromHex("000b00000006010300030002") << QByteArray::fromHex("000b00000003018302");
+        << QByteArray::fromHex("000b00000006010300030002")
+        << QByteArray::fromHex("000b00000003018302");
     QTest::newRow("read with a byte too many: illegal value")
-        << QByteArray::fromHex("000c0000000701030000000100") << QByteArray::fromHex("000c00000003018303");
+        << QByteArray::fromHex("000c0000000701030000000100")
+        << QByteArray::fromHex("000c00000003018303");
 }
 
 void tst_ModbusServer::answers()
@@ -249,12 +277,15 @@ void tst_ModbusServer::overTcp_data()
     QTest::addColumn<bool>("closed");
 
     const QByteArray read = QByteArray::fromHex("000100000006010300000002");
-    const QByteArray answer = QByteArray::fromHex("000100000007010304" "41480000");
-    QTest::newRow("request in three pieces") << QList<QByteArray>{read.left(3), read.mid(3, 5), read.mid(8)}
-                                             << answer << false;
-    QTest::newRow("two requests in one piece") << QList<QByteArray>{read + read} << answer + answer << false;
+    const QByteArray answer = QByteArray::fromHex("000100000007010304"
+                                                  "41480000");
+    QTest::newRow("request in three pieces")
+        << QList<QByteArray>{read.left(3), read.mid(3, 5), read.mid(8)} << answer << false;
+    QTest::newRow("two requests in one piece")
+        << QList<QByteArray>{read + read} << answer + answer << false;
     QTest::newRow("protocol identifier 1: closed unanswered")
-        << QList<QByteArray>{QByteArray::fromHex("000100010006010300000002")} << QByteArray() << true;
+        << QList<QByteArray>{QByteArray::fromHex("000100010006010300000002")} << QByteArray()
+        << true;
     QTest::newRow("length field 0: closed unanswered")
         << QList<QByteArray>{QByteArray::fromHex("000100000000"), read} << QByteArray() << true;
     QTest::newRow("length field 1: closed unanswered")
@@ -269,8 +300,11 @@ void tst_ModbusServer::overTcp()
     QFETCH(QByteArray, expected);
     QFETCH(bool, closed);
 
-    ModbusRegisterServer server([] { return QList{descriptor(12.5f, 1), descriptor(-2.0f, 0)}; },
-                                [] { return bytePositionFor(false, false); });
+    ModbusRegisterServer server(
+        [] {
+            return QList{descriptor(12.5f, 1), descriptor(-2.0f, 0)};
+        },
+        [] { return bytePositionFor(false, false); });
     QString error;
     QVERIFY2(server.listen(QHostAddress::LocalHost, Peer::ModbusPort, &error), qPrintable(error));
     const Talk result = talk(pieces, closed ? 0 : expected.size());
@@ -283,8 +317,8 @@ void tst_ModbusServer::libmodbusWithItsDefaults()
 {
 #ifdef HAVE_LIBMODBUS
     QTemporaryDir directory;
-    SimProcess simulator({"--port", "0", "--quiet", "--state", directory.filePath("state.json"), "--registers",
-                          writeRegisterFile(directory)});
+    SimProcess simulator({"--port", "0", "--quiet", "--state", directory.filePath("state.json"),
+                          "--registers", writeRegisterFile(directory)});
     QVERIFY(simulator.waitUntilListening());
 
     modbus_t *context = modbus_new_tcp("127.0.0.1", Peer::ModbusPort);
@@ -313,8 +347,8 @@ void tst_ModbusServer::mbpollWithItsDefaults()
     if (mbpoll.isEmpty())
         QSKIP("mbpoll is not installed");
     QTemporaryDir directory;
-    SimProcess simulator({"--port", "0", "--quiet", "--state", directory.filePath("state.json"), "--registers",
-                          writeRegisterFile(directory)});
+    SimProcess simulator({"--port", "0", "--quiet", "--state", directory.filePath("state.json"),
+                          "--registers", writeRegisterFile(directory)});
     QVERIFY(simulator.waitUntilListening());
 
     QProcess poll;
@@ -323,7 +357,8 @@ void tst_ModbusServer::mbpollWithItsDefaults()
     QVERIFY(poll.waitForFinished(10000));
     const QString output = QString::fromLocal8Bit(poll.readAllStandardOutput());
     QVERIFY2(poll.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(QRegularExpression(QStringLiteral("\\[1\\]:\\s+16712\\b"))), qPrintable(output));
+    QVERIFY2(output.contains(QRegularExpression(QStringLiteral("\\[1\\]:\\s+16712\\b"))),
+             qPrintable(output));
 }
 
 void tst_ModbusServer::demoSetDrifts()

@@ -6,8 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-template <typename T = QWidget>
-T *childOrFail(const QObject &parent, const QString &name)
+template <typename T = QWidget> T *childOrFail(const QObject &parent, const QString &name)
 {
     T *found = parent.findChild<T *>(name);
     if (!found)

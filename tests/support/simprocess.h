@@ -19,8 +19,9 @@ public:
         const pid_t test = ::getpid();
         process.setChildProcessModifier([test] { endWithParent(test); });
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&process, &QProcess::readyReadStandardError, &process,
-                         [this] { errorOutput += QString::fromUtf8(process.readAllStandardError()); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process, [this] {
+            errorOutput += QString::fromUtf8(process.readAllStandardError());
+        });
         process.start();
     }
     ~SimProcess() { stop(); }

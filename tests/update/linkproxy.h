@@ -15,7 +15,10 @@
 class LinkProxy
 {
 public:
-    enum class Direction { ToConverter, ToAssistant };
+    enum class Direction {
+        ToConverter,
+        ToAssistant
+    };
     struct Fate {
         bool lost = false;
         int delayMs = 0; // 0: passed on at once

@@ -3,9 +3,9 @@
 // simulator logs each datagram, so that a test can wait until it is idle.
 #pragma once
 
+#include "harness/rununtil.h"
 #include "linkproxy.h"
 #include "tests/link/linktestsupport.h"
-#include "harness/rununtil.h"
 #include "tests/support/linkfaults.h"
 #include "tests/support/simprocess.h"
 
@@ -24,8 +24,9 @@ public:
         if (!proxy.isBound())
             return false;
         sim = std::make_unique<SimProcess>(
-            QStringList{"--port", "0", "--reply-port", QString::number(proxy.replyPort()), "--modbus-port",
-                        "0", "--state", directory.filePath("state.json"), "--files", directory.path()}
+            QStringList{"--port", "0", "--reply-port", QString::number(proxy.replyPort()),
+                        "--modbus-port", "0", "--state", directory.filePath("state.json"),
+                        "--files", directory.path()}
             + options);
         if (!sim->waitUntilListening())
             return false;
@@ -40,8 +41,10 @@ public:
         return runUntil(
             [this] {
                 return proxy.heldBack() == 0
-                       && sim->errorOutput.count(QStringLiteral("converter-sim: <- ")) == proxy.passedToConverter()
-                       && sim->errorOutput.count(QStringLiteral("converter-sim: -> ")) == proxy.receivedFromConverter();
+                       && sim->errorOutput.count(QStringLiteral("converter-sim: <- "))
+                              == proxy.passedToConverter()
+                       && sim->errorOutput.count(QStringLiteral("converter-sim: -> "))
+                              == proxy.receivedFromConverter();
             },
             timeoutMs);
     }
@@ -53,16 +56,19 @@ public:
         repliesOfFaultKind = 0;
         faultStruck = false;
         requestsAfterFault = 0;
-        proxy.setPolicy([this, fault, lateMs](LinkProxy::Direction direction, const QByteArray &datagram) {
-            if (direction == LinkProxy::Direction::ToConverter) {
-                requestsAfterFault += faultStruck;
-                return LinkProxy::Fate();
-            }
-            const bool strikes = !faultStruck && !datagram.isEmpty() && quint8(datagram.at(0)) == fault.replyKind
-                                 && ++repliesOfFaultKind == fault.occurrence;
-            faultStruck = faultStruck || strikes;
-            return strikes ? LinkProxy::Fate{!fault.late, fault.late ? lateMs : 0} : LinkProxy::Fate();
-        });
+        proxy.setPolicy(
+            [this, fault, lateMs](LinkProxy::Direction direction, const QByteArray &datagram) {
+                if (direction == LinkProxy::Direction::ToConverter) {
+                    requestsAfterFault += faultStruck;
+                    return LinkProxy::Fate();
+                }
+                const bool strikes = !faultStruck && !datagram.isEmpty()
+                                     && quint8(datagram.at(0)) == fault.replyKind
+                                     && ++repliesOfFaultKind == fault.occurrence;
+                faultStruck = faultStruck || strikes;
+                return strikes ? LinkProxy::Fate{!fault.late, fault.late ? lateMs : 0}
+                               : LinkProxy::Fate();
+            });
     }
 
     QByteArray storedFile() const { return contents(directory.filePath("Converter_new")); }
@@ -70,8 +76,9 @@ public:
     QString storedStationName() const
     {
         const QByteArray state = contents(directory.filePath("state.json"));
-        return state.isNull() ? QStringLiteral("<factory>")
-                              : QJsonDocument::fromJson(state).object().value("stationName").toString();
+        return state.isNull()
+                   ? QStringLiteral("<factory>")
+                   : QJsonDocument::fromJson(state).object().value("stationName").toString();
     }
 
     static QByteArray contents(const QString &fileName)

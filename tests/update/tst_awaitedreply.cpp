@@ -58,18 +58,25 @@ void TestAwaitedReply::repliesCountOnlyInTheirStep_data()
     QTest::newRow("settings write")
         << QStringList{"> NewSettings", "< NewSettingsAck", "> Finish", "< FinishAck"}
         << QStringList{"taken", "committed"};
-    QTest::newRow("file transfer")
-        << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileData", "< FileDataAck",
-                       "> FileData", "< FileDataAck", "> FileTransferEnd", "< FileTransferEndAck",
-                       "> Finish", "< FinishAck"}
-        << QStringList{"taken", "taken", "taken", "taken", "committed"};
+    QTest::newRow("file transfer") << QStringList{"> FileTransferStart",
+                                                  "< FileTransferStartAck",
+                                                  "> FileData",
+                                                  "< FileDataAck",
+                                                  "> FileData",
+                                                  "< FileDataAck",
+                                                  "> FileTransferEnd",
+                                                  "< FileTransferEndAck",
+                                                  "> Finish",
+                                                  "< FinishAck"}
+                                   << QStringList{"taken", "taken", "taken", "taken", "committed"};
     QTest::newRow("replies before any request")
         << QStringList{"< NewSettingsAck", "< FileTransferStartAck", "< FileDataAck", "< FinishAck"}
         << QStringList{"ignored", "ignored", "ignored", "not outstanding"};
     QTest::newRow("FileDataAck after its step timed out")
         << QStringList{"> FileData", "timeout", "< FileDataAck"} << QStringList{"ignored"};
     QTest::newRow("FileTransferEndAck after its step timed out")
-        << QStringList{"> FileTransferEnd", "timeout", "< FileTransferEndAck"} << QStringList{"ignored"};
+        << QStringList{"> FileTransferEnd", "timeout", "< FileTransferEndAck"}
+        << QStringList{"ignored"};
     QTest::newRow("NewSettingsAck after its step timed out")
         << QStringList{"> NewSettings", "timeout", "< NewSettingsAck"} << QStringList{"ignored"};
     QTest::newRow("FinishAck after its step timed out is the truth, once")
@@ -79,15 +86,19 @@ void TestAwaitedReply::repliesCountOnlyInTheirStep_data()
         << QStringList{"> FileData", "< FileTransferEndAck", "< NewSettingsAck", "< FileDataAck"}
         << QStringList{"ignored", "ignored", "taken"};
     QTest::newRow("a second copy counts once the next request is out")
-        << QStringList{"> FileData", "< FileDataAck", "< FileDataAck", "> FileData", "< FileDataAck"}
+        << QStringList{"> FileData", "< FileDataAck", "< FileDataAck", "> FileData",
+                       "< FileDataAck"}
         << QStringList{"taken", "ignored", "taken"};
     QTest::newRow("a wrong tag leaves the Finish outstanding")
-        << QStringList{"> Finish", "< FinishAck*", "< FinishAck"} << QStringList{"wrong tag", "committed"};
+        << QStringList{"> Finish", "< FinishAck*", "< FinishAck"}
+        << QStringList{"wrong tag", "committed"};
     QTest::newRow("a new operation no longer takes an earlier Finish's answer")
-        << QStringList{"> Finish", "timeout", "> FileTransferStart", "< FinishAck", "< FileTransferStartAck"}
+        << QStringList{"> Finish", "timeout", "> FileTransferStart", "< FinishAck",
+                       "< FileTransferStartAck"}
         << QStringList{"not outstanding", "taken"};
     QTest::newRow("a settings request leaves the step waiting")
-        << QStringList{"> NewSettings", "> SettingsRequest", "< NewSettingsAck"} << QStringList{"taken"};
+        << QStringList{"> NewSettings", "> SettingsRequest", "< NewSettingsAck"}
+        << QStringList{"taken"};
 }
 
 void TestAwaitedReply::repliesCountOnlyInTheirStep()

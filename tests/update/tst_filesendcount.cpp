@@ -42,16 +42,17 @@ void TestFileSendCount::readsJudgedAgainstTheSize_data()
     QTest::newRow("empty file ends at once") << qint64(0) << QList<qint64>{0} << QStringList{"end"};
     QTest::newRow("501 bytes: 500, 1, end")
         << qint64(501) << QList<qint64>{500, 1, 0} << QStringList{"chunk", "chunk", "end"};
-    QTest::newRow("ends before its size") << qint64(1000) << QList<qint64>{500, 0}
-                                          << QStringList{"chunk", "shrunk"};
-    QTest::newRow("a short read, then the end") << qint64(1000) << QList<qint64>{500, 200, 0}
-                                                << QStringList{"chunk", "chunk", "shrunk"};
-    QTest::newRow("more after its size") << qint64(500) << QList<qint64>{500, 1}
-                                         << QStringList{"chunk", "grown"};
-    QTest::newRow("a last read longer than what is left") << qint64(501) << QList<qint64>{500, 2}
-                                                          << QStringList{"chunk", "grown"};
+    QTest::newRow("ends before its size")
+        << qint64(1000) << QList<qint64>{500, 0} << QStringList{"chunk", "shrunk"};
+    QTest::newRow("a short read, then the end")
+        << qint64(1000) << QList<qint64>{500, 200, 0} << QStringList{"chunk", "chunk", "shrunk"};
+    QTest::newRow("more after its size")
+        << qint64(500) << QList<qint64>{500, 1} << QStringList{"chunk", "grown"};
+    QTest::newRow("a last read longer than what is left")
+        << qint64(501) << QList<qint64>{500, 2} << QStringList{"chunk", "grown"};
     QTest::newRow("a grown empty file") << qint64(0) << QList<qint64>{3} << QStringList{"grown"};
-    QTest::newRow("read error") << qint64(1000) << QList<qint64>{500, -1} << QStringList{"chunk", "failed"};
+    QTest::newRow("read error") << qint64(1000) << QList<qint64>{500, -1}
+                                << QStringList{"chunk", "failed"};
 }
 
 void TestFileSendCount::readsJudgedAgainstTheSize()

@@ -51,9 +51,8 @@ void TestLateReplies::startTransfer(WindowUnderTest &w, const QByteArray &bytes)
     QFile file(chosen);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    setOpenFileNameProvider([chosen](QWidget *, const QString &, const QString &, const QString &) {
-        return chosen;
-    });
+    setOpenFileNameProvider(
+        [chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
     QVERIFY(QMetaObject::invokeMethod(&w.window, "startUpdate"));
 }
 
@@ -80,8 +79,9 @@ void TestLateReplies::linkFault()
 
     converter.injectFault(fault, LateMs);
     if (fault.late && !committed)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Reply not awaited, ignored \"%1\"")
-                                                        .arg(int(fault.replyKind), 0, 16)));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Reply not awaited, ignored \"%1\"")
+                                            .arg(int(fault.replyKind), 0, 16)));
 
     const QByteArray bytes = transferContent();
     if (fault.transfer)
@@ -96,7 +96,8 @@ void TestLateReplies::linkFault()
     QCOMPARE(w.text("lbStatus"), committed && fault.late ? QStringLiteral("Updated") : Failed);
     QVERIFY(w.child<QPushButton>("btnConnect")->isEnabled());
     QCOMPARE(converter.storedFile(), committed && fault.transfer ? bytes : QByteArray("old"));
-    QCOMPARE(converter.storedStationName(), committed && !fault.transfer ? "faulty-write" : factoryName);
+    QCOMPARE(converter.storedStationName(),
+             committed && !fault.transfer ? "faulty-write" : factoryName);
     if (committed)
         return;
 

@@ -29,8 +29,7 @@ void TestTransferDatagrams::start_data()
         << QStringLiteral("/home/ConvFactRes_new")
         << QByteArray::fromHex("110015") + "/home/ConvFactRes_new";
     QTest::newRow("code 255 is sent as is, 256 and above as 0")
-        << QString::fromUtf16(u"a\u00ff\u0100\u20acb")
-        << QByteArray::fromHex("11000561ff000062");
+        << QString::fromUtf16(u"a\u00ff\u0100\u20acb") << QByteArray::fromHex("11000561ff000062");
     QTest::newRow("length above 255 uses the high byte")
         << QString(300, QLatin1Char('x')) << QByteArray::fromHex("11012c") + QByteArray(300, 'x');
     QTest::newRow("empty path") << QString() << QByteArray::fromHex("110000");
@@ -49,9 +48,12 @@ void TestTransferDatagrams::fileData_data()
     QTest::addColumn<QByteArray>("header");
 
     QTest::newRow("one byte") << QByteArray(1, '\x7f') << QByteArray::fromHex("150001");
-    QTest::newRow("255 bytes: high byte still 0") << QByteArray(255, 'a') << QByteArray::fromHex("1500ff");
-    QTest::newRow("256 bytes: high byte 1") << QByteArray(256, 'b') << QByteArray::fromHex("150100");
-    QTest::newRow("full chunk of 500: 1 and 244") << QByteArray(500, '\0') << QByteArray::fromHex("1501f4");
+    QTest::newRow("255 bytes: high byte still 0")
+        << QByteArray(255, 'a') << QByteArray::fromHex("1500ff");
+    QTest::newRow("256 bytes: high byte 1")
+        << QByteArray(256, 'b') << QByteArray::fromHex("150100");
+    QTest::newRow("full chunk of 500: 1 and 244")
+        << QByteArray(500, '\0') << QByteArray::fromHex("1501f4");
 }
 
 void TestTransferDatagrams::fileData()
@@ -61,10 +63,7 @@ void TestTransferDatagrams::fileData()
     QCOMPARE(fileDataDatagram(chunk).toHex(), (header + chunk).toHex());
 }
 
-void TestTransferDatagrams::end()
-{
-    QCOMPARE(fileTransferEndDatagram().toHex(), QByteArray("13"));
-}
+void TestTransferDatagrams::end() { QCOMPARE(fileTransferEndDatagram().toHex(), QByteArray("13")); }
 
 void TestTransferDatagrams::payload_data()
 {
@@ -79,10 +78,10 @@ void TestTransferDatagrams::payload_data()
         << QByteArray("/home/Converter_new");
     QTest::newRow("empty payload") << QByteArray::fromHex("110000") << true << QByteArray();
     QTest::newRow("header cut short") << QByteArray::fromHex("1500") << false << QByteArray();
-    QTest::newRow("one byte more than declared") << QByteArray::fromHex("1500016162") << false
-                                                 << QByteArray();
-    QTest::newRow("one byte less than declared") << QByteArray::fromHex("15000261") << false
-                                                 << QByteArray();
+    QTest::newRow("one byte more than declared")
+        << QByteArray::fromHex("1500016162") << false << QByteArray();
+    QTest::newRow("one byte less than declared")
+        << QByteArray::fromHex("15000261") << false << QByteArray();
 }
 
 void TestTransferDatagrams::payload()

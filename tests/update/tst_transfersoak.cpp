@@ -65,9 +65,8 @@ void TestTransferSoak::windowAndConverterAgree()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     const QString chosen = directory.filePath("Converter");
-    setOpenFileNameProvider([chosen](QWidget *, const QString &, const QString &, const QString &) {
-        return chosen;
-    });
+    setOpenFileNameProvider(
+        [chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
     ProxiedConverter converter(directory.path());
     QVERIFY(converter.start());
     WindowUnderTest w;
@@ -123,7 +122,8 @@ void TestTransferSoak::windowAndConverterAgree()
             byte = char(random.bounded(256));
         const QString name = QStringLiteral("soak-%1").arg(i);
         if (transfer) {
-            operation = QStringLiteral("operation %1, a transfer of %2 bytes").arg(i).arg(bytes.size());
+            operation =
+                QStringLiteral("operation %1, a transfer of %2 bytes").arg(i).arg(bytes.size());
             QFile file(chosen);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
             file.close();
@@ -134,8 +134,10 @@ void TestTransferSoak::windowAndConverterAgree()
             w.setConfiguration();
         }
 
-        QVERIFY2(runUntil([&] { return w.text("lbStatus") == Updated || w.text("lbStatus") == Failed; }, 10000),
-                 qPrintable(operation + ": no outcome, status " + w.text("lbStatus")));
+        QVERIFY2(
+            runUntil([&] { return w.text("lbStatus") == Updated || w.text("lbStatus") == Failed; },
+                     10000),
+            qPrintable(operation + ": no outcome, status " + w.text("lbStatus")));
         const int sentByOutcome = sentByWindow;
         QVERIFY2(converter.settled(), qPrintable(operation));
         QVERIFY2(w.drained(), qPrintable(operation));
@@ -151,12 +153,14 @@ void TestTransferSoak::windowAndConverterAgree()
             else
                 storedName = name;
         }
-        QVERIFY2(converter.storedFile() == storedFile, qPrintable(operation + ", " + outcome + ": stored file"));
+        QVERIFY2(converter.storedFile() == storedFile,
+                 qPrintable(operation + ", " + outcome + ": stored file"));
         QVERIFY2(converter.storedStationName() == storedName,
-                 qPrintable(operation + ", " + outcome + ": stored name " + converter.storedStationName()));
+                 qPrintable(operation + ", " + outcome + ": stored name "
+                            + converter.storedStationName()));
     }
-    qInfo("%d operations: %d updated, %d failed; %d datagrams lost, %d held back around the step", Operations,
-          updated, Operations - updated, lost, late);
+    qInfo("%d operations: %d updated, %d failed; %d datagrams lost, %d held back around the step",
+          Operations, updated, Operations - updated, lost, late);
 }
 
 QTEST_MAIN(TestTransferSoak)

@@ -61,9 +61,8 @@ void TestTransferWire::startUpdate(WindowUnderTest &w, ScriptedConverter &conver
 {
     w.connectTo("127.0.0.1");
     QCOMPARE(converter.nextRequest(), kind(Peer::SettingsRequest));
-    setOpenFileNameProvider([fileName](QWidget *, const QString &, const QString &, const QString &) {
-        return fileName;
-    });
+    setOpenFileNameProvider([fileName](QWidget *, const QString &, const QString &,
+                                       const QString &) { return fileName; });
     QVERIFY(QMetaObject::invokeMethod(&w.window, "startUpdate"));
     QCOMPARE(converter.nextRequest(), QByteArray::fromHex("110013") + "/home/Converter_new");
     QTest::ignoreMessage(QtDebugMsg, "File Transfer Start ACK arrived \"12\"");
@@ -89,7 +88,8 @@ void TestTransferWire::datagramsInOrder()
     const QByteArray bytes = QByteArray(500, 'a') + 'b';
     startUpdate(w, converter, chosenFile(bytes.size(), bytes));
 
-    QCOMPARE(converter.nextRequest().toHex(), (QByteArray::fromHex("1501f4") + bytes.left(500)).toHex());
+    QCOMPARE(converter.nextRequest().toHex(),
+             (QByteArray::fromHex("1501f4") + bytes.left(500)).toHex());
     converter.reply(kind(Peer::FileDataAck));
     QCOMPARE(converter.nextRequest().toHex(), QByteArray("150001") + QByteArray("b").toHex());
     converter.reply(kind(Peer::FileDataAck));
@@ -124,9 +124,11 @@ void TestTransferWire::repliesNoStepWaitsForSendNothing_data()
     for (const bool afterUpdate : {false, true}) {
         const char *when = afterUpdate ? "after Updated" : "before any operation";
         QTest::addRow("NewSettingsAck %s", when) << afterUpdate << kind(Peer::NewSettingsAck);
-        QTest::addRow("FileTransferStartAck %s", when) << afterUpdate << kind(Peer::FileTransferStartAck);
+        QTest::addRow("FileTransferStartAck %s", when)
+            << afterUpdate << kind(Peer::FileTransferStartAck);
         QTest::addRow("FileDataAck %s", when) << afterUpdate << kind(Peer::FileDataAck);
-        QTest::addRow("FileTransferEndAck %s", when) << afterUpdate << kind(Peer::FileTransferEndAck);
+        QTest::addRow("FileTransferEndAck %s", when)
+            << afterUpdate << kind(Peer::FileTransferEndAck);
         QTest::addRow("FinishAck %s", when) << afterUpdate << finishAck;
     }
 }
@@ -183,7 +185,8 @@ void TestTransferWire::sizeLimit()
     startUpdate(w, converter, chosenFile(size));
 
     const QByteArray next = converter.nextRequest(500);
-    QCOMPARE(next.toHex(), sent ? (QByteArray::fromHex("1501f4") + QByteArray(500, '\0')).toHex() : QByteArray());
+    QCOMPARE(next.toHex(),
+             sent ? (QByteArray::fromHex("1501f4") + QByteArray(500, '\0')).toHex() : QByteArray());
     // Unanswered, the step ends the transfer a second later.
     QTRY_COMPARE_WITH_TIMEOUT(w.text("lbStatus"), QString("UPDATE FAILED!"), 1500);
     QVERIFY(w.child<QPushButton>("btnConnect")->isEnabled());

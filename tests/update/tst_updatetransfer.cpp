@@ -45,7 +45,8 @@ int openDescriptorOf(const QString &fileName)
 {
     const QString wanted = QFileInfo(fileName).canonicalFilePath();
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString &entry : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &entry :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFileInfo(descriptors.filePath(entry)).symLinkTarget() == wanted)
             return entry.toInt();
     }
@@ -114,7 +115,8 @@ void TestUpdateTransfer::cleanup()
 bool TestUpdateTransfer::startSim(const QStringList &options)
 {
     sim = std::make_unique<SimProcess>(
-        QStringList{"--state", directory->filePath("state.json"), "--files", directory->path()} + options);
+        QStringList{"--state", directory->filePath("state.json"), "--files", directory->path()}
+        + options);
     if (!sim->waitUntilListening())
         return false;
     window = std::make_unique<MainWindow>();
@@ -154,17 +156,19 @@ void TestUpdateTransfer::storesTheChosenFile_data()
 
     const QString software = "Converter";
     const QString updatingSoftware = "Updating SW...";
-    QTest::newRow("empty file: no FileData")
-        << QByteArray("startUpdate") << qint64(0) << software << updatingSoftware << "Converter_new" << 0;
-    QTest::newRow("one byte")
-        << QByteArray("startUpdate") << qint64(1) << software << updatingSoftware << "Converter_new" << 1;
+    QTest::newRow("empty file: no FileData") << QByteArray("startUpdate") << qint64(0) << software
+                                             << updatingSoftware << "Converter_new" << 0;
+    QTest::newRow("one byte") << QByteArray("startUpdate") << qint64(1) << software
+                              << updatingSoftware << "Converter_new" << 1;
     QTest::newRow("500 bytes: one full chunk")
-        << QByteArray("startUpdate") << qint64(500) << software << updatingSoftware << "Converter_new" << 1;
-    QTest::newRow("501 bytes: 500 and 1")
-        << QByteArray("startUpdate") << qint64(501) << software << updatingSoftware << "Converter_new" << 2;
+        << QByteArray("startUpdate") << qint64(500) << software << updatingSoftware
+        << "Converter_new" << 1;
+    QTest::newRow("501 bytes: 500 and 1") << QByteArray("startUpdate") << qint64(501) << software
+                                          << updatingSoftware << "Converter_new" << 2;
     QTest::newRow("factory-reset tool")
         << QByteArray("startUpdateConvFactRes") << qint64(1001) << "ConvFactRes"
-        << "Updating factory reset tool..." << "ConvFactRes_new" << 3;
+        << "Updating factory reset tool..."
+        << "ConvFactRes_new" << 3;
 }
 
 void TestUpdateTransfer::storesTheChosenFile()
@@ -241,11 +245,13 @@ void TestUpdateTransfer::converterFaults_data()
     // A step is given one second; the bounds allow some scheduling slack.
     QTest::newRow("no FileTransferStartAck")
         << QStringList{"--drop", "FileTransferStart"} << 1001 << 1500 << failed << true << false;
-    QTest::newRow("no FileDataAck") << QStringList{"--drop", "FileData"} << 1001 << 1500 << failed << true << false;
+    QTest::newRow("no FileDataAck")
+        << QStringList{"--drop", "FileData"} << 1001 << 1500 << failed << true << false;
     QTest::newRow("no FileTransferEndAck")
         << QStringList{"--drop", "FileTransferEnd"} << 1001 << 1500 << failed << true << false;
     // The Converter committed; only its answer was lost.
-    QTest::newRow("no FinishAck") << QStringList{"--drop", "Finish"} << 1001 << 1500 << failed << true << true;
+    QTest::newRow("no FinishAck") << QStringList{"--drop", "Finish"} << 1001 << 1500 << failed
+                                  << true << true;
     QTest::newRow("FinishAck with a wrong tag: the timer stops, nothing more")
         << QStringList{"--wrong-tag"} << 1001 << 1500 << "Updating SW..." << false << true;
     // Each reply restarts the full second: six steps of 400 ms each pass.
@@ -295,10 +301,13 @@ void TestUpdateTransfer::fileChangedWhileSending_data()
 
     // Once the first chunk is out, the next read from the disk fails as an
     // I/O error would: the descriptor is swapped for one on a directory.
-    QTest::newRow("a read fails") << "unreadable" << "File READ FAILED";
+    QTest::newRow("a read fails") << "unreadable"
+                                  << "File READ FAILED";
     // Another program cuts the file short or appends to it.
-    QTest::newRow("the file shrinks") << "shrunk" << "File SIZE CHANGED";
-    QTest::newRow("the file grows") << "grown" << "File SIZE CHANGED";
+    QTest::newRow("the file shrinks") << "shrunk"
+                                      << "File SIZE CHANGED";
+    QTest::newRow("the file grows") << "grown"
+                                    << "File SIZE CHANGED";
 }
 
 // Only the file as it was chosen may be committed: one that cannot be read

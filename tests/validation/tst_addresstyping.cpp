@@ -1,7 +1,7 @@
 // Typing into the real address and slave-ID fields of the window: which
 // keystrokes stay and which the field refuses.
-#include "tests/support/childwidget.h"
 #include "mainwindow.h"
+#include "tests/support/childwidget.h"
 
 #include <QFrame>
 #include <QIntValidator>
@@ -39,10 +39,7 @@ void TestAddressTyping::init()
     window->findChild<QFrame *>("twSettings")->setEnabled(true);
 }
 
-void TestAddressTyping::cleanup()
-{
-    window.reset();
-}
+void TestAddressTyping::cleanup() { window.reset(); }
 
 QLineEdit *TestAddressTyping::field(const char *name) const
 {
@@ -55,34 +52,80 @@ void TestAddressTyping::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("octets: full address") << "leLan1IP" << "1.2.3.4" << "1.2.3.4";
-    QTest::newRow("octets: single octet") << "leRefIp_2" << "7" << "7";
-    QTest::newRow("octets: 256 refused at the 6") << "leLan1IP" << "256" << "25";
-    QTest::newRow("octets: 300 refused at the last 0") << "leLan2IP" << "300" << "30";
-    QTest::newRow("octets: 2555 keeps 255") << "leLan1Netmask" << "2555" << "255";
-    QTest::newRow("octets: double dot refused") << "leLan1Gateway" << "1..2" << "1.2";
-    QTest::newRow("octets: unfinished entry stays") << "leLan2Netmask" << "192.168."
+    QTest::newRow("octets: full address") << "leLan1IP"
+                                          << "1.2.3.4"
+                                          << "1.2.3.4";
+    QTest::newRow("octets: single octet") << "leRefIp_2"
+                                          << "7"
+                                          << "7";
+    QTest::newRow("octets: 256 refused at the 6") << "leLan1IP"
+                                                  << "256"
+                                                  << "25";
+    QTest::newRow("octets: 300 refused at the last 0") << "leLan2IP"
+                                                       << "300"
+                                                       << "30";
+    QTest::newRow("octets: 2555 keeps 255") << "leLan1Netmask"
+                                            << "2555"
+                                            << "255";
+    QTest::newRow("octets: double dot refused") << "leLan1Gateway"
+                                                << "1..2"
+                                                << "1.2";
+    QTest::newRow("octets: unfinished entry stays") << "leLan2Netmask"
+                                                    << "192.168."
                                                     << "192.168.";
-    QTest::newRow("octets: leading dot refused") << "leLan2Gateway" << ".1" << "1";
-    QTest::newRow("octets: two leading zeros") << "leRefIp_1" << "007.0" << "007.0";
-    QTest::newRow("octets: fourth digit refused") << "leRefIp_1" << "0077" << "007";
-    QTest::newRow("octets: no fifth group") << "leLan1IP" << "1.2.3.4.5" << "1.2.3.45";
-    QTest::newRow("octets: letters and spaces refused") << "leLan1IP" << "a 1b" << "1";
+    QTest::newRow("octets: leading dot refused") << "leLan2Gateway"
+                                                 << ".1"
+                                                 << "1";
+    QTest::newRow("octets: two leading zeros") << "leRefIp_1"
+                                               << "007.0"
+                                               << "007.0";
+    QTest::newRow("octets: fourth digit refused") << "leRefIp_1"
+                                                  << "0077"
+                                                  << "007";
+    QTest::newRow("octets: no fifth group") << "leLan1IP"
+                                            << "1.2.3.4.5"
+                                            << "1.2.3.45";
+    QTest::newRow("octets: letters and spaces refused") << "leLan1IP"
+                                                        << "a 1b"
+                                                        << "1";
 
-    QTest::newRow("current: groups up to 999") << "leCurrentLan1Ip" << "256.300.0.1"
+    QTest::newRow("current: groups up to 999") << "leCurrentLan1Ip"
+                                               << "256.300.0.1"
                                                << "256.300.0.1";
-    QTest::newRow("current: no fifth group") << "leCurrentLan1Ip" << "1.2.3.4.5" << "1.2.3.45";
-    QTest::newRow("current: four digits refused") << "leCurrentLan1Ip" << "1234.5" << "123.5";
-    QTest::newRow("current: double dot refused") << "leCurrentLan1Ip" << "1..2" << "1.2";
-    QTest::newRow("current: unfinished stays") << "leCurrentLan1Ip" << "10.0." << "10.0.";
+    QTest::newRow("current: no fifth group") << "leCurrentLan1Ip"
+                                             << "1.2.3.4.5"
+                                             << "1.2.3.45";
+    QTest::newRow("current: four digits refused") << "leCurrentLan1Ip"
+                                                  << "1234.5"
+                                                  << "123.5";
+    QTest::newRow("current: double dot refused") << "leCurrentLan1Ip"
+                                                 << "1..2"
+                                                 << "1.2";
+    QTest::newRow("current: unfinished stays") << "leCurrentLan1Ip"
+                                               << "10.0."
+                                               << "10.0.";
 
-    QTest::newRow("slave ID: 255") << "leSlaveId" << "255" << "255";
-    QTest::newRow("slave ID: 256 refused at the 6") << "leSlaveId" << "256" << "25";
-    QTest::newRow("slave ID: 300 refused at the last 0") << "leSlaveId" << "300" << "30";
-    QTest::newRow("slave ID: 0 may stand") << "leSlaveId" << "0" << "0";
-    QTest::newRow("slave ID: 01 is 1") << "leSlaveId" << "01" << "01";
-    QTest::newRow("slave ID: minus refused") << "leSlaveId" << "-5" << "5";
-    QTest::newRow("slave ID: letters refused") << "leSlaveId" << "x1" << "1";
+    QTest::newRow("slave ID: 255") << "leSlaveId"
+                                   << "255"
+                                   << "255";
+    QTest::newRow("slave ID: 256 refused at the 6") << "leSlaveId"
+                                                    << "256"
+                                                    << "25";
+    QTest::newRow("slave ID: 300 refused at the last 0") << "leSlaveId"
+                                                         << "300"
+                                                         << "30";
+    QTest::newRow("slave ID: 0 may stand") << "leSlaveId"
+                                           << "0"
+                                           << "0";
+    QTest::newRow("slave ID: 01 is 1") << "leSlaveId"
+                                       << "01"
+                                       << "01";
+    QTest::newRow("slave ID: minus refused") << "leSlaveId"
+                                             << "-5"
+                                             << "5";
+    QTest::newRow("slave ID: letters refused") << "leSlaveId"
+                                               << "x1"
+                                               << "1";
 }
 
 void TestAddressTyping::typing()
@@ -102,9 +145,14 @@ void TestAddressTyping::pasting_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("octets: whole address") << "leLan2IP" << "10.0.0.1" << "10.0.0.1";
-    QTest::newRow("octets: trailing line break refused") << "leLan2IP" << "1.2.3.4\n" << "";
-    QTest::newRow("current: trailing line break refused") << "leCurrentLan1Ip" << "1.2.3.4\n"
+    QTest::newRow("octets: whole address") << "leLan2IP"
+                                           << "10.0.0.1"
+                                           << "10.0.0.1";
+    QTest::newRow("octets: trailing line break refused") << "leLan2IP"
+                                                         << "1.2.3.4\n"
+                                                         << "";
+    QTest::newRow("current: trailing line break refused") << "leCurrentLan1Ip"
+                                                          << "1.2.3.4\n"
                                                           << "";
 }
 

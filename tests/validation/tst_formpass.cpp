@@ -128,32 +128,30 @@ void TestFormPass::faults_data()
         << QStringList{"refIp2=192.168.11.21"} << two
         << QStringList{"lan2Ip", "lan2Netmask", "refIp2"};
 
-    QTest::newRow("slave ID with a plus sign") << QStringList{"slaveId=+5"} << QStringList{}
-                                               << QStringList{};
-    QTest::newRow("slave ID with leading zeros") << QStringList{"slaveId=007"} << QStringList{}
-                                                 << QStringList{};
+    QTest::newRow("slave ID with a plus sign")
+        << QStringList{"slaveId=+5"} << QStringList{} << QStringList{};
+    QTest::newRow("slave ID with leading zeros")
+        << QStringList{"slaveId=007"} << QStringList{} << QStringList{};
     QTest::newRow("slave ID 0") << QStringList{"slaveId=0"} << QStringList{}
                                 << QStringList{"slaveId"};
     QTest::newRow("slave ID 256") << QStringList{"slaveId=256"} << QStringList{}
                                   << QStringList{"slaveId"};
-    QTest::newRow("slave ID in native digits") << QStringList{QString::fromUtf8("slaveId=٢٠٠")}
-                                               << QStringList{} << QStringList{"slaveId"};
-    QTest::newRow("PROFIBUS address 125") << QStringList{"slaveId=125"} << QStringList{"profibus"}
-                                          << QStringList{};
-    QTest::newRow("PROFIBUS address 126") << QStringList{"slaveId=126"} << QStringList{"profibus"}
-                                          << QStringList{"slaveId"};
+    QTest::newRow("slave ID in native digits")
+        << QStringList{QString::fromUtf8("slaveId=٢٠٠")} << QStringList{} << QStringList{"slaveId"};
+    QTest::newRow("PROFIBUS address 125")
+        << QStringList{"slaveId=125"} << QStringList{"profibus"} << QStringList{};
+    QTest::newRow("PROFIBUS address 126")
+        << QStringList{"slaveId=126"} << QStringList{"profibus"} << QStringList{"slaveId"};
 
-    QTest::newRow("station name ends in a dot")
-        << QStringList{"stationName=refractometer-1."} << QStringList{}
-        << QStringList{"stationName"};
+    QTest::newRow("station name ends in a dot") << QStringList{"stationName=refractometer-1."}
+                                                << QStringList{} << QStringList{"stationName"};
 
     QTest::newRow("shared address, neither is sensor B")
         << QStringList{"refIp2=192.168.10.20"} << two << QStringList{"refIp1", "refIp2"};
     QTest::newRow("shared address written with leading zeros")
         << QStringList{"refIp2=192.168.010.020"} << two << QStringList{"refIp1", "refIp2"};
     QTest::newRow("unfinished addresses of equal value are not shared")
-        << QStringList{"refIp1=192.168.10.0", "refIp2=192.168.10."} << two
-        << QStringList{"refIp2"};
+        << QStringList{"refIp1=192.168.10.0", "refIp2=192.168.10."} << two << QStringList{"refIp2"};
     QTest::newRow("shared address, one is sensor B")
         << QStringList{"refIp2=192.168.10.20"} << two + QStringList{"sensorB2"} << QStringList{};
     QTest::newRow("shared address with one sensor")
@@ -164,8 +162,8 @@ void TestFormPass::faults_data()
         << QStringList{"lan1Ip", "lan2Ip"};
     QTest::newRow("invalid LAN2 netmask, two sensors")
         << QStringList{"lan2Netmask=255.255.0.255", "refIp2=192.168.10.21"} << two
-        << QStringList{"lan2Netmask", "lan2Ip", "lan2Netmask", "refIp1", "lan2Ip", "lan2Netmask",
-                       "refIp2"};
+        << QStringList{"lan2Netmask", "lan2Ip",      "lan2Netmask", "refIp1",
+                       "lan2Ip",      "lan2Netmask", "refIp2"};
 }
 
 void TestFormPass::faults()

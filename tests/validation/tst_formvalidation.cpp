@@ -1,7 +1,7 @@
 // The pass over the whole form: which fields end red and which stay black,
 // starting from a consistent configuration and breaking one rule per row.
-#include "tests/support/childwidget.h"
 #include "mainwindow.h"
+#include "tests/support/childwidget.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -15,16 +15,18 @@ const QString Red = QStringLiteral("QLineEdit {color: red;}");
 const QString Black = QStringLiteral("QLineEdit {color: black;}");
 
 // The line edits the pass examines.
-const QStringList ExaminedFields = {
-    "leRefIp_1", "leRefIp_2", "leLan1IP", "leLan1Netmask", "leLan1Gateway",
-    "leLan2IP",  "leLan2Netmask", "leLan2Gateway", "leSlaveId", "leProfinetStationName"};
+const QStringList ExaminedFields = {"leRefIp_1",     "leRefIp_2",
+                                    "leLan1IP",      "leLan1Netmask",
+                                    "leLan1Gateway", "leLan2IP",
+                                    "leLan2Netmask", "leLan2Gateway",
+                                    "leSlaveId",     "leProfinetStationName"};
 
 // One sensor at 192.168.10.20 behind LAN2 192.168.10.1/24, LAN1 10.0.0.5/24,
 // no gateways, slave ID 1, no station name.
 const QStringList ConsistentForm = {
-    "leLan1IP=10.0.0.5",     "leLan1Netmask=255.255.255.0", "leLan1Gateway=0.0.0.0",
-    "leLan2IP=192.168.10.1", "leLan2Netmask=255.255.255.0", "leLan2Gateway=0.0.0.0",
-    "leRefIp_1=192.168.10.20", "leRefIp_2=0.0.0.0",         "leSlaveId=1",
+    "leLan1IP=10.0.0.5",       "leLan1Netmask=255.255.255.0", "leLan1Gateway=0.0.0.0",
+    "leLan2IP=192.168.10.1",   "leLan2Netmask=255.255.255.0", "leLan2Gateway=0.0.0.0",
+    "leRefIp_1=192.168.10.20", "leRefIp_2=0.0.0.0",           "leSlaveId=1",
     "leProfinetStationName="};
 } // namespace
 
@@ -58,10 +60,7 @@ void TestFormValidation::init()
     check({"rbOneSensor"});
 }
 
-void TestFormValidation::cleanup()
-{
-    window.reset();
-}
+void TestFormValidation::cleanup() { window.reset(); }
 
 QLineEdit *TestFormValidation::field(const QString &name) const
 {
@@ -110,10 +109,10 @@ void TestFormValidation::pass_data()
         << QStringList{"leLan1IP=10.0.0."} << QStringList{} << QStringList{"leLan1IP"};
     QTest::newRow("LAN1 netmask with a hole") << QStringList{"leLan1Netmask=255.0.255.0"}
                                               << QStringList{} << QStringList{"leLan1Netmask"};
-    QTest::newRow("LAN1 gateway inside") << QStringList{"leLan1Gateway=10.0.0.1"}
-                                         << QStringList{} << QStringList{};
-    QTest::newRow("LAN1 gateway outside") << QStringList{"leLan1Gateway=10.0.1.1"}
-                                          << QStringList{} << QStringList{"leLan1Gateway"};
+    QTest::newRow("LAN1 gateway inside")
+        << QStringList{"leLan1Gateway=10.0.0.1"} << QStringList{} << QStringList{};
+    QTest::newRow("LAN1 gateway outside")
+        << QStringList{"leLan1Gateway=10.0.1.1"} << QStringList{} << QStringList{"leLan1Gateway"};
 
     QTest::newRow("one sensor, second address 7")
         << QStringList{"leRefIp_2=7"} << QStringList{} << QStringList{};
@@ -139,27 +138,27 @@ void TestFormValidation::pass_data()
                                           << QStringList{} << QStringList{"leLan2Gateway"};
     // Each gateway is judged with its own LAN's netmask.
     QTest::newRow("LAN2 gateway inside a /16 LAN2, LAN1 /24")
-        << QStringList{"leLan2Netmask=255.255.0.0", "leLan2Gateway=192.168.11.1"}
-        << QStringList{} << QStringList{};
+        << QStringList{"leLan2Netmask=255.255.0.0", "leLan2Gateway=192.168.11.1"} << QStringList{}
+        << QStringList{};
     QTest::newRow("LAN2 gateway outside a /24 LAN2, LAN1 /16")
-        << QStringList{"leLan1Netmask=255.255.0.0", "leLan2Gateway=192.168.11.1"}
-        << QStringList{} << QStringList{"leLan2Gateway"};
+        << QStringList{"leLan1Netmask=255.255.0.0", "leLan2Gateway=192.168.11.1"} << QStringList{}
+        << QStringList{"leLan2Gateway"};
 
     QTest::newRow("slave ID 0") << QStringList{"leSlaveId=0"} << QStringList{}
                                 << QStringList{"leSlaveId"};
-    QTest::newRow("slave ID empty") << QStringList{"leSlaveId="} << QStringList{}
-                                    << QStringList{"leSlaveId"};
-    QTest::newRow("slave ID 255 outside PROFIBUS") << QStringList{"leSlaveId=255"}
-                                                   << QStringList{"rbModbusRtu"} << QStringList{};
-    QTest::newRow("PROFIBUS address 125") << QStringList{"leSlaveId=125"}
-                                          << QStringList{"rbProfibus"} << QStringList{};
-    QTest::newRow("PROFIBUS address 126") << QStringList{"leSlaveId=126"}
-                                          << QStringList{"rbProfibus"} << QStringList{"leSlaveId"};
-    QTest::newRow("PROFIBUS address 0") << QStringList{"leSlaveId=0"}
-                                        << QStringList{"rbProfibus"} << QStringList{"leSlaveId"};
+    QTest::newRow("slave ID empty")
+        << QStringList{"leSlaveId="} << QStringList{} << QStringList{"leSlaveId"};
+    QTest::newRow("slave ID 255 outside PROFIBUS")
+        << QStringList{"leSlaveId=255"} << QStringList{"rbModbusRtu"} << QStringList{};
+    QTest::newRow("PROFIBUS address 125")
+        << QStringList{"leSlaveId=125"} << QStringList{"rbProfibus"} << QStringList{};
+    QTest::newRow("PROFIBUS address 126")
+        << QStringList{"leSlaveId=126"} << QStringList{"rbProfibus"} << QStringList{"leSlaveId"};
+    QTest::newRow("PROFIBUS address 0")
+        << QStringList{"leSlaveId=0"} << QStringList{"rbProfibus"} << QStringList{"leSlaveId"};
 
-    QTest::newRow("station name finished") << QStringList{"leProfinetStationName=refractometer-1"}
-                                           << QStringList{} << QStringList{};
+    QTest::newRow("station name finished")
+        << QStringList{"leProfinetStationName=refractometer-1"} << QStringList{} << QStringList{};
     QTest::newRow("station name ends in a dot")
         << QStringList{"leProfinetStationName=refractometer-1."} << QStringList{}
         << QStringList{"leProfinetStationName"};

@@ -75,8 +75,7 @@ void TestStationNameValidator::verdict()
     ProfinetStationNameValidator validator;
     QString input = name;
     int pos = cursor == CursorAtEnd ? int(name.size()) : cursor;
-    const QValidator::State expected =
-        acceptable ? QValidator::Acceptable : QValidator::Invalid;
+    const QValidator::State expected = acceptable ? QValidator::Acceptable : QValidator::Invalid;
     QCOMPARE(validator.validate(input, pos), expected);
     QCOMPARE(input, name);
 }
@@ -88,19 +87,28 @@ void TestStationNameValidator::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("dot in the middle") << "abc" << 2 << "." << "ab.c";
-    QTest::newRow("after trailing dot, middle edit refused") << "abc." << 1 << "x" << "abc.";
-    QTest::newRow("completed name, middle edit allowed") << "abc.d" << 1 << "x" << "axbc.d";
-    QTest::newRow("after trailing hyphen, middle edit refused") << "abc-" << 1 << "x" << "abc-";
-    QTest::newRow("completed hyphen, middle edit allowed") << "abc-d" << 1 << "x" << "axbc-d";
-    QTest::newRow("dot at the start refused") << "abc" << 0 << "." << "abc";
+    QTest::newRow("dot in the middle") << "abc" << 2 << "."
+                                       << "ab.c";
+    QTest::newRow("after trailing dot, middle edit refused") << "abc." << 1 << "x"
+                                                             << "abc.";
+    QTest::newRow("completed name, middle edit allowed") << "abc.d" << 1 << "x"
+                                                         << "axbc.d";
+    QTest::newRow("after trailing hyphen, middle edit refused") << "abc-" << 1 << "x"
+                                                                << "abc-";
+    QTest::newRow("completed hyphen, middle edit allowed") << "abc-d" << 1 << "x"
+                                                           << "axbc-d";
+    QTest::newRow("dot at the start refused") << "abc" << 0 << "."
+                                              << "abc";
     QTest::newRow("typing at the end past dot and hyphen") << "" << 0 << "line-1.plant-2"
                                                            << "line-1.plant-2";
-    QTest::newRow("second hyphen refused") << "" << 0 << "ab--c" << "ab-c";
+    QTest::newRow("second hyphen refused") << "" << 0 << "ab--c"
+                                           << "ab-c";
     QTest::newRow("dotted numbers stop at the last group") << "" << 0 << "192.168.0.1"
                                                            << "192.168.0.";
-    QTest::newRow("port name stops at third digit") << "" << 0 << "port-123" << "port-12";
-    QTest::newRow("upper case refused") << "" << 0 << "aBc" << "ac";
+    QTest::newRow("port name stops at third digit") << "" << 0 << "port-123"
+                                                    << "port-12";
+    QTest::newRow("upper case refused") << "" << 0 << "aBc"
+                                        << "ac";
 }
 
 void TestStationNameValidator::typing()
