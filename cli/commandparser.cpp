@@ -28,6 +28,12 @@ QString CommandParser::helpText() const
 
 QString CommandParser::commandName() const { return usage.section(QLatin1Char(' '), 0, 0); }
 
+void CommandParser::addAddressArgument()
+{
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                 QStringLiteral("The Converter's LAN1 address."));
+}
+
 std::optional<QHostAddress> CommandParser::addressArgument(int index, Console &console) const
 {
     return address(QStringLiteral("ADDRESS"), parser.positionalArguments().value(index), console);

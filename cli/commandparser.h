@@ -35,6 +35,9 @@ public:
     QString helpText() const;
     QString commandName() const;
 
+    // The positional ADDRESS that addressArgument() reads.
+    void addAddressArgument();
+
     // Positional argument `index` or an option's value as a Converter
     // address; nothing, after the usage error, when it is none.
     std::optional<QHostAddress> addressArgument(int index, Console &console) const;

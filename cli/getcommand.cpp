@@ -16,8 +16,7 @@ int runGet(const QStringList &arguments, Console &console)
         QStringLiteral("Reads the configuration stored in the Converter and prints it as a JSON\n"
                        "document (or writes it to FILE), ready for quorvelctl set.\n"
                        "Exit code 0 when the Converter answered, 1 when it did not."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                         QStringLiteral("The Converter's LAN1 address."));
+    command.addAddressArgument();
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral(
                                         "Write the document to FILE instead of standard output."),

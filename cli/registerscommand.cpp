@@ -153,8 +153,7 @@ int runRegisters(const QStringList &arguments, Console &console)
             "response time's minimum, median and maximum.\n"
             "Exit code 0 when every read succeeded, 1 when a read got no answer,\n"
             "3 when the Converter answered with an exception or a short reply."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                         QStringLiteral("The Converter's LAN1 address."));
+    command.addAddressArgument();
     command.parser.addPositionalArgument(QStringLiteral("DESCRIPTORS"),
                                          QStringLiteral("The register descriptor file."));
     const QCommandLineOption every(

@@ -208,8 +208,7 @@ int runSet(const QStringList &arguments, Console &console)
             "the write changes it, or at --read-back-at.\n"
             "Exit codes: 0 written and verified, 1 no answer or a step timed out,\n"
             "2 invalid file (nothing sent), 3 refused, 4 the read-back differs."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                         QStringLiteral("The Converter's LAN1 address."));
+    command.addAddressArgument();
     command.parser.addPositionalArgument(QStringLiteral("FILE"),
                                          QStringLiteral("The configuration document."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),

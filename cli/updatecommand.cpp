@@ -151,8 +151,7 @@ int runUpdate(const QStringList &arguments, Console &console)
             "answer in time; 2 for a wrong code or an unusable file (nothing sent);\n"
             "3 when the Converter refused or the file changed during the transfer.\n"
             "A failed transfer is never committed."));
-    command.parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                         QStringLiteral("The Converter's LAN1 address."));
+    command.addAddressArgument();
     command.parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("The executable: Converter, or ConvFactRes with --factory-reset."));
