@@ -25,7 +25,6 @@ QFont formFont(bool bold)
     QFont font;
     font.setFamily(formFamily);
     font.setBold(bold);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setFixedPitch(true);
     font.setPixelSize(11);
     return font;

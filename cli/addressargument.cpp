@@ -1,14 +1,13 @@
 #include "addressargument.h"
 
-#include "link/addresstext.h"
+#include "link/hostaddresstext.h"
 
 std::optional<QHostAddress> converterAddress(const QString &text)
 {
-    const std::optional<AddressBytes> bytes = parseAddressText(text);
-    if (!bytes)
+    const QHostAddress address = hostAddressFromText(text);
+    if (address.isNull())
         return std::nullopt;
-    const AddressBytes &b = *bytes;
-    return QHostAddress(quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3]);
+    return address;
 }
 
 QString notAnAddressMessage(const QString &what, const QString &text)

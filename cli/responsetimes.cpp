@@ -1,14 +1,14 @@
 #include "responsetimes.h"
 
+#include "plot/median.h"
+
 #include <algorithm>
 
-ResponseTimes summarizeResponseTimes(QList<double> milliseconds)
+ResponseTimes summarizeResponseTimes(const QList<double> &milliseconds)
 {
     if (milliseconds.isEmpty())
         return {};
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const qsizetype n = milliseconds.size();
-    const double median =
-        n % 2 ? milliseconds.at(n / 2) : (milliseconds.at(n / 2 - 1) + milliseconds.at(n / 2)) / 2;
-    return {milliseconds.first(), median, milliseconds.last()};
+    const auto [minimum, maximum] = std::minmax_element(milliseconds.begin(), milliseconds.end());
+    const double median = *medianOf({milliseconds.begin(), milliseconds.end()});
+    return {*minimum, median, *maximum};
 }

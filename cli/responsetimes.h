@@ -12,4 +12,4 @@ struct ResponseTimes {
 
 // The median of an even count is the mean of the middle two. All zeros for
 // an empty list.
-ResponseTimes summarizeResponseTimes(QList<double> milliseconds);
+ResponseTimes summarizeResponseTimes(const QList<double> &milliseconds);

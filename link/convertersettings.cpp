@@ -3,9 +3,6 @@
 #include "addresstext.h"
 
 namespace {
-constexpr int DataBitsOfFirstItem = 5;
-constexpr int StopBitsOfFirstItem = 1;
-
 quint8 flagByte(bool set) { return set ? 1 : 0; }
 
 QByteArray latin1OrZero(const QString &text)

@@ -11,6 +11,11 @@
 #include <QByteArray>
 #include <QString>
 
+// The wire codes of the first data-bits and stop-bits items (5 and 1 bits):
+// the form holds each as an item index from there.
+constexpr int DataBitsOfFirstItem = 5;
+constexpr int StopBitsOfFirstItem = 1;
+
 struct ConverterSettings {
     QString lan1Ip;
     QString lan1Netmask;

@@ -168,9 +168,8 @@ void MainWindow::watchEngineerChoices()
             unchosenValues.removeIf([field](const UnshownValue &v) { return v.field == field; });
         };
     };
-    for (QRadioButton *mode :
-         {ui->rbModbus, ui->rbModbusRtu, ui->rbEnip, ui->rbProfibus, ui->rbProfinet})
-        connect(mode, &QRadioButton::clicked, this, chosen(SettingsField::Mode));
+    for (const ModeControl &control : modeControls())
+        connect(control.button, &QRadioButton::clicked, this, chosen(SettingsField::Mode));
     const std::pair<QComboBox *, SettingsField> lists[] = {
         {ui->cbBaudRate, SettingsField::BaudRate},
         {ui->cbParity, SettingsField::Parity},

@@ -1,6 +1,6 @@
 #include "settingsjson.h"
 
-#include "validation/addressrules.h"
+#include "addresstext.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -70,12 +70,12 @@ struct FieldReader {
 
     QString operator()(AddressBytes SettingsRecord::*member) const
     {
-        const QString text = value.toString();
-        if (!value.isString() || !AddressRules::isCompleteOctetText(text)
-            || AddressRules::splitAddress(text).size() != 4)
+        const std::optional<AddressBytes> bytes =
+            value.isString() ? parseAddressText(value.toString()) : std::nullopt;
+        if (!bytes)
             return QStringLiteral("must be an address of four numbers from 0 to 255, such as "
                                   "\"192.168.1.100\"");
-        record.*member = addressBytes(text);
+        record.*member = *bytes;
         return {};
     }
     QString operator()(quint8 SettingsRecord::*member) const

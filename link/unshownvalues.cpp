@@ -10,7 +10,7 @@ constexpr int InterfaceCount = 3;
 bool namesNoItem(int index, int count) { return index < 0 || index >= count; }
 
 // The byte the Converter sent for a code stored as an item index with an
-// offset (data bits from 5, stop bits from 1).
+// offset.
 QString code(int index, int offset) { return QString::number(quint8(index + offset)); }
 } // namespace
 
@@ -24,9 +24,9 @@ QList<UnshownValue> unshownValues(const ConverterSettings &s, const QStringList 
     if (namesNoItem(s.parityIndex, ParityCount))
         values.append({SettingsField::Parity, code(s.parityIndex, 0)});
     if (namesNoItem(s.dataBitsIndex, DataBitsCount))
-        values.append({SettingsField::DataBits, code(s.dataBitsIndex, 5)});
+        values.append({SettingsField::DataBits, code(s.dataBitsIndex, DataBitsOfFirstItem)});
     if (namesNoItem(s.stopBitsIndex, StopBitsCount))
-        values.append({SettingsField::StopBits, code(s.stopBitsIndex, 1)});
+        values.append({SettingsField::StopBits, code(s.stopBitsIndex, StopBitsOfFirstItem)});
     if (namesNoItem(s.interfaceIndex, InterfaceCount))
         values.append({SettingsField::SerialInterface, code(s.interfaceIndex, 0)});
     if (s.stationName.size() > LongestShownStationName)

@@ -1,6 +1,7 @@
 #include "legacystatefile.h"
 
 #include "link/addresstext.h"
+#include "link/convertersettings.h"
 
 #include <functional>
 
@@ -32,8 +33,8 @@ const LegacyKey LegacyKeys[] = {
          return value.isString() ? QJsonValue(qint64(value.toString().toUInt(nullptr, 10))) : value;
      }},
     {"parityIndex", "parity", codeFromIndex(0)},
-    {"dataBitsIndex", "dataBits", codeFromIndex(5)},
-    {"stopBitsIndex", "stopBits", codeFromIndex(1)},
+    {"dataBitsIndex", "dataBits", codeFromIndex(DataBitsOfFirstItem)},
+    {"stopBitsIndex", "stopBits", codeFromIndex(StopBitsOfFirstItem)},
     {"interfaceIndex", "serialInterface", codeFromIndex(0)},
 };
 } // namespace

@@ -4,6 +4,7 @@
 // the window shows the Converter's versions; with --trace it then starts the
 // register trace with the given descriptor file and takes the picture once
 // the table shows read values.
+#include "harness/rununtil.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "pixelscale.h"
@@ -19,19 +20,10 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-// Runs the event loop until the condition holds; false when time ran out.
-bool waitUntil(const std::function<bool()> &condition, QDeadlineTimer deadline)
-{
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+// What is left of the deadline, for runUntil.
+int msLeft(const QDeadlineTimer &deadline) { return int(deadline.remainingTime()); }
 
 QStringList valueTexts(const QTableWidget *table)
 {
@@ -52,8 +44,8 @@ bool connectTo(MainWindow &window, const QString &address, QDeadlineTimer deadli
     window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(address);
     window.findChild<QPushButton *>("btnConnect")->click();
     const auto *status = window.findChild<QLabel *>("lbStatus");
-    return waitUntil([status] { return status->text().startsWith(QLatin1String("SW version")); },
-                     deadline)
+    return runUntil([status] { return status->text().startsWith(QLatin1String("SW version")); },
+                    msLeft(deadline))
            || fail(QStringLiteral("no settings from %1 before the time ran out").arg(address));
 }
 
@@ -66,7 +58,7 @@ bool startTrace(MainWindow &window, const QString &descriptorFile, QDeadlineTime
     if (table->rowCount() == 0)
         return fail(QStringLiteral("no registers in %1").arg(descriptorFile));
     const QStringList initial = valueTexts(table);
-    return waitUntil([&] { return valueTexts(table) != initial; }, deadline)
+    return runUntil([&] { return valueTexts(table) != initial; }, msLeft(deadline))
            || fail(QStringLiteral("no register values read before the time ran out"));
 }
 
@@ -109,9 +101,8 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     const QDeadlineTimer deadline(parser.value(timeoutOption).toInt());
-    if (!waitUntil(
-            [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); },
-            deadline)) {
+    if (!runUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); },
+                  msLeft(deadline))) {
         fail(QStringLiteral("the window was never shown"));
         return 1;
     }

@@ -39,9 +39,6 @@ public:
     };
     FinishAnswer takeFinishAck(const QByteArray &datagram);
 
-    std::optional<Peer::Kind> awaited() const { return awaitedReply; }
-    bool finishOutstanding() const { return finishSent; }
-
 private:
     std::optional<Peer::Kind> awaitedReply;
     bool finishSent = false;

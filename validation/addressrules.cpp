@@ -1,5 +1,7 @@
 #include "addressrules.h"
 
+#include "link/addresstext.h"
+
 namespace AddressRules {
 
 namespace {
@@ -84,10 +86,8 @@ bool sameAddress(const QString &first, const QString &second)
 {
     if (first == second)
         return true;
-    const QStringList firstParts = splitAddress(first);
-    const QStringList secondParts = splitAddress(second);
-    return hasFourParts(firstParts) && hasFourParts(secondParts) && isCompleteOctetText(first)
-           && isCompleteOctetText(second) && addressValue(firstParts) == addressValue(secondParts);
+    const std::optional<AddressBytes> firstBytes = parseAddressText(first);
+    return firstBytes && firstBytes == parseAddressText(second);
 }
 
 bool sameFirstThreeOctets(const QString &first, const QString &second)

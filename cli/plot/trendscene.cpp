@@ -1,6 +1,7 @@
 #include "trendscene.h"
 
 #include "axisticks.h"
+#include "median.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -37,17 +38,6 @@ QList<Series> seriesOf(const RegisterLog &log, bool latency)
     if (latency)
         series.append({LatencyTitle, &log.responseMs, true});
     return series;
-}
-
-std::optional<double> medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return std::nullopt;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    if (values.size() % 2 == 1)
-        return *middle;
-    return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
 SeriesSummary summarize(const RegisterLog &log, const Series &series, TimeSpan span)
