@@ -288,8 +288,7 @@ int runRegisters(const QStringList &arguments, Console &console)
     }
 
     // The last reads since the previous picture, also after Ctrl-C.
-    if (reads % LogPictureRefresher::ReadsPerRefresh != 0)
-        refreshPicture(picture.get(), &LogPictureRefresher::refresh, console);
+    refreshPicture(picture.get(), &LogPictureRefresher::finish, console);
     const ResponseTimes summary = summarizeResponseTimes(times);
     if (run.json)
         report << QJsonDocument(QJsonObject{{QStringLiteral("reads"), reads},

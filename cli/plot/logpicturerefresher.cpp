@@ -15,6 +15,11 @@ bool LogPictureRefresher::readLogged(QString *error)
     return refresh(error);
 }
 
+bool LogPictureRefresher::finish(QString *error)
+{
+    return m_readsSinceRefresh == 0 || refresh(error);
+}
+
 bool LogPictureRefresher::refresh(QString *error)
 {
     m_readsSinceRefresh = 0;

@@ -18,10 +18,14 @@ public:
     // Call after each read has been written (and flushed) to the log. False
     // with a reason when a due picture could not be drawn or written.
     bool readLogged(QString *error);
+    // At the end of the log: draws the reads logged since the last picture,
+    // if there are any.
+    bool finish(QString *error);
+
+private:
     // Draws the picture now, for the reads since the last refresh.
     bool refresh(QString *error);
 
-private:
     QString m_logFile;
     QString m_pictureFile;
     TrendOptions m_options;
