@@ -13,7 +13,38 @@
 #include "modbus/registerread.h"
 
 #include <QDebug>
+#include <QSignalBlocker>
 #include <QTcpSocket>
+
+namespace {
+constexpr int ValueColumn = 2;
+
+// A value on the debug output, the line qDebug would print, without parsing a
+// format for each of the hundreds of values a read can bring.
+void traceValue(const QString &text)
+{
+    qt_message_output(QtDebugMsg,
+                      QMessageLogContext(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC,
+                                         "default"),
+                      text);
+}
+
+// New value cells from row `first` on, announced to the view as one change:
+// one repaint of the column instead of one per value.
+void setValueCells(QTableWidget *table, int first, const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    QAbstractItemModel *model = table->model();
+    {
+        const QSignalBlocker blocker(model);
+        for (int k = 0; k < texts.size(); ++k)
+            table->setItem(first + k, ValueColumn, newRegisterItem(texts[k]));
+    }
+    emit model->dataChanged(model->index(first, ValueColumn),
+                            model->index(first + int(texts.size()) - 1, ValueColumn));
+}
+} // namespace
 
 void MainWindow::evaluateByteOrder()
 {
@@ -55,10 +86,9 @@ void MainWindow::SendRequest(int baseAddress, int len)
         // Rows whose bytes did not arrive keep the text they had.
         const QStringList texts =
             decodeRegisterValues(read.reply, bytePosition, types.mid(first, pairs));
-        for (int k = 0; k < texts.size(); ++k) {
-            qDebug("%ls", qUtf16Printable(texts[k]));
-            ui->twRegisters->setItem(first + k, 2, newRegisterItem(texts[k]));
-        }
+        for (const QString &text : texts)
+            traceValue(text);
+        setValueCells(ui->twRegisters, first, texts);
     }
 }
 

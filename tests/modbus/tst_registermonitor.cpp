@@ -235,30 +235,33 @@ void tst_RegisterMonitor::readsIntoValueColumn_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QStringList>("expectedRows");
     QTest::addColumn<QString>("lengthTrace");
+    QTest::addColumn<QStringList>("valueTraces");
 
+    const QStringList bothValues{"12.5", "-2"};
     QTest::newRow("complete reply, float and negative integer")
         << reply("41480000"
                  "fffffffe")
-        << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17";
+        << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17" << bothValues;
     QTest::newRow("reply of 137 bytes draws no length trace")
         << reply("41480000"
                  "fffffffe"
                  + QByteArray(30 * 8, '0'))
-        << QStringList{"10|Level|12.5", "12|Code|-2"} << QString();
+        << QStringList{"10|Level|12.5", "12|Code|-2"} << QString() << bothValues;
     QTest::newRow("reply cut inside the second pair updates only the first")
         << reply("41480000"
                  "fffffffe")
                .left(15)
-        << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15";
-    QTest::newRow("header not examined") << QByteArray::fromHex("000000000000000300"
-                                                                "41480000"
-                                                                "fffffffe")
-                                         << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17";
+        << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15" << QStringList{"12.5"};
+    QTest::newRow("header not examined")
+        << QByteArray::fromHex("000000000000000300"
+                               "41480000"
+                               "fffffffe")
+        << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17" << bothValues;
     QTest::newRow("exception reply changes nothing")
         << QByteArray::fromHex("000000000003008302") << QStringList{"10|Level|99.5", "12|Code|7"}
-        << "jaj 9";
+        << "jaj 9" << QStringList();
     QTest::newRow("connection closed without a reply changes nothing")
-        << QByteArray() << QStringList{"10|Level|99.5", "12|Code|7"} << "jaj 0";
+        << QByteArray() << QStringList{"10|Level|99.5", "12|Code|7"} << "jaj 0" << QStringList();
 }
 
 void tst_RegisterMonitor::readsIntoValueColumn()
@@ -266,6 +269,7 @@ void tst_RegisterMonitor::readsIntoValueColumn()
     QFETCH(QByteArray, reply);
     QFETCH(QStringList, expectedRows);
     QFETCH(QString, lengthTrace);
+    QFETCH(QStringList, valueTraces);
 
     ScriptedModbusPeer peer(reply);
     QVERIFY(peer.isListening());
@@ -273,6 +277,9 @@ void tst_RegisterMonitor::readsIntoValueColumn()
     fixture.setOrder(false, false);
     if (!lengthTrace.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(lengthTrace));
+    // Each decoded value is printed on the debug output, as it is shown.
+    for (const QString &value : valueTraces)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(value));
     fixture.invoke("on_btnGetRegisterValues_clicked");
 
     QCOMPARE(peer.requests(), QList<QByteArray>{QByteArray::fromHex("000000000006000300000004")});
@@ -357,6 +364,8 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
     QVERIFY(peer.isListening());
     MonitorFixture fixture(integerDescriptors(descriptors));
     fixture.setOrder(false, false);
+    fixture.invoke("readSettingsFromJson");
+    QSignalSpy changes(fixture.table()->model(), &QAbstractItemModel::dataChanged);
     fixture.invoke("on_btnGetRegisterValues_clicked");
 
     const QList<QByteArray> sent = peer.requests();
@@ -376,6 +385,18 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
     for (int k = 0; k < descriptors; ++k)
         QCOMPARE(rows[k],
                  QStringLiteral("%1|R%2|%3").arg(2 * k).arg(k).arg((2 * k) << 16 | (2 * k + 1)));
+
+    // The view hears of every new value, or a shown table would keep old ones.
+    QList<bool> announced(descriptors, false);
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        const auto topLeft = change[0].value<QModelIndex>();
+        const auto bottomRight = change[1].value<QModelIndex>();
+        QCOMPARE(topLeft.column(), 2);
+        QCOMPARE(bottomRight.column(), 2);
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+            announced[row] = true;
+    }
+    QCOMPARE(announced.count(false), 0);
 }
 
 void tst_RegisterMonitor::nothingListening()
