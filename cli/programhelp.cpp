@@ -9,18 +9,36 @@ namespace {
 
 struct Command {
     const char *name;
+    const char *arguments;
     const char *summary;
     int (*run)(const QStringList &, Console &);
 };
 
 const Command Commands[] = {
-    {"scan", "TARGET...                  list the Converters that answer", runScan},
-    {"get", "ADDRESS [-o FILE]           save a Converter's configuration as JSON", runGet},
-    {"set", "ADDRESS FILE                check, write and verify a configuration", runSet},
-    {"update", "ADDRESS FILE --service-code CODE   send new Converter software", runUpdate},
-    {"registers", "ADDRESS DESCRIPTORS       read or log the Converter's registers", runRegisters},
-    {"plot", "LOG -o PICTURE            draw a register log as trends (PNG or SVG)", runPlot},
+    {"scan", "TARGET...", "list the Converters that answer", runScan},
+    {"get", "ADDRESS [-o FILE]", "save a Converter's configuration as JSON", runGet},
+    {"set", "ADDRESS FILE", "check, write and verify a configuration", runSet},
+    {"update", "ADDRESS FILE --service-code CODE", "send new Converter software", runUpdate},
+    {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers", runRegisters},
+    {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", runPlot},
 };
+
+constexpr int NameWidth = 9;
+constexpr int ArgumentsWidth = 20;
+constexpr int SummaryColumn = 2 + NameWidth + 1 + ArgumentsWidth + 1;
+
+// "  name arguments summary", the summaries in one column; arguments too long
+// for theirs put the summary on a line of its own below, in that column.
+QString commandLine(const Command &command)
+{
+    const QString usage = QStringLiteral("  %1 %2")
+                              .arg(QLatin1String(command.name), -NameWidth)
+                              .arg(QLatin1String(command.arguments), -ArgumentsWidth);
+    const QString gap = usage.size() < SummaryColumn
+                            ? QStringLiteral(" ")
+                            : QLatin1Char('\n') + QString(SummaryColumn, QLatin1Char(' '));
+    return usage + gap + QLatin1String(command.summary) + QLatin1Char('\n');
+}
 
 QString programHelp()
 {
@@ -29,9 +47,7 @@ QString programHelp()
         "Backs up, clones, verifies, updates and logs Converters over the command link\n"
         "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
     for (const Command &command : Commands)
-        text += QStringLiteral("  %1 %2\n")
-                    .arg(QLatin1String(command.name), -9)
-                    .arg(QLatin1String(command.summary));
+        text += commandLine(command);
     text +=
         QStringLiteral("\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
                        "\nExit codes:\n"
