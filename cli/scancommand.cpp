@@ -50,7 +50,7 @@ int runScan(const QStringList &arguments, Console &console)
     CommandParser command(
         QStringLiteral("scan [options] TARGET..."),
         QStringLiteral("Lists every Converter that answers at the targets.\n"
-                       "A TARGET is an address (192.168.1.100) or a range in CIDR form "
+                       "A TARGET is an address (192.168.1.100) or a range in CIDR form\n"
                        "(192.168.1.0/24, at most /22).\n"
                        "Exit code 0 when at least one Converter answered, 1 when none did."));
     command.parser.addPositionalArgument(QStringLiteral("TARGET"),
