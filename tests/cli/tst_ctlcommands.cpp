@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 
 #include <csignal>
@@ -29,6 +30,14 @@ const QByteArray FixedRegisters =
     "  { \"register\": { \"address\": 4, \"source\": \"Status\", \"value\": -7, \"type\": 0 } }\n"
     "] }\n";
 
+// The longest line of a help text, which should fit an 80-column terminal.
+qsizetype longestLine(const QString &text)
+{
+    qsizetype longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    return longest;
+}
 } // namespace
 
 class TestCtlCommands : public QObject
@@ -129,6 +138,7 @@ void TestCtlCommands::helpOfEveryCommand()
 {
     const CtlResult program = runCtl({"--help"});
     QCOMPARE(program.exitCode, 0);
+    QVERIFY2(longestLine(program.out) <= 80, qPrintable(program.out));
     for (const QString &command : QStringList{"scan", "get", "set", "update", "registers"}) {
         QVERIFY2(program.out.contains(QStringLiteral("  %1 ").arg(command)), qPrintable(command));
         const CtlResult help = runCtl({command, "--help"});
@@ -136,6 +146,7 @@ void TestCtlCommands::helpOfEveryCommand()
         QVERIFY2(help.out.startsWith(QStringLiteral("Usage: quorvelctl %1 ").arg(command)),
                  qPrintable(help.out));
         QVERIFY(help.out.contains(QStringLiteral("--timeout <MS>")));
+        QVERIFY2(longestLine(help.out) <= 80, qPrintable(help.out));
     }
     const CtlResult version = runCtl({"--version"});
     QCOMPARE(version.exitCode, 0);
