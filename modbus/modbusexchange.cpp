@@ -7,13 +7,19 @@
 #include <QTcpSocket>
 
 namespace {
-// Takes what Qt has already read; notes when the last byte came.
+// The response time runs until the last byte of the reply came.
+void noteArrival(const QElapsedTimer &clock, ModbusExchange &exchange)
+{
+    exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Takes what Qt has already read.
 void takeBuffered(QTcpSocket &socket, const QElapsedTimer &clock, ModbusExchange &exchange)
 {
     if (socket.bytesAvailable() == 0)
         return;
     exchange.reply += socket.readAll();
-    exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
+    noteArrival(clock, exchange);
 }
 
 // True when the connection of an earlier request is still open. Bytes that
@@ -57,7 +63,7 @@ ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &reques
             left > 0 ? receiveFromSocket(socket.socketDescriptor(), int(left), exchange.reply)
                      : SocketReceive::TimedOut;
         if (exchange.reply.size() > before)
-            exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
+            noteArrival(clock, exchange);
         if (received == SocketReceive::Closed)
             break;
         if (received == SocketReceive::TimedOut) {

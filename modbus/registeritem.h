@@ -3,6 +3,9 @@
 
 #include <QTableWidgetItem>
 
+// The column of the register table that the reads fill.
+constexpr int RegisterValueColumn = 2;
+
 inline QTableWidgetItem *newRegisterItem(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);

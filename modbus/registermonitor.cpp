@@ -17,8 +17,6 @@
 #include <QTcpSocket>
 
 namespace {
-constexpr int ValueColumn = 2;
-
 // A value on the debug output, the line qDebug would print, without parsing a
 // format for each of the hundreds of values a read can bring.
 void traceValue(const QString &text)
@@ -39,10 +37,10 @@ void setValueCells(QTableWidget *table, int first, const QStringList &texts)
     {
         const QSignalBlocker blocker(model);
         for (int k = 0; k < texts.size(); ++k)
-            table->setItem(first + k, ValueColumn, newRegisterItem(texts[k]));
+            table->setItem(first + k, RegisterValueColumn, newRegisterItem(texts[k]));
     }
-    emit model->dataChanged(model->index(first, ValueColumn),
-                            model->index(first + int(texts.size()) - 1, ValueColumn));
+    emit model->dataChanged(model->index(first, RegisterValueColumn),
+                            model->index(first + int(texts.size()) - 1, RegisterValueColumn));
 }
 } // namespace
 

@@ -49,11 +49,12 @@ void MainWindow::refillRegisterTable()
         const RegisterDescriptor *descriptor = registerDescriptors[row];
         table->setItem(row, 0, newRegisterItem(QString::number(descriptor->address, 10)));
         table->setItem(row, 1, newRegisterItem(descriptor->source));
-        table->setItem(row, 2, newRegisterItem(QString::number(descriptor->value, 'g', 6)));
+        table->setItem(row, RegisterValueColumn,
+                       newRegisterItem(QString::number(descriptor->value, 'g', 6)));
     }
     table->setColumnWidth(0, AddressColumnWidth);
     table->setColumnWidth(1, NameColumnWidth);
-    table->setColumnWidth(2, ValueColumnWidth);
+    table->setColumnWidth(RegisterValueColumn, ValueColumnWidth);
     table->horizontalHeader()->setStretchLastSection(true);
 }
 

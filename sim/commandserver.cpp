@@ -110,9 +110,10 @@ void CommandServer::print(const QString &line)
     unwrittenLog += "converter-sim: " + line.toUtf8() + '\n';
 }
 
-// A request's line goes out with the lines of its replies, in one write
-// after they have left: whoever reads the log and finds a request handled
-// also finds its reply sent, never the one without the other.
+// A request's line goes out with the lines of the replies it sent at once, in
+// one write after they have left: whoever reads the log and finds a request
+// handled also finds such a reply sent, never the one without the other. A
+// delayed reply's line follows when it leaves.
 void CommandServer::writeLog()
 {
     if (unwrittenLog.isEmpty())

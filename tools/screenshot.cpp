@@ -6,6 +6,7 @@
 // the table shows read values.
 #include "harness/rununtil.h"
 #include "mainwindow.h"
+#include "modbus/registeritem.h"
 #include "openfiledialog.h"
 #include "pixelscale.h"
 
@@ -28,8 +29,10 @@ int msLeft(const QDeadlineTimer &deadline) { return int(deadline.remainingTime()
 QStringList valueTexts(const QTableWidget *table)
 {
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << (table->item(row, 2) ? table->item(row, 2)->text() : QString());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *value = table->item(row, RegisterValueColumn);
+        texts << (value ? value->text() : QString());
+    }
     return texts;
 }
 
