@@ -13,4 +13,12 @@ enum ExitCode : int {
     ExitRefused = 3,
     // The read-back differs from what was written.
     ExitReadBackDiffers = 4,
+    // Finish went out and no FinishAck came: the work may or may not be
+    // installed, so it is never retried and never reported as done.
+    ExitMayBeInstalled = 5,
+    // The Converter confirmed the commit but did not answer afterwards, so
+    // the outcome could not be checked.
+    ExitCommittedUnchecked = 6,
+    // Interrupted by Ctrl-C or SIGTERM (128 + SIGINT, as shells report it).
+    ExitInterrupted = 130,
 };
