@@ -8,6 +8,7 @@
 #include "link/unshownvalues.h"
 #include "update/awaitedreply.h"
 #include "update/filesendcount.h"
+#include "update/sentbytesdigest.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -151,6 +152,8 @@ private:
     QFile updateFile;
     // The size taken when the file is opened: a file that changes while it is sent is refused.
     FileSendCount updateFileCount;
+    // What has gone out of it, to compare with the file before it is committed.
+    SentBytesDigest updateSentBytes;
     QTimer *commandTimer = nullptr;
     // The step of the settings write or transfer in progress; a reply is
     // acted on only in the step that waits for it.

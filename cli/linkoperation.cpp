@@ -19,14 +19,19 @@ bool LinkOperation::exchange(const QByteArray &request)
 {
     awaited.sent(Peer::Kind(datagramKind(request)));
     link.send(converter, request);
-    const auto ack = link.waitFor(
-        [this](const LinkReply &reply) {
-            return fromConverter(reply) && awaited.take(Peer::Kind(datagramKind(reply.datagram)));
+    AwaitedReply::Verdict verdict = AwaitedReply::Verdict::Ignored;
+    link.waitFor(
+        [&](const LinkReply &reply) {
+            if (fromConverter(reply))
+                verdict = awaited.take(Peer::Kind(datagramKind(reply.datagram)));
+            return verdict != AwaitedReply::Verdict::Ignored;
         },
         timeoutMs);
-    if (!ack)
-        awaited.abandon();
-    return ack.has_value();
+    outOfStep = verdict == AwaitedReply::Verdict::OutOfStep;
+    if (verdict == AwaitedReply::Verdict::Taken)
+        return true;
+    awaited.abandon();
+    return false;
 }
 
 FinishOutcome LinkOperation::finish()

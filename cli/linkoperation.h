@@ -21,8 +21,12 @@ public:
     LinkOperation(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs);
 
     // Sends a request and waits for its acknowledgement; false when none came
-    // in time, after which nothing of this operation is awaited any more.
+    // in time or an acknowledgement came out of step, after which nothing of
+    // this operation is awaited any more.
     bool exchange(const QByteArray &request);
+    // Whether the last exchange failed on an acknowledgement that its
+    // transfer did not wait for, rather than on the time limit.
+    bool failedOutOfStep() const { return outOfStep; }
 
     // Finish, and the Converter's word that it has committed.
     FinishOutcome finish();
@@ -34,4 +38,5 @@ private:
     QHostAddress converter;
     int timeoutMs;
     AwaitedReply awaited;
+    bool outOfStep = false;
 };

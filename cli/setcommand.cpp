@@ -109,11 +109,10 @@ int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSetti
         return ExitDone;
     case FinishOutcome::NoAnswer:
         console.err << QStringLiteral("quorvelctl set: no FinishAck from %1 within %2 ms; the "
-                                      "configuration may not be "
-                                      "stored\n")
+                                      "configuration may be stored: read it back with get\n")
                            .arg(job.converter.toString())
                            .arg(job.timeoutMs);
-        return ExitNoAnswer;
+        return ExitMayBeInstalled;
     case FinishOutcome::WrongTag:
         console.err << QStringLiteral(
             "quorvelctl set: the Converter answered Finish without the finish tag\n");

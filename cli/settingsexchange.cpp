@@ -2,6 +2,8 @@
 
 #include "link/peercontract.h"
 
+#include <QDeadlineTimer>
+
 bool openLink(CommandLinkClient &link, Console &console)
 {
     QString error;
@@ -37,4 +39,17 @@ std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
     if (!reply)
         return std::nullopt;
     return reply->datagram;
+}
+
+std::optional<QByteArray> waitForStoredSettings(CommandLinkClient &link,
+                                                const QHostAddress &converter, qint64 waitMs,
+                                                int timeoutMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    do {
+        const int step = int(qMin<qint64>(timeoutMs, qMax<qint64>(deadline.remainingTime(), 1)));
+        if (const auto stored = requestStoredSettings(link, converter, step))
+            return stored;
+    } while (!deadline.hasExpired());
+    return std::nullopt;
 }

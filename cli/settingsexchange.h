@@ -21,3 +21,9 @@ std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddr
 // record's length), or nothing when none came in time.
 std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
                                                 const QHostAddress &converter, int timeoutMs);
+
+// Asks once per timeout until the Converter answers or `waitMs` have passed,
+// for a Converter that restarts after a commit.
+std::optional<QByteArray> waitForStoredSettings(CommandLinkClient &link,
+                                                const QHostAddress &converter, qint64 waitMs,
+                                                int timeoutMs);

@@ -1,11 +1,16 @@
 // quorvelctl update: sends a new Converter software or factory-reset tool
 // executable over the command link, in acknowledged chunks, and commits it.
-// A transfer that is cut, answered late or whose file changes on the way is
-// never committed and never reported as done.
+// Only a regular, non-empty file of the expected name is sent, and Finish
+// goes out only when the Converter acknowledged every step in lock-step and
+// the file still holds exactly the bytes that were sent. A failure before
+// Finish is retried from FileTransferStart, which makes the Converter drop
+// what it received; once Finish has gone out nothing is ever retried.
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
+#include "interruption.h"
 #include "linkoperation.h"
+#include "servicecodeinput.h"
 #include "settingsexchange.h"
 #include "transferprogressview.h"
 
@@ -13,6 +18,8 @@
 #include "link/serviceaccesscode.h"
 #include "link/softwareversion.h"
 #include "update/filesendcount.h"
+#include "update/regularfile.h"
+#include "update/sentbytesdigest.h"
 #include "update/transferdatagrams.h"
 
 #include <QFile>
@@ -20,49 +27,87 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
+constexpr int MaxRetries = 10;
+constexpr double MaxWaitSeconds = 3600;
+
 struct UpdateJob {
     QHostAddress converter;
     QString fileName;
+    qint64 size = 0;
     bool factoryResetTool = false;
     int timeoutMs = 1000;
+    int retries = 2;
+    std::optional<double> waitSeconds;
 };
 
 struct StepFailure {
     int exitCode;
     QString message;
+    // Whether starting again from FileTransferStart is safe and may help:
+    // never once Finish has gone out, never for a file that changed.
+    bool retryable = false;
 };
+
+StepFailure retryableFailure(int exitCode, const QString &message)
+{
+    return StepFailure{exitCode, message, true};
+}
 
 std::optional<StepFailure> exchange(LinkOperation &operation, const UpdateJob &job,
                                     const QByteArray &request, const QString &step)
 {
     if (operation.exchange(request))
         return std::nullopt;
-    return StepFailure{
+    if (operation.failedOutOfStep())
+        return retryableFailure(ExitRefused,
+                                QStringLiteral("an acknowledgement out of step after %1: the "
+                                               "Converter's replies no longer pair with the "
+                                               "requests, so its copy may miss a chunk")
+                                    .arg(step));
+    return retryableFailure(
         ExitNoAnswer,
-        QStringLiteral("no acknowledgement of %1 within %2 ms").arg(step).arg(job.timeoutMs)};
+        QStringLiteral("no acknowledgement of %1 within %2 ms").arg(step).arg(job.timeoutMs));
+}
+
+std::optional<StepFailure> stopIfInterrupted()
+{
+    if (!interrupted())
+        return std::nullopt;
+    return StepFailure{ExitInterrupted,
+                       QStringLiteral("interrupted before Finish; nothing was installed")};
+}
+
+std::optional<StepFailure> fileChanged(const UpdateJob &job, const QString &how)
+{
+    return StepFailure{ExitRefused, QStringLiteral("%1 %2; nothing was installed")
+                                        .arg(job.fileName, how)};
 }
 
 // The chunks, each after the previous one is acknowledged. The file must end
 // exactly at the size it had when it was opened: a file that shrinks or grows
 // on the way is not the file that was chosen.
 std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob &job, QFile &file,
-                                      qint64 size, TransferProgressView &progress)
+                                      SentBytesDigest &digest, TransferProgressView &progress)
 {
-    FileSendCount count(size);
+    FileSendCount count(job.size);
     for (;;) {
+        if (auto stop = stopIfInterrupted())
+            return stop;
         const QByteArray chunk = file.read(Peer::MaxChunkSize);
-        const qint64 sent = size - count.unsent();
+        const qint64 sent = job.size - count.unsent();
         switch (count.judge(file.error() == QFileDevice::NoError ? chunk.size() : -1)) {
         case FileSendCount::Read::Chunk:
+            digest.add(chunk);
             if (auto failure = exchange(operation, job, fileDataDatagram(chunk),
                                         QStringLiteral("the chunk at byte %1").arg(sent)))
                 return failure;
-            progress.show(size - count.unsent());
+            progress.show(job.size - count.unsent());
             break;
         case FileSendCount::Read::End:
             return std::nullopt;
@@ -70,44 +115,41 @@ std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob 
             return StepFailure{ExitRefused, QStringLiteral("%1: read failed: %2")
                                                 .arg(job.fileName, file.errorString())};
         case FileSendCount::Read::Shrunk:
-            return StepFailure{ExitRefused,
-                               QStringLiteral("%1 shrank during the transfer (%2 of %3 bytes)")
-                                   .arg(job.fileName)
-                                   .arg(sent)
-                                   .arg(size)};
+            return fileChanged(job, QStringLiteral("shrank during the transfer (%1 of %2 bytes)")
+                                        .arg(sent)
+                                        .arg(job.size));
         case FileSendCount::Read::Grown:
-            return StepFailure{ExitRefused,
-                               QStringLiteral("%1 grew during the transfer").arg(job.fileName)};
+            return fileChanged(job, QStringLiteral("grew during the transfer"));
         }
     }
 }
 
-std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &job, QFile &file,
-                                    qint64 size, Console &console)
+std::optional<StepFailure> sendFile(LinkOperation &operation, const UpdateJob &job, QFile &file,
+                                    Console &console)
 {
-    const QString target = QString::fromLatin1(
-        job.factoryResetTool ? Peer::FactoryResetToolTargetPath : Peer::SoftwareTargetPath);
-    LinkOperation operation(link, job.converter, job.timeoutMs);
-    if (auto failure = exchange(operation, job, fileTransferStartDatagram(target),
-                                QStringLiteral("FileTransferStart")))
-        return failure;
-    TransferProgressView progress(console.err, ::isatty(fileno(stderr)) != 0, size);
-    const std::optional<StepFailure> chunks = sendChunks(operation, job, file, size, progress);
-    if (!chunks)
+    TransferProgressView progress(console.err, ::isatty(fileno(stderr)) != 0, job.size);
+    SentBytesDigest digest;
+    std::optional<StepFailure> failure = sendChunks(operation, job, file, digest, progress);
+    if (!failure && digest.differenceFrom(job.fileName))
+        failure = fileChanged(job, QStringLiteral("changed while it was sent"));
+    if (!failure)
         progress.showEnd();
     progress.finish();
-    if (chunks)
-        return chunks;
-    if (auto failure =
-            exchange(operation, job, fileTransferEndDatagram(), QStringLiteral("FileTransferEnd")))
-        return failure;
+    return failure;
+}
+
+std::optional<StepFailure> commit(LinkOperation &operation, const UpdateJob &job)
+{
+    if (auto stop = stopIfInterrupted())
+        return stop;
     switch (operation.finish()) {
     case FinishOutcome::Committed:
         return std::nullopt;
     case FinishOutcome::NoAnswer:
-        return StepFailure{ExitNoAnswer,
-                           QStringLiteral(
-                               "no FinishAck within %1 ms; the update may not be installed")
+        return StepFailure{ExitMayBeInstalled,
+                           QStringLiteral("Finish was sent but no FinishAck came within %1 ms; "
+                                          "the update may be installed: connect to the "
+                                          "Converter to see its software version")
                                .arg(job.timeoutMs)};
     case FinishOutcome::WrongTag:
         return StepFailure{ExitRefused,
@@ -116,17 +158,56 @@ std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &jo
     return std::nullopt;
 }
 
-// The factory-reset tool is offered only to Converters that report a version
-// which has it, as in the window.
-std::optional<StepFailure> checkConverter(CommandLinkClient &link, const UpdateJob &job)
+std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &job,
+                                    Console &console)
+{
+    QFile file;
+    // Unbuffered: a file that changes on the way must show it at the next chunk,
+    // not after a read-ahead buffer of its old content.
+    if (const auto problem = openRegularFile(file, job.fileName, QIODevice::Unbuffered))
+        return StepFailure{ExitRefused, *problem};
+    if (file.size() != job.size)
+        return fileChanged(job, QStringLiteral("changed size since it was checked"));
+    const QString target = QString::fromLatin1(
+        job.factoryResetTool ? Peer::FactoryResetToolTargetPath : Peer::SoftwareTargetPath);
+    LinkOperation operation(link, job.converter, job.timeoutMs);
+    if (auto failure = exchange(operation, job, fileTransferStartDatagram(target),
+                                QStringLiteral("FileTransferStart")))
+        return failure;
+    if (auto failure = sendFile(operation, job, file, console))
+        return failure;
+    if (auto failure =
+            exchange(operation, job, fileTransferEndDatagram(), QStringLiteral("FileTransferEnd")))
+        return failure;
+    return commit(operation, job);
+}
+
+QString versionsText(const StoredSettingsReply &reply)
+{
+    const auto text = [](Peer::Version v) {
+        return QStringLiteral("%1.%2").arg(v.major).arg(v.minor);
+    };
+    return QStringLiteral("software %1, factory-reset tool %2")
+        .arg(text(reply.software), Peer::carriesFactoryResetToolVersion(reply.software)
+                                       ? text(reply.factoryResetTool)
+                                       : QStringLiteral("not reported"));
+}
+
+// The Converter's versions, read before the transfer when they are needed:
+// the factory-reset tool is offered only to Converters that have it, as in
+// the window, and --wait reports them.
+std::optional<StepFailure> readVersions(CommandLinkClient &link, const UpdateJob &job,
+                                        std::optional<StoredSettingsReply> *before)
 {
     const std::optional<QByteArray> stored =
         requestStoredSettings(link, job.converter, job.timeoutMs);
     if (!stored)
-        return StepFailure{ExitNoAnswer, QStringLiteral("no Converter answered at %1 within %2 ms")
-                                             .arg(job.converter.toString())
-                                             .arg(job.timeoutMs)};
-    const Peer::Version software = decodeStoredSettings(*stored).software;
+        return retryableFailure(ExitNoAnswer,
+                                QStringLiteral("no Converter answered at %1 within %2 ms")
+                                    .arg(job.converter.toString())
+                                    .arg(job.timeoutMs));
+    *before = decodeStoredSettings(*stored);
+    const Peer::Version software = (*before)->software;
     if (job.factoryResetTool && !Peer::offersFactoryResetToolUpdate(software))
         return StepFailure{ExitRefused,
                            QStringLiteral(
@@ -137,19 +218,119 @@ std::optional<StepFailure> checkConverter(CommandLinkClient &link, const UpdateJ
     return std::nullopt;
 }
 
+std::optional<StepFailure> updateOnce(CommandLinkClient &link, const UpdateJob &job,
+                                      std::optional<StoredSettingsReply> *before,
+                                      Console &console)
+{
+    if (job.factoryResetTool || job.waitSeconds)
+        if (auto failure = readVersions(link, job, before))
+            return failure;
+    return transfer(link, job, console);
+}
+
+std::optional<StepFailure> updateWithRetries(CommandLinkClient &link, const UpdateJob &job,
+                                             std::optional<StoredSettingsReply> *before,
+                                             Console &console)
+{
+    for (int retry = 1;; ++retry) {
+        std::optional<StepFailure> failure = updateOnce(link, job, before, console);
+        if (!failure || !failure->retryable || retry > job.retries || interrupted())
+            return failure;
+        console.err << QStringLiteral("quorvelctl update: %1; retry %2 of %3 from "
+                                     "FileTransferStart\n")
+                           .arg(failure->message)
+                           .arg(retry)
+                           .arg(job.retries);
+        console.err.flush();
+        // Late replies of the failed attempt must not be taken for the next one's.
+        link.waitFor([](const LinkReply &) { return false; }, job.timeoutMs);
+    }
+}
+
+// The file the command was given, refused before anything is sent when it is
+// not what the window's file dialog would have let through. Takes its size.
+std::optional<QString> fileProblem(UpdateJob &job, bool anyName)
+{
+    const QString expected =
+        QLatin1String(job.factoryResetTool ? Peer::FactoryResetToolFileName : Peer::SoftwareFileName);
+    if (!anyName && QFileInfo(job.fileName).fileName() != expected)
+        return QStringLiteral(
+                   "%1: the %2 file is named %3 (give --any-name to send a file of another name)")
+            .arg(job.fileName,
+                 job.factoryResetTool ? QStringLiteral("factory-reset tool")
+                                      : QStringLiteral("software"),
+                 expected);
+    QFile file;
+    if (const auto problem = openRegularFile(file, job.fileName))
+        return problem;
+    if (file.size() == 0)
+        return QStringLiteral("%1 is empty; an empty executable is never sent").arg(job.fileName);
+    if (file.size() > Peer::MaxTransferFileSize)
+        return QStringLiteral("%1: the file has %2 bytes; at most %3 can be sent")
+            .arg(job.fileName)
+            .arg(file.size())
+            .arg(Peer::MaxTransferFileSize);
+    job.size = file.size();
+    return std::nullopt;
+}
+
+// The outcome on the streams, and its exit code.
+int report(const UpdateJob &job, const std::optional<StepFailure> &failure,
+           const std::optional<StoredSettingsReply> &before,
+           const std::optional<StoredSettingsReply> &after, bool json, Console &console)
+{
+    int exitCode = failure ? failure->exitCode : int(ExitDone);
+    if (failure)
+        console.err
+            << QStringLiteral("quorvelctl update: UPDATE FAILED: %1\n").arg(failure->message);
+    else if (job.waitSeconds && !after)
+        exitCode = ExitCommittedUnchecked;
+    if (exitCode == ExitCommittedUnchecked)
+        console.err << QStringLiteral("quorvelctl update: the Converter committed the update "
+                                      "but did not answer within %1 s afterwards\n")
+                           .arg(*job.waitSeconds);
+    const auto versions = [](const std::optional<StoredSettingsReply> &reply) {
+        return reply ? QJsonValue(versionsText(*reply)) : QJsonValue(QJsonValue::Null);
+    };
+    if (json) {
+        console.out << QJsonDocument(QJsonObject{{QStringLiteral("exitCode"), exitCode},
+                                                 {QStringLiteral("updated"), !failure},
+                                                 {QStringLiteral("bytes"), job.size},
+                                                 {QStringLiteral("before"), versions(before)},
+                                                 {QStringLiteral("after"), versions(after)}})
+                           .toJson();
+        return exitCode;
+    }
+    if (failure)
+        return exitCode;
+    console.out << QStringLiteral(
+                       "Updated: %1 bytes of %2 committed on %3; the Converter restarts now.\n")
+                       .arg(job.size)
+                       .arg(QFileInfo(job.fileName).fileName(), job.converter.toString());
+    if (job.waitSeconds && before)
+        console.out << QStringLiteral("Before: %1\n").arg(versionsText(*before));
+    if (after)
+        console.out << QStringLiteral("After:  %1\n").arg(versionsText(*after));
+    return exitCode;
+}
+
 } // namespace
 
 int runUpdate(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("update [options] ADDRESS FILE --service-code CODE"),
+        QStringLiteral("update [options] ADDRESS FILE"),
         QStringLiteral(
             "Sends a new Converter software executable (or, with --factory-reset, a new\n"
             "factory-reset tool) in acknowledged chunks and commits it. The Converter then\n"
-            "restarts. The service code is the window's service access code.\n"
+            "restarts. The service access code comes from --service-code-file, the\n"
+            "environment variable QUORVEL_SERVICE_CODE or --service-code (shown in process\n"
+            "lists). Only a regular, non-empty file named Converter (ConvFactRes) is sent.\n"
             "Exit code 0 when the Converter confirmed the commit; 1 when a step got no\n"
             "answer in time; 2 for a wrong code or an unusable file (nothing sent);\n"
-            "3 when the Converter refused or the file changed during the transfer.\n"
+            "3 when the Converter refused, its replies came out of step or the file\n"
+            "changed; 5 when Finish got no answer (the update may be installed); 6 when\n"
+            "--wait saw no answer after the commit; 130 when interrupted before Finish.\n"
             "A failed transfer is never committed."));
     command.addAddressArgument();
     command.parser.addPositionalArgument(
@@ -159,65 +340,81 @@ int runUpdate(const QStringList &arguments, Console &console)
         QStringLiteral("factory-reset"),
         QStringLiteral("Update the factory-reset tool instead of the software."));
     const QCommandLineOption serviceCode(QStringLiteral("service-code"),
-                                         QStringLiteral("The service access code (required)."),
+                                         QStringLiteral("The service access code."),
                                          QStringLiteral("CODE"));
-    command.parser.addOptions({factoryReset, serviceCode});
+    const QCommandLineOption serviceCodeFile(
+        QStringLiteral("service-code-file"),
+        QStringLiteral("Read the service access code from the first line of FILE."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption anyName(QStringLiteral("any-name"),
+                                     QStringLiteral("Send a file of another name."));
+    const QCommandLineOption retries(
+        QStringLiteral("retries"),
+        QStringLiteral("Start a failed transfer again up to N times (default 2)."),
+        QStringLiteral("N"), QStringLiteral("2"));
+    const QCommandLineOption wait(
+        QStringLiteral("wait"),
+        QStringLiteral("Wait up to S seconds for the restarted Converter and show its versions."),
+        QStringLiteral("S"));
+    command.parser.addOptions({factoryReset, serviceCode, serviceCodeFile, anyName, retries, wait});
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
-    UpdateJob job;
     const std::optional<QHostAddress> converter = command.addressArgument(0, console);
     if (!converter)
         return ExitBadInput;
-    job = {*converter, command.positional().at(1), command.parser.isSet(factoryReset),
-           command.timeoutMs()};
-    if (!command.parser.isSet(serviceCode)
-        || !isServiceAccessCode(command.parser.value(serviceCode)))
-        return usageError(console, QStringLiteral("update"),
-                          QStringLiteral("--service-code does not match the service access code"));
-    QFile file(job.fileName);
-    // Unbuffered: a file that changes on the way must show it at the next chunk,
-    // not after a read-ahead buffer of its old content.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || QFileInfo(job.fileName).isDir()) {
-        console.err << QStringLiteral("quorvelctl update: %1: cannot open the file: %2\n")
-                           .arg(job.fileName, file.errorString());
+    UpdateJob job;
+    job.converter = *converter;
+    job.fileName = command.positional().at(1);
+    job.factoryResetTool = command.parser.isSet(factoryReset);
+    job.timeoutMs = command.timeoutMs();
+    const auto optionValue = [&](const QCommandLineOption &option) {
+        return command.parser.isSet(option) ? std::optional<QString>(command.parser.value(option))
+                                            : std::nullopt;
+    };
+    const ServiceCodeInput code = readServiceCode(
+        {optionValue(serviceCode), optionValue(serviceCodeFile), serviceCodeFromEnvironment()});
+    if (!code.code)
+        return usageError(console, command.commandName(), code.problem);
+    if (!isServiceAccessCode(*code.code))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("the service code does not match the service access "
+                                         "code"));
+    const std::optional<double> retryCount = command.number(retries, 0, console);
+    if (!retryCount)
         return ExitBadInput;
+    if (*retryCount > MaxRetries || *retryCount != std::floor(*retryCount))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("--retries needs a whole number from 0 to %1")
+                              .arg(MaxRetries));
+    job.retries = int(*retryCount);
+    if (command.parser.isSet(wait)) {
+        job.waitSeconds = command.number(wait, 0, console);
+        if (!job.waitSeconds)
+            return ExitBadInput;
+        if (!std::isfinite(*job.waitSeconds) || *job.waitSeconds <= 0
+            || *job.waitSeconds > MaxWaitSeconds)
+            return usageError(console, command.commandName(),
+                              QStringLiteral("--wait needs a number of seconds above 0 and at "
+                                             "most %1")
+                                  .arg(MaxWaitSeconds));
     }
-    const qint64 size = file.size();
-    if (size > Peer::MaxTransferFileSize) {
-        console.err << QStringLiteral(
-                           "quorvelctl update: %1: the file has %2 bytes; at most %3 can be sent\n")
-                           .arg(job.fileName)
-                           .arg(size)
-                           .arg(Peer::MaxTransferFileSize);
+    if (const auto problem = fileProblem(job, command.parser.isSet(anyName))) {
+        console.err << QStringLiteral("quorvelctl update: %1\n").arg(*problem);
         return ExitBadInput;
     }
 
     CommandLinkClient link;
     if (!openLink(link, console))
         return ExitNoAnswer;
-    std::optional<StepFailure> failure;
-    if (job.factoryResetTool)
-        failure = checkConverter(link, job);
-    if (!failure)
-        failure = transfer(link, job, file, size, console);
-    if (failure)
-        console.err
-            << QStringLiteral("quorvelctl update: UPDATE FAILED: %1\n").arg(failure->message);
-    const int exitCode = failure ? failure->exitCode : int(ExitDone);
-    if (command.json()) {
-        console.out << QJsonDocument(QJsonObject{{QStringLiteral("exitCode"), exitCode},
-                                                 {QStringLiteral("updated"), !failure},
-                                                 {QStringLiteral("bytes"), size}})
-                           .toJson();
-        return exitCode;
-    }
-    if (failure)
-        return exitCode;
-    console.out << QStringLiteral(
-                       "Updated: %1 bytes of %2 committed on %3; the Converter restarts now.\n")
-                       .arg(size)
-                       .arg(QFileInfo(job.fileName).fileName(), job.converter.toString());
-    return ExitDone;
+    catchInterruption();
+    std::optional<StoredSettingsReply> before;
+    const std::optional<StepFailure> failure = updateWithRetries(link, job, &before, console);
+    std::optional<StoredSettingsReply> after;
+    if (!failure && job.waitSeconds)
+        if (const auto stored = waitForStoredSettings(link, job.converter,
+                                                      qint64(*job.waitSeconds * 1000),
+                                                      job.timeoutMs))
+            after = decodeStoredSettings(*stored);
+    return report(job, failure, before, after, command.json(), console);
 }

@@ -10,10 +10,9 @@
 #include <QUdpSocket>
 
 namespace {
-void traceIgnored(quint8 kind)
-{
-    qDebug() << "Reply not awaited, ignored" << kindInHex(QByteArray(1, char(kind)));
-}
+QString kindText(quint8 kind) { return kindInHex(QByteArray(1, char(kind))); }
+
+void traceIgnored(quint8 kind) { qDebug() << "Reply not awaited, ignored" << kindText(kind); }
 } // namespace
 
 void MainWindow::sendSettingsRequest()
@@ -47,12 +46,23 @@ void MainWindow::restartCommandTimer()
 }
 
 // A reply that no step waits for (late, early or repeated) is dropped with a
-// trace: acting on it would resume an operation that is already over.
+// trace: acting on it would resume an operation that is already over. A
+// surplus acknowledgement during a transfer ends it instead: the chunks and
+// the acknowledgements no longer pair, so the Converter may hold a file with
+// a chunk missing.
 bool MainWindow::replyAwaited(Peer::Kind reply)
 {
-    if (awaitedReply.take(reply))
+    switch (awaitedReply.take(reply)) {
+    case AwaitedReply::Verdict::Taken:
         return true;
-    traceIgnored(reply);
+    case AwaitedReply::Verdict::Ignored:
+        traceIgnored(reply);
+        return false;
+    case AwaitedReply::Verdict::OutOfStep:
+        qDebug() << "Reply out of step, transfer stopped" << kindText(reply);
+        handleFileTransferTimeout();
+        return false;
+    }
     return false;
 }
 

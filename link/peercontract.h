@@ -50,6 +50,9 @@ constexpr int MaxChunkSize = 500;
 // The two files an update may replace on the Converter.
 constexpr char SoftwareTargetPath[] = "/home/Converter_new";
 constexpr char FactoryResetToolTargetPath[] = "/home/ConvFactRes_new";
+// The names the executables have on the PC, the only ones the file dialog lists.
+constexpr char SoftwareFileName[] = "Converter";
+constexpr char FactoryResetToolFileName[] = "ConvFactRes";
 
 // Software versions whose settings record carries a tail.
 struct Version {

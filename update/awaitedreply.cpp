@@ -20,6 +20,12 @@ std::optional<Peer::Kind> replyTo(Peer::Kind request)
         return std::nullopt;
     }
 }
+
+bool acknowledgesTransfer(Peer::Kind reply)
+{
+    return reply == Peer::FileTransferStartAck || reply == Peer::FileDataAck
+           || reply == Peer::FileTransferEndAck;
+}
 } // namespace
 
 void AwaitedReply::sent(Peer::Kind request)
@@ -31,18 +37,31 @@ void AwaitedReply::sent(Peer::Kind request)
         finishSent = false;
     if (request == Peer::Finish)
         finishSent = true;
+    if (request == Peer::FileTransferStart)
+        transferRunning = true;
+    if (request == Peer::NewSettings || request == Peer::Finish)
+        transferRunning = false;
     awaitedReply = reply;
 }
 
-bool AwaitedReply::take(Peer::Kind reply)
+AwaitedReply::Verdict AwaitedReply::take(Peer::Kind reply)
 {
-    if (reply == Peer::FinishAck || awaitedReply != reply)
-        return false;
-    awaitedReply.reset();
-    return true;
+    if (reply != Peer::FinishAck && awaitedReply == reply) {
+        awaitedReply.reset();
+        return Verdict::Taken;
+    }
+    if (!transferRunning || !acknowledgesTransfer(reply))
+        return Verdict::Ignored;
+    // The transfer cannot go on: nothing it sent is awaited any more.
+    abandon();
+    return Verdict::OutOfStep;
 }
 
-void AwaitedReply::abandon() { awaitedReply.reset(); }
+void AwaitedReply::abandon()
+{
+    awaitedReply.reset();
+    transferRunning = false;
+}
 
 AwaitedReply::FinishAnswer AwaitedReply::takeFinishAck(const QByteArray &datagram)
 {

@@ -21,10 +21,19 @@ public:
     // longer takes the answer to an earlier Finish.
     void sent(Peer::Kind request);
 
-    // Whether `reply` (one of the four acknowledgements, not FinishAck)
-    // answers the step that is waiting. If so, that step is over: a second
-    // copy counts only once the next request has gone out.
-    bool take(Peer::Kind reply);
+    enum class Verdict {
+        Taken,     // answers the step that is waiting, which is now over
+        Ignored,   // belongs to no step in progress: late, early or stray
+        OutOfStep, // a transfer's acknowledgement that its transfer did not wait for
+    };
+    // What `reply` (one of the four acknowledgements, not FinishAck) is. A
+    // second copy of a reply is taken only once the next request has gone
+    // out. While a transfer runs, until its Finish, an acknowledgement of one
+    // of its kinds that is not awaited shows that the one-to-one pairing of
+    // requests and acknowledgements is lost (acknowledgements name nothing):
+    // an earlier copy may already have been taken for a chunk the Converter
+    // never got, so the transfer must not be committed.
+    Verdict take(Peer::Kind reply);
 
     // The operation has failed (no answer in time, the file could not be
     // read whole): nothing it sent is awaited any more. A Finish already
@@ -42,4 +51,6 @@ public:
 private:
     std::optional<Peer::Kind> awaitedReply;
     bool finishSent = false;
+    // From FileTransferStart until its Finish or its failure.
+    bool transferRunning = false;
 };

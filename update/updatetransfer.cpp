@@ -8,6 +8,7 @@
 #include "link/peercontract.h"
 #include "openfiledialog.h"
 #include "update/transferdatagrams.h"
+#include "update/regularfile.h"
 #include "update/transferprogress.h"
 
 #include <QDebug>
@@ -45,6 +46,13 @@ void MainWindow::startTransfer(const QString &filter, const QString &statusText,
         askOpenFileName(this, tr("Select Converter SW-Update file"), QDir::currentPath(), filter);
     if (fileName.isEmpty())
         return;
+    // Refused before anything is sent: a FIFO or device would block the
+    // window or never end.
+    if (const std::optional<QString> problem = regularFileProblem(fileName)) {
+        qDebug() << "File REFUSED";
+        ui->lbStatus->setText(*problem);
+        return;
+    }
 
     disconnected(true);
     ui->btnConnect->setEnabled(false);
@@ -97,12 +105,12 @@ void MainWindow::onFileTransferEndAck(const QByteArray &datagram)
 void MainWindow::sendFileBytes()
 {
     qDebug() << "sendFileBytes started";
-    updateFile.setFileName(updateFileName);
-    if (!updateFile.open(QIODevice::ReadOnly)) {
+    if (openRegularFile(updateFile, updateFileName)) {
         qDebug() << "File OPEN FAILED";
         return;
     }
     updateFileCount = FileSendCount(updateFile.size());
+    updateSentBytes.clear();
     // Left open: the running command timer closes it and reports the failure.
     if (updateFileCount.size() > Peer::MaxTransferFileSize) {
         qDebug() << "File size too big!";
@@ -128,14 +136,20 @@ void MainWindow::sendNextChunk()
         handleFileTransferTimeout();
         return;
     case FileSendCount::Read::End:
-        ui->pbUpdate->setValue(100);
         updateFile.close();
+        if (updateSentBytes.differenceFrom(updateFileName)) {
+            qDebug() << "File CHANGED while it was sent";
+            handleFileTransferTimeout();
+            return;
+        }
+        ui->pbUpdate->setValue(100);
         sendDatagram(fileTransferEndDatagram());
         return;
     case FileSendCount::Read::Chunk:
         break;
     }
     chunk.truncate(int(count));
+    updateSentBytes.add(chunk);
     const int progress = transferProgress(updateFileCount.size(), updateFileCount.unsent());
     sendDatagram(fileDataDatagram(chunk));
     ui->pbUpdate->setValue(progress);

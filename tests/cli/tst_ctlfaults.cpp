@@ -2,7 +2,7 @@
 // through a proxy in front of converter-sim: a lost or late reply at any step
 // ends the command with exit code 1 and nothing sent after it; the Converter's
 // stored file and configuration change only when it answered Finish, and then
-// the command says the work may not be installed.
+// the command says, with exit code 5, that the work may be installed.
 #include "ctlrun.h"
 
 #include "tests/update/proxiedconverter.h"
@@ -26,6 +26,10 @@ class TestCtlFaults : public QObject
 private slots:
     void linkFault_data() { addLinkFaultRows(); }
     void linkFault();
+    void hostileUpdate_data() { addHostileUpdateRows(false); }
+    void hostileUpdate();
+    void retriesOnlyBeforeFinish_data();
+    void retriesOnlyBeforeFinish();
 
 private:
     // A document of the Converter's configuration with another station name.
@@ -67,8 +71,9 @@ void TestCtlFaults::linkFault()
         const QString executable = directory.filePath("Converter");
         QFile file(executable);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        arguments =
-            QStringList{"update", Converter, executable, "--service-code", serviceAccessCode()};
+        // One attempt: the fault strikes once, and a retry would get through.
+        arguments = QStringList{"update",       Converter, executable, "--service-code",
+                                serviceAccessCode(), "--retries", "0"};
     } else {
         const QString settings = writeSettings(directory, "faulty-write");
         QVERIFY(!settings.isEmpty());
@@ -79,13 +84,100 @@ void TestCtlFaults::linkFault()
     const CtlResult result = runCtl(arguments + QStringList{"--timeout", Timeout});
     QVERIFY(converter.settled());
 
-    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.exitCode, committed ? 5 : 1);
     QCOMPARE(converter.requestsAfterFault, 0);
-    QVERIFY2(result.err.contains(committed ? "may not be" : "within " + Timeout + " ms"),
+    QVERIFY2(result.err.contains(committed ? "may be" : "within " + Timeout + " ms"),
              qPrintable(result.err));
     QCOMPARE(converter.storedFile(), committed && fault.transfer ? bytes : QByteArray("old"));
     QCOMPARE(converter.storedStationName(),
              committed && !fault.transfer ? "faulty-write" : factoryName);
+}
+
+// The shared table of hostile files and peers: refused before anything is
+// sent (exit 2), or failed before FileTransferEnd (exit 3); never committed.
+void TestCtlFaults::hostileUpdate()
+{
+    QFETCH(int, row);
+    const HostileUpdate &update = hostileUpdates().at(row);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QVERIFY(QDir(directory.path()).mkdir("chosen"));
+    ProxiedConverter converter(directory.path());
+    QVERIFY(converter.start());
+    QFile previous(directory.filePath("Converter_new"));
+    QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("old") == 3);
+    previous.close();
+
+    const HostileFile file(update, QDir(directory.filePath("chosen")));
+    converter.playHostilePeer(update.peer, [&] {
+        if (update.file == HostileUpdate::File::RewrittenWhileSent)
+            file.rewriteInPlace();
+    });
+    QStringList arguments{"update",  Converter, file.path, "--service-code", serviceAccessCode(),
+                          "--retries", "0",       "--timeout", Timeout};
+    if (update.factoryReset())
+        arguments << "--factory-reset";
+    const CtlResult result = runCtl(arguments);
+    QVERIFY(converter.settled());
+
+    QCOMPARE(result.exitCode, update.exitCode);
+    QVERIFY2(result.err.contains(update.message), qPrintable(result.err));
+    QVERIFY(!result.out.contains("Updated"));
+    if (update.exitCode == 2)
+        QCOMPARE(converter.requests, QList<int>());
+    // Out of step shows at the latest while FileTransferEnd waits.
+    if (update.peer == HostileUpdate::Peer::Honest)
+        QVERIFY(!converter.requests.contains(Peer::FileTransferEnd));
+    QVERIFY(!converter.requests.contains(Peer::Finish));
+    QCOMPARE(converter.storedFile(), QByteArray("old"));
+}
+
+void TestCtlFaults::retriesOnlyBeforeFinish_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const auto rowNamed = [](const char *name) {
+        for (int row = 0; row < int(linkFaults().size()); ++row)
+            if (qstrcmp(linkFaults().at(row).name, name) == 0)
+                return row;
+        qFatal("no fault %s", name);
+    };
+    // FileTransferStart makes the Converter drop what it received.
+    QTest::newRow("a lost FileDataAck: again from FileTransferStart")
+        << rowNamed("first FileDataAck lost") << 0 << "retry 1 of 2 from FileTransferStart";
+    // Once Finish is out the Converter may have installed: never again.
+    QTest::newRow("a lost FinishAck: no retry") << rowNamed("FinishAck of a transfer lost") << 5
+                                                << "the update may be installed";
+}
+
+void TestCtlFaults::retriesOnlyBeforeFinish()
+{
+    QFETCH(int, row);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    ProxiedConverter converter(directory.path());
+    QVERIFY(converter.start());
+    const QString executable = directory.filePath("Converter");
+    const QByteArray bytes = transferContent();
+    QFile file(executable);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    converter.injectFault(linkFaults().at(row), LateMs);
+    const CtlResult result = runCtl(
+        {"update", Converter, executable, "--service-code", serviceAccessCode(), "--timeout", Timeout});
+    QVERIFY(converter.settled());
+
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(converter.requestsAfterFault > 0, exitCode == 0);
+    QCOMPARE(converter.storedFile(), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCtlFaults)

@@ -26,6 +26,9 @@ private slots:
     void fileChangedOnTheWay();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
+    void serviceCodeSources_data();
+    void serviceCodeSources();
+    void waitShowsTheVersionsAfterTheRestart();
 
 private:
     QString installed() const
@@ -95,8 +98,9 @@ void TestCtlUpdate::failedStepCommitsNothing()
     QFETCH(QString, message);
 
     fixture->startSim(Converter, QStringList{"--modbus-port", "0"} + faults);
-    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"),
-                                     "--service-code", serviceAccessCode(), "--timeout", "300"});
+    const CtlResult result =
+        runCtl({"update", Converter, fixture->path("Converter"), "--service-code",
+                serviceAccessCode(), "--timeout", "300", "--retries", "0"});
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains("UPDATE FAILED: " + message), qPrintable(result.err));
     QVERIFY(!result.out.contains("Updated"));
@@ -154,10 +158,9 @@ void TestCtlUpdate::refusedBeforeSending_data()
 
     QTest::newRow("wrong service code") << QStringList{"--service-code", "314.271.618.140"} << 2
                                         << "does not match the service access code";
-    QTest::newRow("no service code")
-        << QStringList{} << 2 << "does not match the service access code";
+    QTest::newRow("no service code") << QStringList{} << 2 << "the service code is required";
     QTest::newRow("factory reset before 2.3")
-        << QStringList{"--factory-reset", "--service-code", serviceAccessCode()} << 3
+        << QStringList{"--factory-reset", "--any-name", "--service-code", serviceAccessCode()} << 3
         << "the factory-reset tool can be updated from software 2.3 on";
 }
 
@@ -173,6 +176,66 @@ void TestCtlUpdate::refusedBeforeSending()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QCOMPARE(installedContent(), QByteArray("the previous software"));
+}
+
+// The code can stay out of process lists: from a file or the environment.
+void TestCtlUpdate::serviceCodeSources_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("from the environment")
+        << QStringList{} << serviceAccessCode() << 0 << QString();
+    QTest::newRow("from a file") << QStringList{"--service-code-file", "code.txt"} << QString()
+                                 << 0 << QString();
+    QTest::newRow("a wrong code in the environment")
+        << QStringList{} << "314.271.618.140" << 2 << "does not match the service access code";
+    QTest::newRow("the option wins over the environment")
+        << QStringList{"--service-code", serviceAccessCode()} << "314.271.618.140" << 0
+        << QString();
+    QTest::newRow("option and file both given")
+        << QStringList{"--service-code", serviceAccessCode(), "--service-code-file", "code.txt"}
+        << QString() << 2 << "give the service code once";
+    QTest::newRow("an unreadable code file")
+        << QStringList{"--service-code-file", "missing.txt"} << QString() << 2
+        << "--service-code-file";
+}
+
+void TestCtlUpdate::serviceCodeSources()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environment);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    fixture->startSim(Converter, {"--modbus-port", "0"});
+    fixture->writeFile(QStringLiteral("code.txt"), serviceAccessCode().toUtf8() + '\n');
+    for (QString &argument : arguments)
+        if (argument.endsWith(".txt"))
+            argument = fixture->path(argument);
+    if (!environment.isEmpty())
+        qputenv("QUORVEL_SERVICE_CODE", environment.toUtf8());
+    const CtlResult result =
+        runCtl(QStringList{"update", Converter, fixture->path("Converter")} + arguments);
+    qunsetenv("QUORVEL_SERVICE_CODE");
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!result.err.contains(serviceAccessCode()));
+    QCOMPARE(installedContent(), exitCode == 0 ? executable : QByteArray("the previous software"));
+}
+
+void TestCtlUpdate::waitShowsTheVersionsAfterTheRestart()
+{
+    fixture->startSim(Converter, {"--modbus-port", "0", "--factory-reset-version", "1.4"});
+    const CtlResult result = runCtl({"update", Converter, fixture->path("Converter"),
+                                     "--service-code", serviceAccessCode(), "--wait", "5"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains("Before: software 2.3, factory-reset tool 1.4\n"
+                                 "After:  software 2.3, factory-reset tool 1.4\n"),
+             qPrintable(result.out));
+    QCOMPARE(installedContent(), executable);
 }
 
 QTEST_GUILESS_MAIN(TestCtlUpdate)

@@ -29,15 +29,17 @@ void LinkProxy::receive(QUdpSocket &from, Direction direction)
         const Fate fate = policy ? policy(direction, datagram) : Fate();
         if (fate.lost)
             continue;
-        if (fate.delayMs <= 0) {
-            deliver(direction, datagram);
-            continue;
+        for (int copy = 0; copy < fate.copies; ++copy) {
+            if (fate.delayMs <= 0) {
+                deliver(direction, datagram);
+                continue;
+            }
+            ++held;
+            QTimer::singleShot(fate.delayMs, &from, [this, direction, datagram] {
+                --held;
+                deliver(direction, datagram);
+            });
         }
-        ++held;
-        QTimer::singleShot(fate.delayMs, &from, [this, direction, datagram] {
-            --held;
-            deliver(direction, datagram);
-        });
     }
 }
 

@@ -1,6 +1,6 @@
 // Stands on loopback between the window and converter-sim and decides the
 // fate of every datagram of the command link: passed on at once, held back,
-// or lost. It never passes a datagram on twice. The window dials the
+// or lost, or passed on twice when a test asks for it. The window dials the
 // Converter's command port on the proxy's address; the simulator is started
 // with --reply-port replyPort(), so its replies come back through the proxy,
 // which hands them to the window's command port from the Converter's address.
@@ -22,6 +22,7 @@ public:
     struct Fate {
         bool lost = false;
         int delayMs = 0; // 0: passed on at once
+        int copies = 1;  // 2: a peer that repeats itself
     };
     // Asked once per datagram, in order of arrival.
     using Policy = std::function<Fate(Direction, const QByteArray &)>;

@@ -6,6 +6,7 @@
 #include "harness/rununtil.h"
 #include "linkproxy.h"
 #include "tests/link/linktestsupport.h"
+#include "tests/support/hostileupdates.h"
 #include "tests/support/linkfaults.h"
 #include "tests/support/simprocess.h"
 
@@ -71,6 +72,28 @@ public:
             });
     }
 
+    // Plays a row's peer: every FileDataAck repeated, the second FileData
+    // lost, where the row says so; `secondChunk` runs as the second FileData
+    // passes. The kind of every request is kept in `requests`.
+    void playHostilePeer(HostileUpdate::Peer peer, std::function<void()> secondChunk)
+    {
+        requests.clear();
+        proxy.setPolicy([this, peer, secondChunk, chunks = 0](LinkProxy::Direction direction,
+                                                             const QByteArray &datagram) mutable {
+            const int kind = datagram.isEmpty() ? 0 : quint8(datagram.at(0));
+            if (direction == LinkProxy::Direction::ToAssistant) {
+                const bool repeat =
+                    peer != HostileUpdate::Peer::Honest && kind == Peer::FileDataAck;
+                return LinkProxy::Fate{false, 0, repeat ? 2 : 1};
+            }
+            requests << kind;
+            if (kind != Peer::FileData || ++chunks != 2)
+                return LinkProxy::Fate();
+            secondChunk();
+            return LinkProxy::Fate{peer == HostileUpdate::Peer::DuplicatedAcksOneDataLost, 0};
+        });
+    }
+
     QByteArray storedFile() const { return contents(directory.filePath("Converter_new")); }
     // What the simulator has committed: its factory name until then.
     QString storedStationName() const
@@ -97,6 +120,7 @@ public:
     LinkProxy proxy;
     std::unique_ptr<SimProcess> sim;
     int requestsAfterFault = 0;
+    QList<int> requests;
 
 private:
     QDir directory;

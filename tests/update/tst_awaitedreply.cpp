@@ -36,6 +36,19 @@ QString answer(AwaitedReply::FinishAnswer answer)
     }
     return QString();
 }
+
+QString verdict(AwaitedReply::Verdict verdict)
+{
+    switch (verdict) {
+    case AwaitedReply::Verdict::Taken:
+        return "taken";
+    case AwaitedReply::Verdict::Ignored:
+        return "ignored";
+    case AwaitedReply::Verdict::OutOfStep:
+        return "out of step";
+    }
+    return QString();
+}
 } // namespace
 
 class TestAwaitedReply : public QObject
@@ -96,6 +109,25 @@ void TestAwaitedReply::repliesCountOnlyInTheirStep_data()
         << QStringList{"> Finish", "timeout", "> FileTransferStart", "< FinishAck",
                        "< FileTransferStartAck"}
         << QStringList{"not outstanding", "taken"};
+    QTest::newRow("a second copy during a transfer breaks its lock-step")
+        << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileData",
+                       "< FileDataAck", "< FileDataAck"}
+        << QStringList{"taken", "taken", "out of step"};
+    QTest::newRow("a surplus FileDataAck while FileTransferEnd waits")
+        << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileTransferEnd",
+                       "< FileDataAck", "< FileTransferEndAck"}
+        << QStringList{"taken", "out of step", "ignored"};
+    QTest::newRow("once Finish is out, a surplus acknowledgement is only ignored")
+        << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileTransferEnd",
+                       "< FileTransferEndAck", "> Finish", "< FileTransferEndAck"}
+        << QStringList{"taken", "taken", "ignored"};
+    QTest::newRow("after a failed transfer late acknowledgements are only ignored")
+        << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileData", "timeout",
+                       "< FileDataAck"}
+        << QStringList{"taken", "ignored"};
+    QTest::newRow("a transfer's acknowledgement during a settings write is ignored")
+        << QStringList{"> NewSettings", "< FileDataAck", "< NewSettingsAck"}
+        << QStringList{"ignored", "taken"};
     QTest::newRow("a settings request leaves the step waiting")
         << QStringList{"> NewSettings", "> SettingsRequest", "< NewSettingsAck"}
         << QStringList{"taken"};
@@ -121,7 +153,7 @@ void TestAwaitedReply::repliesCountOnlyInTheirStep()
         else if (name == "FinishAck*")
             outcomes << answer(awaited.takeFinishAck(otherTag));
         else
-            outcomes << (awaited.take(kindNamed(name)) ? "taken" : "ignored");
+            outcomes << verdict(awaited.take(kindNamed(name)));
     }
     QCOMPARE(outcomes, expected);
 }

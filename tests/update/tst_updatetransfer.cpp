@@ -260,10 +260,10 @@ void TestUpdateTransfer::converterFaults_data()
     // Eight chunks: the whole transfer takes 3.3 s, far past one second.
     QTest::newRow("slow replies, a transfer of several seconds")
         << QStringList{"--delay", "300"} << 3501 << 11 * 300 + 1000 << "Updated" << true << true;
-    // The second copy of each ack sends the next chunk while there is one;
-    // once the end message is out, copies are no longer awaited.
+    // A second copy of an ack shows that acks and chunks no longer pair: the
+    // transfer ends before Finish.
     QTest::newRow("duplicated FileDataAck")
-        << QStringList{"--duplicate", "FileData"} << 1001 << 1500 << "Updated" << true << true;
+        << QStringList{"--duplicate", "FileData"} << 1001 << 1500 << failed << true << false;
 }
 
 void TestUpdateTransfer::converterFaults()
