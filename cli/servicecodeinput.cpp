@@ -9,8 +9,8 @@ ServiceCodeInput fromFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {std::nullopt, QStringLiteral("--service-code-file %1: %2")
-                                  .arg(fileName, file.errorString())};
+        return {std::nullopt,
+                QStringLiteral("--service-code-file %1: %2").arg(fileName, file.errorString())};
     // The first line; a code file usually ends with a newline.
     return {QString::fromUtf8(file.readLine(256)).trimmed(), QString()};
 }
@@ -20,7 +20,8 @@ ServiceCodeInput readServiceCode(const ServiceCodeSources &sources)
 {
     if (sources.option && sources.fileName)
         return {std::nullopt,
-                QStringLiteral("give the service code once: --service-code or --service-code-file")};
+                QStringLiteral(
+                    "give the service code once: --service-code or --service-code-file")};
     if (sources.option)
         return {sources.option, QString()};
     if (sources.fileName)

@@ -85,8 +85,8 @@ std::optional<StepFailure> stopIfInterrupted()
 
 std::optional<StepFailure> fileChanged(const UpdateJob &job, const QString &how)
 {
-    return StepFailure{ExitRefused, QStringLiteral("%1 %2; nothing was installed")
-                                        .arg(job.fileName, how)};
+    return StepFailure{ExitRefused,
+                       QStringLiteral("%1 %2; nothing was installed").arg(job.fileName, how)};
 }
 
 // The chunks, each after the previous one is acknowledged. The file must end
@@ -158,8 +158,7 @@ std::optional<StepFailure> commit(LinkOperation &operation, const UpdateJob &job
     return std::nullopt;
 }
 
-std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &job,
-                                    Console &console)
+std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &job, Console &console)
 {
     QFile file;
     // Unbuffered: a file that changes on the way must show it at the next chunk,
@@ -219,8 +218,7 @@ std::optional<StepFailure> readVersions(CommandLinkClient &link, const UpdateJob
 }
 
 std::optional<StepFailure> updateOnce(CommandLinkClient &link, const UpdateJob &job,
-                                      std::optional<StoredSettingsReply> *before,
-                                      Console &console)
+                                      std::optional<StoredSettingsReply> *before, Console &console)
 {
     if (job.factoryResetTool || job.waitSeconds)
         if (auto failure = readVersions(link, job, before))
@@ -237,7 +235,7 @@ std::optional<StepFailure> updateWithRetries(CommandLinkClient &link, const Upda
         if (!failure || !failure->retryable || retry > job.retries || interrupted())
             return failure;
         console.err << QStringLiteral("quorvelctl update: %1; retry %2 of %3 from "
-                                     "FileTransferStart\n")
+                                      "FileTransferStart\n")
                            .arg(failure->message)
                            .arg(retry)
                            .arg(job.retries);
@@ -251,8 +249,8 @@ std::optional<StepFailure> updateWithRetries(CommandLinkClient &link, const Upda
 // not what the window's file dialog would have let through. Takes its size.
 std::optional<QString> fileProblem(UpdateJob &job, bool anyName)
 {
-    const QString expected =
-        QLatin1String(job.factoryResetTool ? Peer::FactoryResetToolFileName : Peer::SoftwareFileName);
+    const QString expected = QLatin1String(job.factoryResetTool ? Peer::FactoryResetToolFileName
+                                                                : Peer::SoftwareFileName);
     if (!anyName && QFileInfo(job.fileName).fileName() != expected)
         return QStringLiteral(
                    "%1: the %2 file is named %3 (give --any-name to send a file of another name)")
@@ -384,9 +382,9 @@ int runUpdate(const QStringList &arguments, Console &console)
     if (!retryCount)
         return ExitBadInput;
     if (*retryCount > MaxRetries || *retryCount != std::floor(*retryCount))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("--retries needs a whole number from 0 to %1")
-                              .arg(MaxRetries));
+        return usageError(
+            console, command.commandName(),
+            QStringLiteral("--retries needs a whole number from 0 to %1").arg(MaxRetries));
     job.retries = int(*retryCount);
     if (command.parser.isSet(wait)) {
         job.waitSeconds = command.number(wait, 0, console);
@@ -412,9 +410,9 @@ int runUpdate(const QStringList &arguments, Console &console)
     const std::optional<StepFailure> failure = updateWithRetries(link, job, &before, console);
     std::optional<StoredSettingsReply> after;
     if (!failure && job.waitSeconds)
-        if (const auto stored = waitForStoredSettings(link, job.converter,
-                                                      qint64(*job.waitSeconds * 1000),
-                                                      job.timeoutMs))
+        if (const auto stored =
+                waitForStoredSettings(link, job.converter, qint64(*job.waitSeconds * 1000),
+                                      job.timeoutMs))
             after = decodeStoredSettings(*stored);
     return report(job, failure, before, after, command.json(), console);
 }

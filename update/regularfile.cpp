@@ -35,8 +35,8 @@ std::optional<QString> openDescriptor(QFile &file, const QString &fileName,
 {
     // Non-blocking, so that a FIFO without a writer opens at once and shows
     // what it is.
-    const int descriptor =
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return QStringLiteral("%1: cannot open the file: %2")
             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));

@@ -2,10 +2,7 @@
 
 #include "regularfile.h"
 
-void SentBytesDigest::add(const QByteArray &chunk)
-{
-    sent.addData(chunk);
-}
+void SentBytesDigest::add(const QByteArray &chunk) { sent.addData(chunk); }
 
 std::optional<QString> SentBytesDigest::differenceFrom(const QString &fileName)
 {

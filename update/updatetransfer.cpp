@@ -7,8 +7,8 @@
 #include "link/commanddatagram.h"
 #include "link/peercontract.h"
 #include "openfiledialog.h"
-#include "update/transferdatagrams.h"
 #include "update/regularfile.h"
+#include "update/transferdatagrams.h"
 #include "update/transferprogress.h"
 
 #include <QDebug>

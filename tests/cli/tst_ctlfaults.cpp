@@ -72,8 +72,9 @@ void TestCtlFaults::linkFault()
         QFile file(executable);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         // One attempt: the fault strikes once, and a retry would get through.
-        arguments = QStringList{"update",       Converter, executable, "--service-code",
-                                serviceAccessCode(), "--retries", "0"};
+        arguments =
+            QStringList{"update",    Converter, executable, "--service-code", serviceAccessCode(),
+                        "--retries", "0"};
     } else {
         const QString settings = writeSettings(directory, "faulty-write");
         QVERIFY(!settings.isEmpty());
@@ -114,8 +115,9 @@ void TestCtlFaults::hostileUpdate()
         if (update.file == HostileUpdate::File::RewrittenWhileSent)
             file.rewriteInPlace();
     });
-    QStringList arguments{"update",  Converter, file.path, "--service-code", serviceAccessCode(),
-                          "--retries", "0",       "--timeout", Timeout};
+    QStringList arguments{
+        "update",    Converter, file.path,   "--service-code", serviceAccessCode(),
+        "--retries", "0",       "--timeout", Timeout};
     if (update.factoryReset())
         arguments << "--factory-reset";
     const CtlResult result = runCtl(arguments);
@@ -149,8 +151,8 @@ void TestCtlFaults::retriesOnlyBeforeFinish_data()
     QTest::newRow("a lost FileDataAck: again from FileTransferStart")
         << rowNamed("first FileDataAck lost") << 0 << "retry 1 of 2 from FileTransferStart";
     // Once Finish is out the Converter may have installed: never again.
-    QTest::newRow("a lost FinishAck: no retry") << rowNamed("FinishAck of a transfer lost") << 5
-                                                << "the update may be installed";
+    QTest::newRow("a lost FinishAck: no retry")
+        << rowNamed("FinishAck of a transfer lost") << 5 << "the update may be installed";
 }
 
 void TestCtlFaults::retriesOnlyBeforeFinish()
@@ -170,8 +172,8 @@ void TestCtlFaults::retriesOnlyBeforeFinish()
     file.close();
 
     converter.injectFault(linkFaults().at(row), LateMs);
-    const CtlResult result = runCtl(
-        {"update", Converter, executable, "--service-code", serviceAccessCode(), "--timeout", Timeout});
+    const CtlResult result = runCtl({"update", Converter, executable, "--service-code",
+                                     serviceAccessCode(), "--timeout", Timeout});
     QVERIFY(converter.settled());
 
     QCOMPARE(result.exitCode, exitCode);

@@ -186,10 +186,9 @@ void TestCtlUpdate::serviceCodeSources_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("from the environment")
-        << QStringList{} << serviceAccessCode() << 0 << QString();
-    QTest::newRow("from a file") << QStringList{"--service-code-file", "code.txt"} << QString()
-                                 << 0 << QString();
+    QTest::newRow("from the environment") << QStringList{} << serviceAccessCode() << 0 << QString();
+    QTest::newRow("from a file") << QStringList{"--service-code-file", "code.txt"} << QString() << 0
+                                 << QString();
     QTest::newRow("a wrong code in the environment")
         << QStringList{} << "314.271.618.140" << 2 << "does not match the service access code";
     QTest::newRow("the option wins over the environment")
@@ -198,9 +197,8 @@ void TestCtlUpdate::serviceCodeSources_data()
     QTest::newRow("option and file both given")
         << QStringList{"--service-code", serviceAccessCode(), "--service-code-file", "code.txt"}
         << QString() << 2 << "give the service code once";
-    QTest::newRow("an unreadable code file")
-        << QStringList{"--service-code-file", "missing.txt"} << QString() << 2
-        << "--service-code-file";
+    QTest::newRow("an unreadable code file") << QStringList{"--service-code-file", "missing.txt"}
+                                             << QString() << 2 << "--service-code-file";
 }
 
 void TestCtlUpdate::serviceCodeSources()

@@ -33,8 +33,8 @@ struct HostileUpdate {
     };
     enum class Peer {
         Honest,
-        DuplicatedAcks,             // every FileDataAck arrives twice
-        DuplicatedAcksOneDataLost,  // the same, and the second FileData never arrives
+        DuplicatedAcks,            // every FileDataAck arrives twice
+        DuplicatedAcksOneDataLost, // the same, and the second FileData never arrives
     };
     enum class Window {
         NotOffered, // the window's file dialog lists only files named Converter
@@ -63,16 +63,15 @@ inline const std::vector<HostileUpdate> &hostileUpdates()
         {"an empty file", F::Empty, P::Honest, W::Updated, 2, "is empty"},
         {"a file rewritten in place while it is sent", F::RewrittenWhileSent, P::Honest, W::Failed,
          3, "changed while it was sent"},
-        {"every FileDataAck twice", F::Executable, P::DuplicatedAcks, W::Failed, 3,
-         "out of step"},
+        {"every FileDataAck twice", F::Executable, P::DuplicatedAcks, W::Failed, 3, "out of step"},
         {"every FileDataAck twice and one FileData lost", F::Executable,
          P::DuplicatedAcksOneDataLost, W::Failed, 3, "out of step"},
         {"a JSON backup as the software", F::JsonBackup, P::Honest, W::NotOffered, 2,
          "is named Converter"},
         {"ConvFactRes as the software", F::FactoryResetToolNamed, P::Honest, W::NotOffered, 2,
          "is named Converter"},
-        {"Converter as the factory-reset tool", F::SoftwareAsFactoryReset, P::Honest,
-         W::NotOffered, 2, "is named ConvFactRes"},
+        {"Converter as the factory-reset tool", F::SoftwareAsFactoryReset, P::Honest, W::NotOffered,
+         2, "is named ConvFactRes"},
         {"a FIFO", F::Fifo, P::Honest, W::Refused, 2, "is a FIFO, not a regular file"},
         {"a FIFO with a writer", F::FifoWithWriter, P::Honest, W::Refused, 2,
          "is a FIFO, not a regular file"},
@@ -115,7 +114,7 @@ public:
         case HostileUpdate::File::DevZero:
         case HostileUpdate::File::ProcVersion:
             if (!QFile::link(row.file == HostileUpdate::File::DevZero ? "/dev/zero"
-                                                                       : "/proc/version",
+                                                                      : "/proc/version",
                              path))
                 qFatal("cannot link %s", qPrintable(path));
             break;

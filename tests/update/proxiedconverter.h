@@ -79,7 +79,7 @@ public:
     {
         requests.clear();
         proxy.setPolicy([this, peer, secondChunk, chunks = 0](LinkProxy::Direction direction,
-                                                             const QByteArray &datagram) mutable {
+                                                              const QByteArray &datagram) mutable {
             const int kind = datagram.isEmpty() ? 0 : quint8(datagram.at(0));
             if (direction == LinkProxy::Direction::ToAssistant) {
                 const bool repeat =

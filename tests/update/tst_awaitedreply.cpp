@@ -118,8 +118,12 @@ void TestAwaitedReply::repliesCountOnlyInTheirStep_data()
                        "< FileDataAck", "< FileTransferEndAck"}
         << QStringList{"taken", "out of step", "ignored"};
     QTest::newRow("once Finish is out, a surplus acknowledgement is only ignored")
-        << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileTransferEnd",
-                       "< FileTransferEndAck", "> Finish", "< FileTransferEndAck"}
+        << QStringList{"> FileTransferStart",
+                       "< FileTransferStartAck",
+                       "> FileTransferEnd",
+                       "< FileTransferEndAck",
+                       "> Finish",
+                       "< FileTransferEndAck"}
         << QStringList{"taken", "taken", "ignored"};
     QTest::newRow("after a failed transfer late acknowledgements are only ignored")
         << QStringList{"> FileTransferStart", "< FileTransferStartAck", "> FileData", "timeout",

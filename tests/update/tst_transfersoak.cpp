@@ -1,5 +1,6 @@
-// The window against converter-sim through a proxy that loses and holds back
-// datagrams at random: a few hundred short transfers and settings writes.
+// The window against converter-sim through a proxy that loses, holds back and
+// repeats datagrams at random: a few hundred short transfers and settings
+// writes.
 // After each, the window's word and the simulator's store agree: "Updated"
 // and exactly the chosen file or name stored, or "UPDATE FAILED!" and the
 // previous one intact, with nothing sent after the failure.
@@ -25,6 +26,11 @@ constexpr int HeldPerMille = 100;
 constexpr int LateFromMs = Peer::CommandTimeoutMs - 100;
 constexpr int LateToMs = Peer::CommandTimeoutMs + 300;
 constexpr int HeldToMs = 40;
+// One operation in DuplicatingOneIn has its replies repeated, a third of
+// them, and loses none: a repeated acknowledgement and a lost request cancel
+// out, which no assistant can see without chunk numbers.
+constexpr int DuplicatingOneIn = 8;
+constexpr int RepeatedPerMille = 300;
 
 const QString Updated = QStringLiteral("Updated");
 const QString Failed = QStringLiteral("UPDATE FAILED!");
@@ -77,6 +83,8 @@ void TestTransferSoak::windowAndConverterAgree()
     int sentByWindow = 0;
     int lost = 0;
     int late = 0;
+    int repeated = 0;
+    bool duplicating = false;
     converter.proxy.setPolicy([&](LinkProxy::Direction direction, const QByteArray &datagram) {
         if (direction == LinkProxy::Direction::ToConverter) {
             ++sentByWindow;
@@ -87,6 +95,12 @@ void TestTransferSoak::windowAndConverterAgree()
         const bool finishAck = direction == LinkProxy::Direction::ToAssistant
                                && quint8(datagram.at(0)) == Peer::FinishAck;
         const int roll = int(random.bounded(1000));
+        if (duplicating) {
+            const bool repeat =
+                direction == LinkProxy::Direction::ToAssistant && roll < RepeatedPerMille;
+            repeated += repeat;
+            return LinkProxy::Fate{false, 0, repeat ? 2 : 1};
+        }
         if (roll < LostPerMille && !finishAck) {
             ++lost;
             return LinkProxy::Fate{true, 0};
@@ -116,6 +130,7 @@ void TestTransferSoak::windowAndConverterAgree()
             QVERIFY2(w.text("lbStatus").startsWith("SW version: "), qPrintable(operation));
         }
 
+        duplicating = random.bounded(DuplicatingOneIn) == 0;
         const bool transfer = random.bounded(3) != 0;
         QByteArray bytes(int(random.bounded(MaxFileSize + 1)), Qt::Uninitialized);
         for (char &byte : bytes)
@@ -140,6 +155,7 @@ void TestTransferSoak::windowAndConverterAgree()
             qPrintable(operation + ": no outcome, status " + w.text("lbStatus")));
         const int sentByOutcome = sentByWindow;
         QVERIFY2(converter.settled(), qPrintable(operation));
+        duplicating = false;
         QVERIFY2(w.drained(), qPrintable(operation));
         const QString outcome = w.text("lbStatus");
         QVERIFY2(outcome == Updated || outcome == Failed, qPrintable(operation + ": " + outcome));
@@ -159,8 +175,9 @@ void TestTransferSoak::windowAndConverterAgree()
                  qPrintable(operation + ", " + outcome + ": stored name "
                             + converter.storedStationName()));
     }
-    qInfo("%d operations: %d updated, %d failed; %d datagrams lost, %d held back around the step",
-          Operations, updated, Operations - updated, lost, late);
+    qInfo("%d operations: %d updated, %d failed; %d datagrams lost, %d held back around the "
+          "step, %d replies repeated",
+          Operations, updated, Operations - updated, lost, late, repeated);
 }
 
 QTEST_MAIN(TestTransferSoak)
