@@ -176,7 +176,8 @@ void TestCtlSettings::failedWrite_data()
 
     QTest::newRow("NewSettingsAck lost")
         << QStringList{"--drop", "NewSettings"} << 1 << "no NewSettingsAck";
-    QTest::newRow("FinishAck lost") << QStringList{"--drop", "Finish"} << 1 << "no FinishAck";
+    QTest::newRow("FinishAck lost: may be stored")
+        << QStringList{"--drop", "Finish"} << 5 << "may be stored";
     QTest::newRow("FinishAck without the tag")
         << QStringList{"--wrong-tag"} << 3 << "without the finish tag";
 }

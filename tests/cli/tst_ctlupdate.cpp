@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <csignal>
+
 namespace {
 const QString Converter = QStringLiteral("127.0.0.2");
 } // namespace
@@ -29,6 +31,7 @@ private slots:
     void serviceCodeSources_data();
     void serviceCodeSources();
     void waitShowsTheVersionsAfterTheRestart();
+    void interruptedBeforeFinishCommitsNothing();
 
 private:
     QString installed() const
@@ -234,6 +237,27 @@ void TestCtlUpdate::waitShowsTheVersionsAfterTheRestart()
                                  "After:  software 2.3, factory-reset tool 1.4\n"),
              qPrintable(result.out));
     QCOMPARE(installedContent(), executable);
+}
+
+void TestCtlUpdate::interruptedBeforeFinishCommitsNothing()
+{
+    // Slow acknowledgements leave time to interrupt after the first chunk.
+    fixture->startSim(Converter, {"--modbus-port", "0", "--delay", "150"});
+    QProcess update;
+    update.start(QStringLiteral(QUORVELCTL), {"update", Converter, fixture->path("Converter"),
+                                              "--service-code", serviceAccessCode()});
+    QByteArray progress;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (progress += update.readAllStandardError()).contains("39 %"); }, 5000));
+    ::kill(pid_t(update.processId()), SIGINT);
+    QVERIFY(update.waitForFinished(5000));
+    QCOMPARE(update.exitCode(), 130);
+    progress += update.readAllStandardError();
+    QVERIFY2(progress.endsWith("UPDATE FAILED: interrupted before Finish; nothing was "
+                               "installed\n"),
+             progress.constData());
+    QTest::qWait(500);
+    QCOMPARE(installedContent(), QByteArray("the previous software"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlUpdate)
