@@ -26,7 +26,15 @@ bool interrupted() { return interruptionSeen != 0; }
 
 void sleepUnlessInterrupted(qint64 milliseconds)
 {
+    // A schedule that is already late goes on at once; a QDeadlineTimer of
+    // -1 ms would mean "forever".
+    if (milliseconds <= 0)
+        return;
     const QDeadlineTimer deadline(milliseconds);
-    while (!interrupted() && !deadline.hasExpired())
-        QThread::msleep(quint64(std::min(SliceMs, deadline.remainingTime())));
+    while (!interrupted()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return;
+        QThread::msleep(quint64(std::min(SliceMs, left)));
+    }
 }

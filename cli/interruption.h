@@ -7,5 +7,6 @@
 void catchInterruption();
 bool interrupted();
 
-// Sleeps up to `milliseconds`, in short slices, returning early on Ctrl-C.
+// Sleeps up to `milliseconds`, in short slices, returning early on Ctrl-C;
+// returns at once for 0 or less.
 void sleepUnlessInterrupted(qint64 milliseconds);
