@@ -243,9 +243,15 @@ void TestCtlCommands::registersKeepsAPictureOfTheLog()
                 "--every", "0.1", "--count", "13", "--csv", log, "--plot", picture});
     QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
     QCOMPARE(QImage(picture).size(), QSize(1600, 900));
+    // Qt's own complaints (here: no XDG_RUNTIME_DIR) stay off the error stream.
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
     const CtlResult plotted = runCtl({"plot", log, "-o", path("again.svg"), "--latency"});
+    if (!runtimeDir.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
     QVERIFY2(plotted.exitCode == 0, qPrintable(plotted.err));
     QVERIFY2(plotted.out.contains("13 reads drawn"), qPrintable(plotted.out));
+    QCOMPARE(plotted.err, QString());
 }
 
 void TestCtlCommands::registersAutoOrderFollowsStoredSetting_data()
