@@ -4,6 +4,7 @@
 // stored file and configuration change only when it answered Finish, and then
 // the command says the work may not be installed.
 #include "ctlrun.h"
+#include "exitcode.h"
 
 #include "tests/update/proxiedconverter.h"
 
@@ -79,7 +80,9 @@ void TestCtlFaults::linkFault()
     const CtlResult result = runCtl(arguments + QStringList{"--timeout", Timeout});
     QVERIFY(converter.settled());
 
-    QCOMPARE(result.exitCode, 1);
+    // A write whose FinishAck did not come may be stored: set says so with
+    // its own code.
+    QCOMPARE(result.exitCode, committed && !fault.transfer ? int(ExitMayBeInstalled) : 1);
     QCOMPARE(converter.requestsAfterFault, 0);
     QVERIFY2(result.err.contains(committed ? "may not be" : "within " + Timeout + " ms"),
              qPrintable(result.err));
