@@ -16,8 +16,8 @@ struct Command {
 
 const Command Commands[] = {
     {"scan", "TARGET...", "list the Converters that answer", runScan},
-    {"get", "ADDRESS [-o FILE]", "save a Converter's configuration as JSON", runGet},
-    {"set", "ADDRESS FILE", "check, write and verify a configuration", runSet},
+    {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", runGet},
+    {"set", "ADDRESS FILE|-", "check, write and verify a configuration", runSet},
     {"update", "ADDRESS FILE --service-code CODE", "send new Converter software", runUpdate},
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers", runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", runPlot},
@@ -48,17 +48,17 @@ QString programHelp()
         "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
     for (const Command &command : Commands)
         text += commandLine(command);
-    text +=
-        QStringLiteral("\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
-                       "\nExit codes:\n"
-                       "    0  done (and verified where the command verifies)\n"
-                       "    1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
-                       "    2  bad usage or an invalid file; nothing was sent\n"
-                       "    3  the Converter refused or a write failed\n"
-                       "    4  the read-back differs from what was written\n"
-                       "    5  Finish was sent but not answered: the work may be installed\n"
-                       "    6  committed, but the Converter did not answer afterwards\n"
-                       "  130  interrupted by Ctrl-C or SIGTERM\n");
+    text += QStringLiteral(
+        "\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
+        "\nExit codes:\n"
+        "    0  done (and verified where the command verifies)\n"
+        "    1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
+        "    2  bad usage or an invalid file; nothing was sent\n"
+        "    3  the Converter refused or a write failed\n"
+        "    4  the read-back differs from what was written\n"
+        "    5  Finish was sent but not answered: the work may be installed\n"
+        "    6  committed, but the Converter did not answer afterwards\n"
+        "  130  interrupted by Ctrl-C or SIGTERM\n");
     return text;
 }
 
