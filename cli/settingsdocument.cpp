@@ -56,13 +56,21 @@ QStringList ignoredFields(const QJsonObject &document, Peer::Version software)
     return ignored;
 }
 
-// Values the form cannot choose, less those the Converter holds already.
+// Values the form cannot choose, less those the Converter holds already as
+// values the form cannot choose: a baud rate kept while the mode changes to
+// one whose list lacks it is new.
 QList<FieldFault> unlistedFaults(const SettingsRecord &record, const QJsonObject &written,
-                                 const QJsonObject &current)
+                                 const QByteArray &storedSettings)
 {
+    const QJsonObject current = carriedSettings(storedSettings);
+    const QList<FieldFault> held = unlistedValueFaults(decodeStoredRecord(storedSettings).record);
     QList<FieldFault> faults = unlistedValueFaults(record);
-    faults.removeIf(
-        [&](const FieldFault &f) { return written.value(f.field) == current.value(f.field); });
+    faults.removeIf([&](const FieldFault &f) {
+        const bool heldAlready = std::any_of(held.cbegin(), held.cend(), [&f](const FieldFault &h) {
+            return h.field == f.field;
+        });
+        return heldAlready && written.value(f.field) == current.value(f.field);
+    });
     return faults;
 }
 } // namespace
@@ -116,8 +124,7 @@ std::optional<SettingsPlan> planSettings(const QJsonObject &document, const Sett
     const StoredRecord stored = decodeStoredRecord(target.storedSettings);
     const QJsonObject written = carriedFields(parsed->record, stored.software);
     if (!target.allowUnlisted)
-        faults->append(
-            unlistedFaults(parsed->record, written, carriedSettings(target.storedSettings)));
+        faults->append(unlistedFaults(parsed->record, written, target.storedSettings));
     if (!faults->isEmpty())
         return std::nullopt;
     return SettingsPlan{encodeNewSettingsRecord(parsed->record, stored.software),

@@ -229,6 +229,10 @@ void TestCtlSettings::configurationFile_data()
     QTest::newRow("a Converter's own mode 9 is restored as it was")
         << QStringList() << QJsonObject{{"mode", 9}} << QJsonObject{{"slaveId", 7}} << QByteArray()
         << QStringList() << 0 << "Verified" << QJsonObject{{"mode", 9}, {"slaveId", 7}};
+    QTest::newRow("switched to PROFIBUS, the Modbus baud rate kept")
+        << QStringList() << QJsonObject{{"mode", "Modbus RTU"}, {"baudRate", 115200}}
+        << QJsonObject{{"mode", "PROFIBUS"}} << QByteArray() << QStringList() << 2
+        << "baudRate: must be one of 9600, 19200, 45450, 93750, 187500 in PROFIBUS mode" << none;
     QTest::newRow("a key given twice")
         << QStringList() << none << QJsonObject{{"slaveId", 7}} << QByteArray("\"slaveId\": 2,")
         << QStringList() << 2 << "slaveId: is given more than once" << none;
