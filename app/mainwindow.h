@@ -9,6 +9,7 @@
 #include "update/awaitedreply.h"
 #include "update/filesendcount.h"
 #include "update/sentbytesdigest.h"
+#include "validation/formchoices.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -159,10 +160,8 @@ private:
     // acted on only in the step that waits for it.
     AwaitedReply awaitedReply;
     QTimer *traceTimer = nullptr;
-    QStringList modbusBaudRates{"50",    "75",     "110",    "134",    "150",   "300",   "600",
-                                "1200",  "1800",   "2400",   "4800",   "9600",  "19200", "38400",
-                                "57600", "115200", "230400", "460800", "921600"};
-    QStringList profibusBaudRates{"9600", "19200", "45450", "93750", "187500"};
+    QStringList modbusBaudRates = FormChoices::modbusBaudRates();
+    QStringList profibusBaudRates = FormChoices::profibusBaudRates();
     // Values of the last StoredSettings that the form could not show and the
     // engineer has not chosen a value for since; a write waits for them.
     QList<UnshownValue> unchosenValues;

@@ -3,6 +3,8 @@
 #include "addressargument.h"
 #include "exitcode.h"
 
+#include <cmath>
+
 CommandParser::CommandParser(const QString &usage, const QString &description)
     : usage(usage), helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("Show this help and exit.")),
@@ -84,17 +86,19 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int positi
 }
 
 std::optional<double> CommandParser::number(const QCommandLineOption &option, double minimum,
-                                            Console &console) const
+                                            Console &console, double maximum) const
 {
     bool ok = false;
     const QString text = parser.value(option);
     const double value = text.toDouble(&ok);
-    if (ok && value >= minimum)
+    // "inf" and "nan" read as numbers, but no wait or interval can be one.
+    if (ok && std::isfinite(value) && value >= minimum && value <= maximum)
         return value;
-    console.err << QStringLiteral("quorvelctl: --%1 needs a number of at least %2, not \"%3\"\n")
-                       .arg(option.names().constLast())
-                       .arg(minimum)
-                       .arg(text);
+    const QString range = maximum < std::numeric_limits<double>::max()
+                              ? QStringLiteral("from %1 to %2").arg(minimum).arg(maximum)
+                              : QStringLiteral("of at least %1").arg(minimum);
+    console.err << QStringLiteral("quorvelctl: --%1 needs a number %2, not \"%3\"\n")
+                       .arg(option.names().constLast(), range, text);
     return std::nullopt;
 }
 

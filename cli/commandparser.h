@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <limits>
 #include <optional>
 
 struct Console {
@@ -44,10 +45,10 @@ public:
     std::optional<QHostAddress> addressOption(const QCommandLineOption &option,
                                               Console &console) const;
 
-    // A non-negative number from an option, or nothing with the reason
-    // written to err.
-    std::optional<double> number(const QCommandLineOption &option, double minimum,
-                                 Console &console) const;
+    // A finite number from `minimum` to `maximum` from an option, or nothing
+    // with the reason written to err.
+    std::optional<double> number(const QCommandLineOption &option, double minimum, Console &console,
+                                 double maximum = std::numeric_limits<double>::max()) const;
 
 private:
     std::optional<QHostAddress> address(const QString &what, const QString &text,

@@ -5,6 +5,6 @@
 #include <QJsonObject>
 #include <QString>
 
-// address, softwareVersion, factoryResetVersion ("N/A" when the Converter
-// reports none), mode, lan1Ip and lan2Ip, all as text.
+// address, softwareVersion, factoryResetVersion (null when the Converter
+// reports none), mode, lan1Ip and lan2Ip, as the settings document has them.
 QJsonObject converterSummary(const QString &address, const QJsonObject &document);

@@ -5,6 +5,7 @@
 #include "exitcode.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
+#include "standardstream.h"
 
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -14,12 +15,13 @@ int runGet(const QStringList &arguments, Console &console)
     CommandParser command(
         QStringLiteral("get [options] ADDRESS"),
         QStringLiteral("Reads the configuration stored in the Converter and prints it as a JSON\n"
-                       "document (or writes it to FILE), ready for quorvelctl set.\n"
+                       "document (or writes it to FILE), ready for quorvelctl set; --json prints\n"
+                       "the same document.\n"
                        "Exit code 0 when the Converter answered, 1 when it did not."));
     command.addAddressArgument();
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral(
-                                        "Write the document to FILE instead of standard output."),
+                                        "Write the document to FILE (- is standard output)."),
                                     QStringLiteral("FILE"));
     command.parser.addOption(output);
     if (const auto stop = command.parse(arguments, 1, 1, console))
@@ -37,7 +39,7 @@ int runGet(const QStringList &arguments, Console &console)
         return ExitNoAnswer;
     const QByteArray json =
         QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
-    if (!command.parser.isSet(output)) {
+    if (!command.parser.isSet(output) || namesStandardStream(command.parser.value(output))) {
         console.out << QString::fromUtf8(json);
         return ExitDone;
     }

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "exitcode.h"
 
+#include "plot/csvrecordreader.h"
 #include "plot/registerlogfile.h"
 #include "plot/trendpicture.h"
 
@@ -43,6 +44,24 @@ bool parseSize(const QString &text, QSize *size)
            && size->height() <= 20000;
 }
 
+// Names as the log's header writes them, RFC 4180: "Conc, % w/w" in double
+// quotes is one name.
+bool readColumnNames(const QString &text, QStringList *names, QString *error)
+{
+    const QByteArray utf8 = text.toUtf8();
+    CsvRecordReader reader(utf8);
+    std::vector<std::string_view> fields;
+    if (!reader.next(&fields) && !reader.error().isEmpty()) {
+        *error = QStringLiteral("--columns \"%1\": %2").arg(text, reader.error());
+        return false;
+    }
+    for (std::string_view field : fields) {
+        if (!field.empty())
+            names->append(QString::fromUtf8(field.data(), qsizetype(field.size())));
+    }
+    return true;
+}
+
 struct PlotOptions {
     QCommandLineOption output{QStringList{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("The picture to write: a .png or .svg file."),
@@ -52,7 +71,8 @@ struct PlotOptions {
                             QStringLiteral("WxH")};
     QCommandLineOption columns{QStringLiteral("columns"),
                                QStringLiteral(
-                                   "Only these registers, comma-separated, in this order."),
+                                   "Only these registers, in this order, comma-separated and "
+                                   "quoted as in the log's header."),
                                QStringLiteral("NAMES")};
     QCommandLineOption from{QStringLiteral("from"),
                             QStringLiteral(
@@ -86,8 +106,10 @@ bool readRequest(const CommandParser &command, const PlotOptions &options, PlotR
                      .arg(parser.value(options.size));
         return false;
     }
-    for (const QString &names : parser.values(options.columns))
-        request->columns += names.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &names : parser.values(options.columns)) {
+        if (!readColumnNames(names, &request->columns, error))
+            return false;
+    }
     if (parser.isSet(options.from)
         && !(request->options.fromMs =
                  parseTimeOption(parser.value(options.from), QStringLiteral("--from"), error)))
@@ -144,6 +166,10 @@ bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
     if (log->columns.isEmpty() && !request.options.latency) {
         *error = QStringLiteral("%1 has no register columns; --latency draws the response time")
                      .arg(request.logFile);
+        return false;
+    }
+    if (!trendPanelsFit(*log, request.options, error)) {
+        *error = QStringLiteral("%1: %2").arg(request.logFile, *error);
         return false;
     }
     if (readsInSpan(*log, request.options) == 0) {

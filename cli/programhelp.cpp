@@ -16,8 +16,8 @@ struct Command {
 
 const Command Commands[] = {
     {"scan", "TARGET...", "list the Converters that answer", runScan},
-    {"get", "ADDRESS [-o FILE]", "save a Converter's configuration as JSON", runGet},
-    {"set", "ADDRESS FILE", "check, write and verify a configuration", runSet},
+    {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", runGet},
+    {"set", "ADDRESS FILE|-", "check, write and verify a configuration", runSet},
     {"update", "ADDRESS FILE --service-code CODE", "send new Converter software", runUpdate},
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers", runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", runPlot},

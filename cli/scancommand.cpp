@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
+#include <QVariant>
 
 namespace {
 
@@ -31,7 +32,8 @@ void printTable(Console &console, const QList<QJsonObject> &found)
                        .arg(QStringLiteral("LAN1"), -15)
                        .arg(QStringLiteral("LAN2"));
     const auto text = [](const QJsonObject &summary, const char *key) {
-        return summary.value(QLatin1String(key)).toString();
+        const QJsonValue value = summary.value(QLatin1String(key));
+        return value.isNull() ? QStringLiteral("N/A") : value.toVariant().toString();
     };
     for (const QJsonObject &s : found)
         console.out << row.arg(text(s, "address"), -15)

@@ -7,73 +7,115 @@
 #include "linkoperation.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
+#include "standardstream.h"
 
 #include "link/convertersettings.h"
+#include "link/settingsjson.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
 
+// Longer than any Converter takes to restart; a larger wait is a typing slip.
+constexpr double LongestWaitSeconds = 3600;
+
 struct SetJob {
     QHostAddress converter;
     QString fileName;
-    QJsonObject wanted;
     int timeoutMs = 1000;
     bool dryRun = false;
     bool verify = true;
+    bool force = false;
+    bool allowUnlisted = false;
     double waitSeconds = 60;
     std::optional<QHostAddress> readBackAt;
 };
 
+template <typename T, typename ToJson> QJsonArray jsonArray(const QList<T> &items, ToJson toJson)
+{
+    QJsonArray array;
+    for (const T &item : items)
+        array.append(toJson(item));
+    return array;
+}
+
+QJsonObject faultJson(const FieldFault &fault, const char *textKey)
+{
+    return {{QStringLiteral("field"), fault.field.isEmpty() ? QJsonValue() : fault.field},
+            {QLatin1String(textKey), fault.rule}};
+}
+
 // What a script reads with --json.
 struct SetReport {
-    QStringList changes;
-    QStringList differences;
+    QList<FieldFault> errors;
+    QList<FieldFault> warnings;
+    QStringList ignored;
+    QList<FieldChange> changes;
+    QList<FieldChange> differences;
     bool written = false;
     bool verified = false;
 
     QJsonObject json(int exitCode) const
     {
-        return QJsonObject{{QStringLiteral("exitCode"), exitCode},
-                           {QStringLiteral("changes"), QJsonArray::fromStringList(changes)},
-                           {QStringLiteral("written"), written},
-                           {QStringLiteral("verified"), verified},
-                           {QStringLiteral("differences"),
-                            QJsonArray::fromStringList(differences)}};
+        const auto change = [](const FieldChange &c) { return c.json(); };
+        return {{QStringLiteral("exitCode"), exitCode},
+                {QStringLiteral("errors"),
+                 jsonArray(errors, [](const FieldFault &f) { return faultJson(f, "rule"); })},
+                {QStringLiteral("warnings"),
+                 jsonArray(warnings, [](const FieldFault &f) { return faultJson(f, "warning"); })},
+                {QStringLiteral("ignored"), QJsonArray::fromStringList(ignored)},
+                {QStringLiteral("changes"), jsonArray(changes, change)},
+                {QStringLiteral("written"), written},
+                {QStringLiteral("verified"), verified},
+                {QStringLiteral("differences"), jsonArray(differences, change)}};
     }
 };
 
-std::optional<QJsonObject> readDocument(const QString &fileName, Console &console)
+std::optional<QJsonObject> readDocument(const QString &fileName, SetReport &report)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        console.err << QStringLiteral("quorvelctl set: %1: cannot read: %2\n")
-                           .arg(fileName, file.errorString());
+    QString error;
+    const std::optional<QByteArray> text = readWholeInput(fileName, &error);
+    if (!text) {
+        report.errors.append({QString(), QStringLiteral("cannot read: %1").arg(error)});
         return std::nullopt;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        console.err << QStringLiteral("quorvelctl set: %1: not a configuration: %2\n")
-                           .arg(fileName,
-                                error.error != QJsonParseError::NoError
-                                    ? QStringLiteral("%1 at byte %2")
-                                          .arg(error.errorString())
-                                          .arg(error.offset)
-                                    : QStringLiteral("the document is not a JSON object"));
-        return std::nullopt;
-    }
-    return document.object();
+    QStringList problems;
+    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
+    for (const QString &problem : problems)
+        report.errors.append(faultOfMessage(problem));
+    return document;
 }
 
-void printList(Console &console, const QString &title, const QStringList &lines)
+void printErrors(Console &console, const SetJob &job, const QList<FieldFault> &errors)
 {
-    console.out << title << '\n';
-    for (const QString &line : lines)
-        console.out << QStringLiteral("  %1\n").arg(line);
+    const QString file = inputName(job.fileName);
+    console.err << QStringLiteral("quorvelctl set: %1 is not a valid configuration; nothing was "
+                                  "sent:\n")
+                       .arg(file);
+    for (const FieldFault &fault : errors)
+        console.err << (fault.field.isEmpty()
+                            ? QStringLiteral("  %1: %2\n").arg(file, fault.rule)
+                            : QStringLiteral("  %1: %2: %3\n").arg(file, fault.field, fault.rule));
+}
+
+void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
+               const QList<FieldChange> &changes)
+{
+    for (const FieldFault &warning : plan.warnings)
+        console.err << QStringLiteral("quorvelctl set: warning: %1: %2: %3\n")
+                           .arg(inputName(job.fileName), warning.field, warning.rule);
+    if (!plan.ignored.isEmpty())
+        console.out << QStringLiteral("Software %1.%2 does not carry %3: neither written nor "
+                                      "read back.\n")
+                           .arg(plan.software.major)
+                           .arg(plan.software.minor)
+                           .arg(plan.ignored.join(QStringLiteral(", ")));
+    console.out << (changes.isEmpty() ? QStringLiteral("No field changes.\n")
+                                      : QStringLiteral("Changes (field: old -> new):\n"));
+    for (const FieldChange &change : changes)
+        console.out << QStringLiteral("  %1\n").arg(change.text());
     console.out.flush();
 }
 
@@ -109,7 +151,8 @@ int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSetti
         return ExitDone;
     case FinishOutcome::NoAnswer:
         console.err << QStringLiteral("quorvelctl set: no FinishAck from %1 within %2 ms; the "
-                                      "configuration may be stored: read it back with get\n")
+                                      "configuration may or may not be stored (quorvelctl get "
+                                      "tells which)\n")
                            .arg(job.converter.toString())
                            .arg(job.timeoutMs);
         return ExitMayBeInstalled;
@@ -122,7 +165,7 @@ int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSetti
 }
 
 int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt,
-           Console &console, SetReport &report)
+           const QJsonObject &written, Console &console, SetReport &report)
 {
     console.out << QStringLiteral("Reading back at %1 (waiting up to %2 s)...\n")
                        .arg(readBackAt.toString())
@@ -130,30 +173,41 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
     console.out.flush();
     const std::optional<QByteArray> stored = waitForConverter(link, readBackAt, job);
     if (!stored) {
-        console.err
-            << QStringLiteral(
-                   "quorvelctl set: no Converter answered at %1 within %2 s; not verified\n")
-                   .arg(readBackAt.toString())
-                   .arg(job.waitSeconds);
-        return ExitNoAnswer;
+        console.err << QStringLiteral("quorvelctl set: committed, but no Converter answered at %1 "
+                                      "within %2 s; not verified\n")
+                           .arg(readBackAt.toString())
+                           .arg(job.waitSeconds);
+        return ExitCommittedUnchecked;
     }
-    const QStringList differences =
-        settingsDifferences(job.wanted, storedSettingsDocument(*stored));
-    report.differences = differences;
-    report.verified = differences.isEmpty();
-    if (differences.isEmpty()) {
+    report.differences = settingsDifferences(written, carriedSettings(*stored));
+    report.verified = report.differences.isEmpty();
+    if (report.verified) {
         console.out << QStringLiteral("Verified: every field matches.\n");
         return ExitDone;
     }
     console.err << QStringLiteral("quorvelctl set: the read-back differs from what was written "
                                   "(field: written -> read back):\n");
-    for (const QString &difference : differences)
-        console.err << QStringLiteral("  %1\n").arg(difference);
+    for (const FieldChange &difference : report.differences)
+        console.err << QStringLiteral("  %1\n").arg(difference.text());
     return ExitReadBackDiffers;
+}
+
+QHostAddress readBackAddress(const SetJob &job, const QByteArray &stored, const QString &lan1Ip)
+{
+    if (job.readBackAt)
+        return *job.readBackAt;
+    if (decodeStoredSettings(stored).settings.lan1Ip == lan1Ip)
+        return job.converter;
+    return converterAddress(lan1Ip).value_or(job.converter);
 }
 
 int runJob(const SetJob &job, Console &console, SetReport &report)
 {
+    const std::optional<QJsonObject> document = readDocument(job.fileName, report);
+    if (!document) {
+        printErrors(console, job, report.errors);
+        return ExitBadInput;
+    }
     CommandLinkClient link;
     if (!openLink(link, console))
         return ExitNoAnswer;
@@ -161,36 +215,30 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
         readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console);
     if (!stored)
         return ExitNoAnswer;
-    const QJsonObject current = storedSettingsDocument(*stored);
-    QStringList problems;
-    const std::optional<SettingsRequest> request =
-        settingsRequest(job.wanted, decodeStoredSettings(*stored).software, &problems);
-    if (!request) {
-        console.err << QStringLiteral(
-                           "quorvelctl set: %1 is not a valid configuration; nothing was sent:\n")
-                           .arg(job.fileName);
-        for (const QString &problem : problems)
-            console.err << QStringLiteral("  %1: %2\n").arg(job.fileName, problem);
+    const std::optional<SettingsPlan> plan =
+        planSettings(*document, {*stored, job.allowUnlisted}, &report.errors);
+    if (!plan) {
+        printErrors(console, job, report.errors);
         return ExitBadInput;
     }
-    const QStringList changes = settingsDifferences(current, job.wanted);
-    report.changes = changes;
-    printList(console,
-              changes.isEmpty() ? QStringLiteral("No field changes.")
-                                : QStringLiteral("Changes (field: old -> new):"),
-              changes);
+    report.warnings = plan->warnings;
+    report.ignored = plan->ignored;
+    report.changes = settingsDifferences(carriedSettings(*stored), plan->written);
+    printPlan(console, job, *plan, report.changes);
     if (job.dryRun)
         return ExitDone;
-    const int written = write(link, job, request->newSettings, console);
+    // A write restarts the Converter and so interrupts its field bus: not
+    // for nothing.
+    if (report.changes.isEmpty() && !job.force) {
+        console.out << QStringLiteral("Nothing written (--force writes all the same).\n");
+        return ExitDone;
+    }
+    const int written = write(link, job, plan->newSettings, console);
     report.written = written == ExitDone;
     if (written != ExitDone || !job.verify)
         return written;
-    QHostAddress readBackAt = job.converter;
-    if (job.readBackAt)
-        readBackAt = *job.readBackAt;
-    else if (current.value(QStringLiteral("lan1Ip")).toString() != request->lan1Ip)
-        readBackAt = converterAddress(request->lan1Ip).value_or(job.converter);
-    return verify(link, job, readBackAt, console, report);
+    return verify(link, job, readBackAddress(job, *stored, plan->lan1Ip), plan->written, console,
+                  report);
 }
 
 } // namespace
@@ -200,20 +248,28 @@ int runSet(const QStringList &arguments, Console &console)
     CommandParser command(
         QStringLiteral("set [options] ADDRESS FILE"),
         QStringLiteral(
-            "Writes a configuration (a document made by quorvelctl get) to the Converter.\n"
-            "Reads the Converter first, checks the file with the window's rules (every\n"
-            "wrong field is named; nothing is sent), lists the changes, writes and commits,\n"
-            "then reads the configuration back: at ADDRESS, at the new LAN1 address when\n"
-            "the write changes it, or at --read-back-at.\n"
-            "Exit codes: 0 written and verified, 1 no answer or a step timed out,\n"
-            "2 invalid file (nothing sent), 3 refused, 4 the read-back differs."));
+            "Writes a configuration (a document made by quorvelctl get; - reads standard\n"
+            "input) to the Converter. Reads the Converter first, checks the file with the\n"
+            "window's rules (every wrong field is named; nothing is sent), lists the\n"
+            "changes, writes and commits, then reads the configuration back: at ADDRESS,\n"
+            "at the new LAN1 address when the write changes it, or at --read-back-at.\n"
+            "Without changes nothing is written. A value the window cannot choose (mode 9,\n"
+            "baud rate 12345) is written only when the Converter holds it already.\n"
+            "Exit codes: 0 written and verified, or nothing to write; 1 no answer, nothing\n"
+            "written; 2 invalid file (nothing sent); 3 refused; 4 the read-back differs;\n"
+            "5 Finish not answered (may be stored); 6 committed, read-back not answered."));
     command.addAddressArgument();
     command.parser.addPositionalArgument(QStringLiteral("FILE"),
-                                         QStringLiteral("The configuration document."));
+                                         QStringLiteral("The configuration document, or -."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Check and list the changes; write nothing."));
     const QCommandLineOption noVerify(QStringLiteral("no-verify"),
                                       QStringLiteral("Do not read the configuration back."));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Write and restart even without changes."));
+    const QCommandLineOption allowUnlisted(
+        QStringLiteral("allow-unlisted"),
+        QStringLiteral("Write values the window cannot choose (mode 9, ...)."));
     const QCommandLineOption wait(
         QStringLiteral("wait"),
         QStringLiteral("Wait up to S seconds for the restarted Converter (default 60)."),
@@ -222,7 +278,7 @@ int runSet(const QStringList &arguments, Console &console)
                                         QStringLiteral(
                                             "Read the configuration back at this address."),
                                         QStringLiteral("ADDRESS"));
-    command.parser.addOptions({dryRun, noVerify, wait, readBackAt});
+    command.parser.addOptions({dryRun, noVerify, force, allowUnlisted, wait, readBackAt});
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
@@ -236,18 +292,16 @@ int runSet(const QStringList &arguments, Console &console)
         if (!job.readBackAt)
             return ExitBadInput;
     }
-    const std::optional<double> waitSeconds = command.number(wait, 0, console);
+    const std::optional<double> waitSeconds = command.number(wait, 0, console, LongestWaitSeconds);
     if (!waitSeconds)
         return ExitBadInput;
     job.waitSeconds = *waitSeconds;
     job.fileName = command.positional().at(1);
-    const std::optional<QJsonObject> wanted = readDocument(job.fileName, console);
-    if (!wanted)
-        return ExitBadInput;
-    job.wanted = *wanted;
     job.timeoutMs = command.timeoutMs();
     job.dryRun = command.parser.isSet(dryRun);
     job.verify = !command.parser.isSet(noVerify);
+    job.force = command.parser.isSet(force);
+    job.allowUnlisted = command.parser.isSet(allowUnlisted);
     SetReport report;
     if (!command.json())
         return runJob(job, console, report);

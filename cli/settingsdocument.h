@@ -1,32 +1,69 @@
 // The configuration as quorvelctl shows, stores and checks it: the JSON
-// document of a Converter's settings record, the NewSettings request made
-// from such a document, and the window's validation rules applied to it.
+// document of a Converter's settings record, what a write of such a document
+// to a given Converter will do, and the window's rules applied to it.
 #pragma once
 
-#include "link/peercontract.h"
+#include "validation/formpass.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+// A reader's message as a fault: "slaveId: is missing" names its field; one
+// about the document as a whole ("not JSON at character 3: ...") names none.
+FieldFault faultOfMessage(const QString &message);
+
 // The document of a StoredSettings reply: every field, the versions too.
 QJsonObject storedSettingsDocument(const QByteArray &storedSettings);
 
-struct SettingsRequest {
+// The fields that the Converter which sent this StoredSettings carries, no
+// versions: what a write can change and what a read-back shows.
+QJsonObject carriedSettings(const QByteArray &storedSettings);
+
+// A write of a document to the Converter whose StoredSettings it answers.
+struct SettingsPlan {
     QByteArray newSettings; // the whole NewSettings datagram
     QString lan1Ip;         // where the Converter answers once it has restarted
+    // The fields the Converter carries, as they will be written: what the
+    // read-back must show.
+    QJsonObject written;
+    // Fields of the document that the Converter's software does not carry.
+    QStringList ignored;
+    Peer::Version software;
+    // Addresses the rules accept but that cannot work; written all the same.
+    QList<FieldFault> warnings;
 };
 
-// The request for a Converter running `software`, or nothing with the reasons
-// (file, field and rule) in *problems: a field that is missing, of the wrong
-// type or out of range, and every rule of the window's validation pass that
-// the configuration breaks.
-std::optional<SettingsRequest> settingsRequest(const QJsonObject &document, Peer::Version software,
-                                               QStringList *problems);
+// What the Converter may be sent. A value the form cannot choose passes only
+// when the Converter holds it already or `allowUnlisted` is set.
+struct SettingsTarget {
+    QByteArray storedSettings;
+    bool allowUnlisted = false;
+};
 
-// "field: old → new" for every field whose value differs; the versions,
-// which no write changes, are left out.
-QStringList settingsDifferences(const QJsonObject &before, const QJsonObject &after);
+// The plan, or nothing with every reason in *faults: a field that is missing,
+// of the wrong type or out of range, every rule of the window's validation
+// pass that the configuration breaks, and every value the form cannot choose.
+std::optional<SettingsPlan> planSettings(const QJsonObject &document, const SettingsTarget &target,
+                                         QList<FieldFault> *faults);
+
+// One field whose value differs; an undefined value is a field one side lacks.
+struct FieldChange {
+    QString field;
+    QJsonValue from;
+    QJsonValue to;
+
+    // "field: old -> new", values as the document writes them.
+    QString text() const;
+    // {"field", "from", "to"}, values as in the document, null when absent.
+    QJsonObject json() const;
+};
+
+// Every field whose value differs; the versions, which no write changes, are
+// left out.
+QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObject &after);

@@ -148,8 +148,8 @@ std::optional<StepFailure> commit(LinkOperation &operation, const UpdateJob &job
     case FinishOutcome::NoAnswer:
         return StepFailure{ExitMayBeInstalled,
                            QStringLiteral("Finish was sent but no FinishAck came within %1 ms; "
-                                          "the update may be installed: connect to the "
-                                          "Converter to see its software version")
+                                          "the update may or may not be installed "
+                                          "(quorvelctl get shows the software version)")
                                .arg(job.timeoutMs)};
     case FinishOutcome::WrongTag:
         return StepFailure{ExitRefused,

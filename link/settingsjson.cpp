@@ -1,6 +1,7 @@
 #include "settingsjson.h"
 
 #include "addresstext.h"
+#include "jsonduplicatekeys.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -227,6 +228,11 @@ std::optional<QJsonObject> jsonObjectFromText(const QByteArray &json, QStringLis
         errors->append(QStringLiteral("the configuration must be one JSON object"));
         return std::nullopt;
     }
+    const QStringList duplicates = duplicateJsonKeys(json);
+    for (const QString &key : duplicates)
+        errors->append(QStringLiteral("%1: is given more than once").arg(key));
+    if (!duplicates.isEmpty())
+        return std::nullopt;
     return document.object();
 }
 

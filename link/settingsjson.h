@@ -30,7 +30,8 @@ QByteArray settingsToJson(const SettingsDocument &document);
 std::optional<SettingsDocument> settingsFromJsonObject(const QJsonObject &object,
                                                        const SettingsRecord *defaults,
                                                        QStringList *errors);
-// The one JSON object a configuration file holds; anything else is an error.
+// The one JSON object a configuration file holds; anything else, a key given
+// twice included, is an error.
 std::optional<QJsonObject> jsonObjectFromText(const QByteArray &json, QStringList *errors);
 std::optional<SettingsDocument>
 settingsFromJson(const QByteArray &json, const SettingsRecord *defaults, QStringList *errors);

@@ -86,6 +86,14 @@ bool isPresent(Presence presence, Peer::SettingsTail tail)
     return false;
 }
 
+} // namespace
+
+bool RecordField::isCarriedBy(const Field &field, Peer::Version software)
+{
+    return isPresent(field.presence, Peer::settingsTail(software));
+}
+
+namespace {
 // Reads in wire order; a datagram cut short reads as zeros.
 class RecordReader
 {

@@ -85,6 +85,10 @@ struct Field {
 
 const Field *begin();
 const Field *end();
+
+// Whether a Converter running `software` carries the field in its record;
+// one that does not ignores what is written to it.
+bool isCarriedBy(const Field &field, Peer::Version software);
 } // namespace RecordField
 
 // Reads a StoredSettings datagram of any length: bytes beyond its end read

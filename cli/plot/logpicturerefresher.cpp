@@ -28,5 +28,6 @@ bool LogPictureRefresher::refresh(QString *error)
         return false;
     if (log.readCount() == 0)
         return true;
-    return writeTrendPicture(log, m_options, m_pictureFile, error);
+    return trendPanelsFit(log, m_options, error)
+           && writeTrendPicture(log, m_options, m_pictureFile, error);
 }

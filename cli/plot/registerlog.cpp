@@ -130,12 +130,17 @@ bool readRow(const std::vector<std::string_view> &fields, const ColumnPlan &plan
 }
 
 // Growing a million-row series step by step would copy it many times over.
-void reserveRows(RegisterLog *log, qsizetype lines)
+// A row holds a comma between each two of its fields, so the text cannot hold
+// more rows than that allows: blank lines under a header of many columns
+// must not reserve columns times lines.
+void reserveRows(RegisterLog *log, const QByteArray &text, const ColumnPlan &plan)
 {
-    log->timesMs.reserve(size_t(lines));
-    log->responseMs.reserve(size_t(lines));
+    const qsizetype lines = std::count(text.begin(), text.end(), '\n');
+    const size_t rows = size_t(std::min(lines, text.size() / qMax(1, plan.fieldCount - 1)));
+    log->timesMs.reserve(rows);
+    log->responseMs.reserve(rows);
     for (LogColumn &column : log->columns)
-        column.values.reserve(size_t(lines));
+        column.values.reserve(rows);
 }
 
 bool isBlank(const std::vector<std::string_view> &fields)
@@ -166,7 +171,7 @@ bool parseRegisterLog(const QByteArray &text, RegisterLog *log, RegisterLogError
         if (!headerRead) {
             if (!readHeader(fields, log, &plan, error))
                 return false;
-            reserveRows(log, std::count(text.begin(), text.end(), '\n'));
+            reserveRows(log, text, plan);
             headerRead = true;
             continue;
         }

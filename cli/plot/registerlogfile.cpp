@@ -9,12 +9,21 @@ bool readRegisterLogFile(const QString &fileName, RegisterLog *log, QString *err
         *error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
         return false;
     }
-    // Mapped rather than copied: a night's log at a fast rate is tens of MB.
+    // Read, not mapped: a log that another program shortens under a mapping
+    // ends the reader with SIGBUS. Rows appended meanwhile are left for the
+    // next read; a log that shrinks is an error.
     const qint64 size = file.size();
-    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray text =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size))
-               : file.readAll();
+    QByteArray text(qsizetype(size), Qt::Uninitialized);
+    const qint64 got = file.read(text.data(), size);
+    if (got != size) {
+        *error = got < 0 ? QStringLiteral("%1: %2").arg(fileName, file.errorString())
+                         : QStringLiteral("%1: the file shrank from %2 to %3 bytes while it was "
+                                          "read; it is being changed")
+                               .arg(fileName)
+                               .arg(size)
+                               .arg(got);
+        return false;
+    }
     RegisterLogError logError;
     if (!parseRegisterLog(text, log, &logError)) {
         *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(logError.line).arg(logError.message);

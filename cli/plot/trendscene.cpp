@@ -22,11 +22,16 @@ struct SeriesSummary {
     std::optional<double> min, median, max;
 };
 
+int trendFontPixels(QSize size)
+{
+    return std::clamp(std::min(size.height() / 55, size.width() / 70), 10, 18);
+}
+
 QFont trendFont(QSize size)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::clamp(std::min(size.height() / 55, size.width() / 70), 10, 18));
+    font.setPixelSize(trendFontPixels(size));
     return font;
 }
 
@@ -255,6 +260,22 @@ private:
     double m_lineHeight = 0;
 };
 } // namespace
+
+bool trendPanelsFit(const RegisterLog &log, const TrendOptions &options, QString *error)
+{
+    // A header line and a plot a few pixels high each; more panels would be
+    // drawn over each other, and each costs memory for every pixel column.
+    const int most = std::max(1, options.size.height() / (3 * trendFontPixels(options.size)));
+    const qsizetype panels = log.columns.size() + (options.latency ? 1 : 0);
+    if (panels <= most)
+        return true;
+    *error = QStringLiteral("%1 panels do not fit a picture %2 pixels high, which holds at most "
+                            "%3: choose registers with --columns")
+                 .arg(panels)
+                 .arg(options.size.height())
+                 .arg(most);
+    return false;
+}
 
 TimeSpan trendSpan(const RegisterLog &log, const TrendOptions &options)
 {

@@ -49,6 +49,10 @@ struct TrendScene {
 
 TrendScene buildTrendScene(const RegisterLog &log, const TrendOptions &options);
 
+// Whether one panel per column (and the latency's) fits the picture's
+// height; false with the reason when it does not.
+bool trendPanelsFit(const RegisterLog &log, const TrendOptions &options, QString *error);
+
 // The span drawn: the options' bounds, else the log's first and last read.
 TimeSpan trendSpan(const RegisterLog &log, const TrendOptions &options);
 

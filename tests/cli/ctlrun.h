@@ -17,14 +17,19 @@ struct CtlResult {
     qint64 elapsedMs = 0;
 };
 
-inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000)
+// `input` goes to the program's standard input, which is then closed.
+inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000,
+                        const QByteArray &input = {}, const QString &workingDirectory = {})
 {
     QProcess process;
     const pid_t test = ::getpid();
     process.setChildProcessModifier([test] { endWithParent(test); });
+    process.setWorkingDirectory(workingDirectory);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(QUORVELCTL), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     runUntil([&] { return process.state() == QProcess::NotRunning; }, waitMs);
     CtlResult result;
     result.elapsedMs = clock.elapsed();

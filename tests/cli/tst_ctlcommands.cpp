@@ -191,6 +191,8 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
     QCOMPARE(converters.at(1).toObject().value("address").toString(), QStringLiteral("127.0.0.3"));
     QCOMPARE(converters.at(1).toObject().value("softwareVersion").toString(),
              QStringLiteral("1.3"));
+    // Data, not text: software 1.3 reports no factory-reset version.
+    QCOMPARE(converters.at(1).toObject().value("factoryResetVersion"), QJsonValue());
 
     const CtlResult nobody = runCtl({"scan", "--timeout", "200", "127.0.0.4/30"});
     QCOMPARE(nobody.exitCode, 1);

@@ -4,6 +4,7 @@
 // stored file and configuration change only when it answered Finish, and then
 // the command says, with exit code 5, that the work may be installed.
 #include "ctlrun.h"
+#include "exitcode.h"
 
 #include "tests/update/proxiedconverter.h"
 
@@ -87,7 +88,7 @@ void TestCtlFaults::linkFault()
 
     QCOMPARE(result.exitCode, committed ? 5 : 1);
     QCOMPARE(converter.requestsAfterFault, 0);
-    QVERIFY2(result.err.contains(committed ? "may be" : "within " + Timeout + " ms"),
+    QVERIFY2(result.err.contains(committed ? "may or may not be" : "within " + Timeout + " ms"),
              qPrintable(result.err));
     QCOMPARE(converter.storedFile(), committed && fault.transfer ? bytes : QByteArray("old"));
     QCOMPARE(converter.storedStationName(),
@@ -152,7 +153,7 @@ void TestCtlFaults::retriesOnlyBeforeFinish_data()
         << rowNamed("first FileDataAck lost") << 0 << "retry 1 of 2 from FileTransferStart";
     // Once Finish is out the Converter may have installed: never again.
     QTest::newRow("a lost FinishAck: no retry")
-        << rowNamed("FinishAck of a transfer lost") << 5 << "the update may be installed";
+        << rowNamed("FinishAck of a transfer lost") << 5 << "the update may or may not be installed";
 }
 
 void TestCtlFaults::retriesOnlyBeforeFinish()

@@ -1,9 +1,11 @@
 // quorvelctl get and set against simulated Converters: cloning one Converter
-// to another, files that are refused before anything is sent, and writes
-// that fail or read back differently.
+// to another, configuration files that are refused, warned about or written,
+// the exit code of each way a write can end, and the JSON report. Each row
+// is checked where it lands: the simulator's committed state file.
 #include "ctlfixture.h"
 #include "ctlrun.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,9 +31,13 @@ private slots:
     void invalidFileIsRefusedBeforeSending_data();
     void invalidFileIsRefusedBeforeSending();
     void everyBrokenRuleIsNamed();
-    void failedWrite_data();
-    void failedWrite();
+    void configurationFile_data();
+    void configurationFile();
+    void exitCode_data();
+    void exitCode();
     void readBackDiffers();
+    void jsonReportIsData();
+    void dashIsStandardInputAndOutput();
 
 private:
     // The document of the Converter at `address`, read with get.
@@ -95,7 +101,15 @@ void TestCtlSettings::valuesTheWindowCannotShowSurvive()
 
     const QString backup = fixture->path(QStringLiteral("backup.json"));
     QCOMPARE(runCtl({"get", Source, "-o", backup}).exitCode, 0);
-    const CtlResult set = runCtl({"set", Target, backup, "--wait", "5"});
+    // The window could not send them; another Converter takes them only when asked.
+    const CtlResult refused = runCtl({"set", Target, backup, "--wait", "5"});
+    QCOMPARE(refused.exitCode, 2);
+    for (const char *field :
+         {"mode", "parity", "baudRate", "dataBits", "stopBits", "serialInterface"})
+        QVERIFY2(refused.err.contains(QStringLiteral("%1: must be one of").arg(field)),
+                 qPrintable(refused.err));
+    QVERIFY(!QFile::exists(fixture->statePath(Target)));
+    const CtlResult set = runCtl({"set", Target, backup, "--wait", "5", "--allow-unlisted"});
     QCOMPARE(set.exitCode, 0);
     QVERIFY2(set.out.contains("mode: \"Modbus TCP\" -> 9"), qPrintable(set.out));
 
@@ -126,9 +140,9 @@ void TestCtlSettings::invalidFileIsRefusedBeforeSending_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("not JSON") << QByteArray("{ \"lan1Ip\": ")
-                              << QStringList{"config.json: not a configuration"};
+                              << QStringList{"config.json: not JSON at character"};
     QTest::newRow("an array") << QByteArray("[]")
-                              << QStringList{"the document is not a JSON object"};
+                              << QStringList{"the configuration must be one JSON object"};
     QTest::newRow("wrong type") << QByteArray("{ \"twoSensors\": \"yes\" }")
                                 << QStringList{"twoSensors"};
 }
@@ -168,34 +182,176 @@ void TestCtlSettings::everyBrokenRuleIsNamed()
     QVERIFY(!QFile::exists(fixture->statePath(Target)));
 }
 
-void TestCtlSettings::failedWrite_data()
+void TestCtlSettings::configurationFile_data()
 {
-    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QJsonObject>("held");  // the Converter's state before, if not factory
+    QTest::addColumn<QJsonObject>("edits"); // made to the document get wrote
+    QTest::addColumn<QByteArray>("firstMember");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QJsonObject>("committed"); // empty: the state is left as it was
 
-    QTest::newRow("NewSettingsAck lost")
-        << QStringList{"--drop", "NewSettings"} << 1 << "no NewSettingsAck";
-    QTest::newRow("FinishAck lost: may be stored")
-        << QStringList{"--drop", "Finish"} << 5 << "may be stored";
-    QTest::newRow("FinishAck without the tag")
-        << QStringList{"--wrong-tag"} << 3 << "without the finish tag";
+    const QStringList v13{"--software-version", "1.3"};
+    const QJsonObject none;
+    QTest::newRow("mode 9, which the window cannot choose")
+        << QStringList() << none << QJsonObject{{"mode", 9}} << QByteArray() << QStringList() << 2
+        << "mode: must be one of \"Modbus TCP\", \"Modbus RTU\"" << none;
+    QTest::newRow("baud rate 12345")
+        << QStringList() << none << QJsonObject{{"baudRate", 12345}} << QByteArray()
+        << QStringList() << 2 << "baudRate: must be one of 50, 75, 110" << none;
+    QTest::newRow("baud rate 0") << QStringList() << none << QJsonObject{{"baudRate", 0}}
+                                 << QByteArray() << QStringList() << 2 << "baudRate: must be"
+                                 << none;
+    QTest::newRow("data bits 9") << QStringList() << none << QJsonObject{{"dataBits", 9}}
+                                 << QByteArray() << QStringList() << 2
+                                 << "dataBits: must be one of 5, 6, 7, 8" << none;
+    QTest::newRow("parity 200") << QStringList() << none << QJsonObject{{"parity", 200}}
+                                << QByteArray() << QStringList() << 2
+                                << "parity: must be one of \"None\", \"Odd\"" << none;
+    QTest::newRow("interface 99") << QStringList() << none << QJsonObject{{"serialInterface", 99}}
+                                  << QByteArray() << QStringList() << 2
+                                  << "serialInterface: must be one of \"RS-232\"" << none;
+    QTest::newRow("PROFIBUS address 248")
+        << QStringList() << none
+        << QJsonObject{{"mode", "PROFIBUS"}, {"baudRate", 9600}, {"slaveId", 248}} << QByteArray()
+        << QStringList() << 2 << "slaveId: must be a number from 1 to 125 in PROFIBUS mode" << none;
+    QTest::newRow("slave ID 300 in the window's words")
+        << QStringList() << none << QJsonObject{{"slaveId", 300}} << QByteArray() << QStringList()
+        << 2 << "slaveId: must be a number from 1 to 255" << none;
+    QTest::newRow("slave ID 0 in the same words")
+        << QStringList() << none << QJsonObject{{"slaveId", 0}} << QByteArray() << QStringList()
+        << 2 << "slaveId: must be a number from 1 to 255" << none;
+    QTest::newRow("mode 9 written when asked with --allow-unlisted")
+        << QStringList() << none << QJsonObject{{"mode", 9}} << QByteArray()
+        << QStringList{"--allow-unlisted"} << 0 << "Verified" << QJsonObject{{"mode", 9}};
+    QTest::newRow("a Converter's own mode 9 is restored as it was")
+        << QStringList() << QJsonObject{{"mode", 9}} << QJsonObject{{"slaveId", 7}} << QByteArray()
+        << QStringList() << 0 << "Verified" << QJsonObject{{"mode", 9}, {"slaveId", 7}};
+    QTest::newRow("switched to PROFIBUS, the Modbus baud rate kept")
+        << QStringList() << QJsonObject{{"mode", "Modbus RTU"}, {"baudRate", 115200}}
+        << QJsonObject{{"mode", "PROFIBUS"}} << QByteArray() << QStringList() << 2
+        << "baudRate: must be one of 9600, 19200, 45450, 93750, 187500 in PROFIBUS mode" << none;
+    QTest::newRow("a key given twice")
+        << QStringList() << none << QJsonObject{{"slaveId", 7}} << QByteArray("\"slaveId\": 2,")
+        << QStringList() << 2 << "slaveId: is given more than once" << none;
+    QTest::newRow("no field changes: nothing written, no restart")
+        << QStringList() << none << none << QByteArray() << QStringList() << 0
+        << "No field changes." << none;
+    QTest::newRow("no field changes written with --force")
+        << QStringList() << none << none << QByteArray() << QStringList{"--force"} << 0
+        << "Verified" << QJsonObject{{"slaveId", 1}};
+    QTest::newRow("a 2.x file onto a 1.3 Converter")
+        << v13 << none << QJsonObject{{"sshEnable", true}, {"slaveId", 7}} << QByteArray()
+        << QStringList() << 0 << "Software 1.3 does not carry sshEnable"
+        << QJsonObject{{"slaveId", 7}};
+    QTest::newRow("LAN1 at its subnet's broadcast address: warned, written")
+        << QStringList() << none << QJsonObject{{"lan1Ip", "192.168.1.255"}} << QByteArray()
+        << QStringList() << 0
+        << "lan1Ip: 192.168.1.255 is the broadcast address of the LAN1 subnet 192.168.1.0/24"
+        << QJsonObject{{"lan1Ip", "192.168.1.255"}};
+    QTest::newRow("LAN1 gateway is the Converter itself: warned, written")
+        << QStringList() << none << QJsonObject{{"lan1Gateway", "192.168.1.100"}} << QByteArray()
+        << QStringList() << 0 << "lan1Gateway: is the Converter's own LAN1 address"
+        << QJsonObject{{"lan1Gateway", "192.168.1.100"}};
+    QTest::newRow("LAN1 netmask /32: warned, written")
+        << QStringList() << none
+        << QJsonObject{{"lan1Netmask", "255.255.255.255"}, {"lan1Gateway", "0.0.0.0"}}
+        << QByteArray() << QStringList() << 0 << "lan1Netmask: a /32 netmask"
+        << QJsonObject{{"lan1Netmask", "255.255.255.255"}};
 }
 
-void TestCtlSettings::failedWrite()
+void TestCtlSettings::configurationFile()
 {
-    QFETCH(QStringList, faults);
+    QFETCH(QStringList, simArgs);
+    QFETCH(QJsonObject, held);
+    QFETCH(QJsonObject, edits);
+    QFETCH(QByteArray, firstMember);
+    QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(QJsonObject, committed);
+
+    if (!held.isEmpty())
+        fixture->writeFile(QStringLiteral("state-127.0.0.3.json"), QJsonDocument(held).toJson());
+    fixture->startSim(Target, QStringList{"--modbus-port", "0"} + simArgs);
+    const QByteArray before = fixture->readFile(QStringLiteral("state-127.0.0.3.json"));
+    QJsonObject document = get(Target);
+    for (auto it = edits.begin(); it != edits.end(); ++it)
+        document.insert(it.key(), it.value());
+    QByteArray text = QJsonDocument(document).toJson();
+    text.insert(1, firstMember);
+    fixture->writeFile(QStringLiteral("config.json"), text);
+
+    const CtlResult result = runCtl(QStringList{"set", Target, fixture->path("config.json"),
+                                                "--read-back-at", Target, "--wait", "5"}
+                                    + options);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    QVERIFY2((result.out + result.err).contains(message), qPrintable(result.out + result.err));
+    const QByteArray after = fixture->readFile(QStringLiteral("state-127.0.0.3.json"));
+    if (committed.isEmpty())
+        QCOMPARE(after, before);
+    const QJsonObject stored = jsonObject(after);
+    for (auto it = committed.begin(); it != committed.end(); ++it)
+        QCOMPARE(stored.value(it.key()), it.value());
+}
+
+void TestCtlSettings::exitCode_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("committed");
+
+    const QString nobody = QStringLiteral("127.0.0.9");
+    QTest::newRow("no Converter answers: nothing written")
+        << nobody << QStringList() << QStringList() << 1 << "no Converter answered at 127.0.0.9"
+        << false;
+    QTest::newRow("NewSettingsAck lost: nothing committed")
+        << Target << QStringList{"--drop", "NewSettings"} << QStringList() << 1
+        << "no NewSettingsAck" << false;
+    QTest::newRow("FinishAck lost: stored all the same")
+        << Target << QStringList{"--drop", "Finish"} << QStringList() << 5
+        << "may or may not be stored" << true;
+    QTest::newRow("FinishAck without the tag")
+        << Target << QStringList{"--wrong-tag"} << QStringList() << 3 << "without the finish tag"
+        << true;
+    QTest::newRow("committed, but nobody answers the read-back")
+        << Target << QStringList() << QStringList{"--read-back-at", nobody} << 6
+        << "committed, but no Converter answered at 127.0.0.9" << true;
+    QTest::newRow("--wait inf") << Target << QStringList() << QStringList{"--wait", "inf"} << 2
+                                << "--wait needs a number from 0 to 3600, not \"inf\"" << false;
+    QTest::newRow("--wait nan") << Target << QStringList() << QStringList{"--wait", "nan"} << 2
+                                << "--wait needs" << false;
+    QTest::newRow("--wait of a year")
+        << Target << QStringList() << QStringList{"--wait", "31536000"} << 2 << "--wait needs"
+        << false;
+}
+
+void TestCtlSettings::exitCode()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, faults);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, committed);
 
     fixture->startSim(Target, QStringList{"--modbus-port", "0"} + faults);
     QJsonObject document = get(Target);
     document.insert("slaveId", 9);
-    const CtlResult result =
-        runCtl({"set", Target, writeDocument(document), "--timeout", "300", "--wait", "1"});
-    QCOMPARE(result.exitCode, exitCode);
+    const CtlResult result = runCtl(
+        QStringList{"set", address, writeDocument(document), "--timeout", "300", "--wait", "1"}
+        + options);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QVERIFY(!result.out.contains("Verified"));
+    const QJsonObject stored =
+        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    QCOMPARE(stored.value("slaveId") == QJsonValue(9), committed);
 }
 
 void TestCtlSettings::readBackDiffers()
@@ -215,15 +371,59 @@ void TestCtlSettings::readBackDiffers()
     QVERIFY2(result.err.contains("the read-back differs"), qPrintable(result.err));
     QVERIFY2(result.err.contains("slaveId: 9 -> 42"), qPrintable(result.err));
 
+    // The Converter holds slave ID 9 now: only --force writes it again.
     const CtlResult json = runCtl({"set", Target, writeDocument(document), "--read-back-at", Source,
-                                   "--wait", "2", "--json"});
+                                   "--wait", "2", "--json", "--force"});
     QCOMPARE(json.exitCode, 4);
     const QJsonObject report = jsonObject(json.out.toUtf8());
     QCOMPARE(report.value("exitCode").toInt(), 4);
     QVERIFY(report.value("written").toBool());
     QVERIFY(!report.value("verified").toBool());
-    QCOMPARE(report.value("differences").toArray().first().toString(),
-             QStringLiteral("slaveId: 9 -> 42"));
+    QCOMPARE(report.value("differences").toArray(),
+             (QJsonArray{QJsonObject{{"field", "slaveId"}, {"from", 9}, {"to", 42}}}));
+}
+
+void TestCtlSettings::jsonReportIsData()
+{
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    QJsonObject document = get(Target);
+    document.insert("slaveId", 9);
+    const CtlResult dryRun =
+        runCtl({"set", Target, writeDocument(document), "--dry-run", "--json"});
+    QCOMPARE(dryRun.exitCode, 0);
+    const QJsonObject planned = jsonObject(dryRun.out.toUtf8());
+    QCOMPARE(planned.value("changes").toArray(),
+             (QJsonArray{QJsonObject{{"field", "slaveId"}, {"from", 1}, {"to", 9}}}));
+    QCOMPARE(planned.value("errors").toArray(), QJsonArray());
+    QCOMPARE(planned.value("written"), QJsonValue(false));
+
+    document.insert("slaveId", 0);
+    const CtlResult refused = runCtl({"set", Target, writeDocument(document), "--json"});
+    QCOMPARE(refused.exitCode, 2);
+    const QJsonObject report = jsonObject(refused.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), 2);
+    QCOMPARE(report.value("errors").toArray(),
+             (QJsonArray{
+                 QJsonObject{{"field", "slaveId"}, {"rule", "must be a number from 1 to 255"}}}));
+}
+
+void TestCtlSettings::dashIsStandardInputAndOutput()
+{
+    fixture->startSim(Target, {"--modbus-port", "0"});
+    const QString here = fixture->path(QString());
+    const CtlResult got = runCtl({"get", Target, "-o", "-"}, 30000, {}, here);
+    QCOMPARE(got.exitCode, 0);
+    QVERIFY(!QFile::exists(fixture->path("-")));
+    QJsonObject document = jsonObject(got.out.toUtf8());
+    QCOMPARE(document.value("slaveId").toInt(), 1);
+
+    document.insert("slaveId", 12);
+    const CtlResult set =
+        runCtl({"set", Target, "-", "--wait", "5"}, 30000, QJsonDocument(document).toJson(), here);
+    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+    const QJsonObject stored =
+        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    QCOMPARE(stored.value("slaveId").toInt(), 12);
 }
 
 QTEST_GUILESS_MAIN(TestCtlSettings)

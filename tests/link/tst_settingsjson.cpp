@@ -205,6 +205,11 @@ void TestSettingsJson::errorsNameFieldAndRule_data()
                        "stopBits: " + byte};
     QTest::newRow("not an object")
         << QByteArray("[1]") << QStringList{"the configuration must be one JSON object"};
+    QTest::newRow("a key given twice, the last would win")
+        << QByteArray(R"({"slaveId": 1, "mode": 2, "slaveId": 7})")
+        << QStringList{"slaveId: is given more than once"};
+    QTest::newRow("the same key spelt with an escape")
+        << QByteArray(R"({"mode": 1, "mode": 2})") << QStringList{"mode: is given more than once"};
 }
 
 void TestSettingsJson::errorsNameFieldAndRule()

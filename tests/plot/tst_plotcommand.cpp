@@ -4,6 +4,8 @@
 #include "commands.h"
 #include "generatedlog.h"
 #include "plot/logpicturerefresher.h"
+#include "plot/registerlogfile.h"
+#include "registerlogwriter.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,6 +13,9 @@
 #include <QTest>
 #include <QTextStream>
 #include <QXmlStreamReader>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 struct CommandResult {
@@ -72,6 +77,8 @@ private slots:
     void writesThePicture();
     void pictureThatCannotBeWritten();
     void pictureFollowsAGrowingLog();
+    void nameWithACommaRoundTrips();
+    void changingLogIsAnErrorNotACrash();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -112,6 +119,17 @@ void tst_PlotCommand::refused_data()
     QTest::newRow("size without x") << good << QStringList{"--size", "1600"} << "--size \"1600\"";
     QTest::newRow("size too small")
         << good << QStringList{"--size", "100x100"} << "--size \"100x100\"";
+    // Reserving columns times lines took 4 GB and more before this was refused.
+    const QByteArray millionEmptyColumns =
+        "timestamp,response_ms,status" + QByteArray(1000000, ',') + "\n";
+    QTest::newRow("2 MB: a million empty columns over blank lines")
+        << millionEmptyColumns + QByteArray(2 * 1024 * 1024 - millionEmptyColumns.size(), '\n')
+        << QStringList{} << "log.csv holds no reads yet";
+    QTest::newRow("more registers than panels fit")
+        << logCsv(generatedLog(QStringList(40, "Level"), 3, 1000, [](int, int) { return 1.0; }))
+        << QStringList{} << "40 panels do not fit a picture 900 pixels high";
+    QTest::newRow("a quote never closed in --columns")
+        << good << QStringList{"--columns", "\"Concentration"} << "not closed";
 }
 
 void tst_PlotCommand::refused()
@@ -184,6 +202,61 @@ void tst_PlotCommand::pictureFollowsAGrowingLog()
             QFile::remove(path("live.png"));
         }
     }
+}
+
+void tst_PlotCommand::nameWithACommaRoundTrips()
+{
+    QFile file(path("log.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QList<RegisterDescriptor> descriptors{{"Conc, % w/w", 0, 0, false, 1},
+                                                {"Say \"hi\"", 2, 0, false, 0}};
+    RegisterLogWriter writer(file, descriptors, bytePositionFor(false, false), true);
+    QVERIFY(writer.writeHeader());
+    for (int row = 0; row < 3; ++row) {
+        RegisterRead read{QDateTime::fromMSecsSinceEpoch(LogStartMs + row * 1000, Qt::UTC),
+                          2.5,
+                          "ok",
+                          {QByteArray::fromHex("41480000"), QByteArray::fromHex("00000007")}};
+        QVERIFY(writer.writeRow(read));
+    }
+    file.close();
+
+    RegisterLog log;
+    QString error;
+    QVERIFY2(readRegisterLogFile(path("log.csv"), &log, &error), qPrintable(error));
+    QCOMPARE(log.columnNames(), (QStringList{"Conc, % w/w", "Say \"hi\""}));
+    QCOMPARE(log.columns.first().values.front(), 12.5);
+    const CommandResult result = runPlot({path("log.csv"), "-o", path("conc.png"), "--columns",
+                                          "\"Say \"\"hi\"\"\",\"Conc, % w/w\""});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains("3 reads drawn"), qPrintable(result.out));
+}
+
+// A log shortened while it is read ended the reader with SIGBUS when it was
+// mapped; now each read gives the log or an error.
+void tst_PlotCommand::changingLogIsAnErrorNotACrash()
+{
+    const QByteArray full = logCsv(threeRegisters(20000));
+    writeFile(path("log.csv"), full);
+    std::atomic<bool> done = false;
+    std::thread shrinker([&] {
+        QFile file(path("log.csv"));
+        if (!file.open(QIODevice::ReadWrite))
+            return;
+        for (qint64 size = full.size(); !done; size = size > 100 ? size / 2 : full.size()) {
+            file.resize(size);
+            file.seek(0);
+            file.write(full);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        RegisterLog log;
+        QString error;
+        if (!readRegisterLogFile(path("log.csv"), &log, &error))
+            QVERIFY2(error.startsWith(path("log.csv")), qPrintable(error));
+    }
+    done = true;
+    shrinker.join();
 }
 
 QTEST_MAIN(tst_PlotCommand)

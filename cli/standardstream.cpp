@@ -1,0 +1,27 @@
+#include "standardstream.h"
+
+#include <QFile>
+
+bool namesStandardStream(const QString &fileName) { return fileName == QLatin1String("-"); }
+
+QString inputName(const QString &fileName)
+{
+    return namesStandardStream(fileName) ? QStringLiteral("standard input") : fileName;
+}
+
+std::optional<QByteArray> readWholeInput(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    const bool opened = namesStandardStream(fileName) ? file.open(stdin, QIODevice::ReadOnly)
+                                                      : file.open(QIODevice::ReadOnly);
+    if (!opened) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return content;
+}

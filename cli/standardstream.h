@@ -1,0 +1,17 @@
+// "-" names standard input or standard output wherever a command takes a
+// file, as engineers expect of command-line tools.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+bool namesStandardStream(const QString &fileName);
+
+// How messages name the file: "standard input" for "-".
+QString inputName(const QString &fileName);
+
+// The whole file, or all of standard input for "-"; nothing, with the
+// reason in *error, when it cannot be read.
+std::optional<QByteArray> readWholeInput(const QString &fileName, QString *error);
