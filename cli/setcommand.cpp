@@ -12,7 +12,6 @@
 #include "link/convertersettings.h"
 #include "link/settingsjson.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -119,21 +118,6 @@ void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
     console.out.flush();
 }
 
-// Asks again and again, once per timeout, until the Converter is back from
-// its restart or the wait is over.
-std::optional<QByteArray> waitForConverter(CommandLinkClient &link, const QHostAddress &address,
-                                           const SetJob &job)
-{
-    const QDeadlineTimer deadline(qint64(job.waitSeconds * 1000));
-    do {
-        const int step =
-            int(qMin<qint64>(job.timeoutMs, qMax<qint64>(deadline.remainingTime(), 1)));
-        if (const auto stored = requestStoredSettings(link, address, step))
-            return stored;
-    } while (!deadline.hasExpired());
-    return std::nullopt;
-}
-
 int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings,
           Console &console)
 {
@@ -171,7 +155,8 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
                        .arg(readBackAt.toString())
                        .arg(job.waitSeconds);
     console.out.flush();
-    const std::optional<QByteArray> stored = waitForConverter(link, readBackAt, job);
+    const std::optional<QByteArray> stored =
+        waitForStoredSettings(link, readBackAt, qint64(job.waitSeconds * 1000), job.timeoutMs);
     if (!stored) {
         console.err << QStringLiteral("quorvelctl set: committed, but no Converter answered at %1 "
                                       "within %2 s; not verified\n")

@@ -378,24 +378,20 @@ int runUpdate(const QStringList &arguments, Console &console)
         return usageError(console, command.commandName(),
                           QStringLiteral("the service code does not match the service access "
                                          "code"));
-    const std::optional<double> retryCount = command.number(retries, 0, console);
+    const std::optional<double> retryCount = command.number(retries, 0, console, MaxRetries);
     if (!retryCount)
         return ExitBadInput;
-    if (*retryCount > MaxRetries || *retryCount != std::floor(*retryCount))
-        return usageError(
-            console, command.commandName(),
-            QStringLiteral("--retries needs a whole number from 0 to %1").arg(MaxRetries));
+    if (*retryCount != std::floor(*retryCount))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("--retries needs a whole number"));
     job.retries = int(*retryCount);
     if (command.parser.isSet(wait)) {
-        job.waitSeconds = command.number(wait, 0, console);
+        job.waitSeconds = command.number(wait, 0, console, MaxWaitSeconds);
         if (!job.waitSeconds)
             return ExitBadInput;
-        if (!std::isfinite(*job.waitSeconds) || *job.waitSeconds <= 0
-            || *job.waitSeconds > MaxWaitSeconds)
+        if (*job.waitSeconds == 0)
             return usageError(console, command.commandName(),
-                              QStringLiteral("--wait needs a number of seconds above 0 and at "
-                                             "most %1")
-                                  .arg(MaxWaitSeconds));
+                              QStringLiteral("--wait needs a number of seconds above 0"));
     }
     if (const auto problem = fileProblem(job, command.parser.isSet(anyName))) {
         console.err << QStringLiteral("quorvelctl update: %1\n").arg(*problem);
