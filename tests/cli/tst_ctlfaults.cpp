@@ -152,8 +152,8 @@ void TestCtlFaults::retriesOnlyBeforeFinish_data()
     QTest::newRow("a lost FileDataAck: again from FileTransferStart")
         << rowNamed("first FileDataAck lost") << 0 << "retry 1 of 2 from FileTransferStart";
     // Once Finish is out the Converter may have installed: never again.
-    QTest::newRow("a lost FinishAck: no retry")
-        << rowNamed("FinishAck of a transfer lost") << 5 << "the update may or may not be installed";
+    QTest::newRow("a lost FinishAck: no retry") << rowNamed("FinishAck of a transfer lost") << 5
+                                                << "the update may or may not be installed";
 }
 
 void TestCtlFaults::retriesOnlyBeforeFinish()
