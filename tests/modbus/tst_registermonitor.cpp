@@ -222,10 +222,11 @@ void tst_RegisterMonitor::readsIntoValueColumn_data()
         << reply("41480000"
                  "fffffffe")
         << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17" << bothValues;
-    QTest::newRow("reply of 137 bytes draws no length trace")
-        << reply("41480000"
-                 "fffffffe"
-                 + QByteArray(30 * 8, '0'))
+    QTest::newRow("reply of 137 bytes, more than its byte count, draws no length trace")
+        << QByteArray::fromHex("000000000083000308"
+                               "41480000"
+                               "fffffffe")
+               + QByteArray(120, '\0')
         << QStringList{"10|Level|12.5", "12|Code|-2"} << QString() << bothValues;
     QTest::newRow("reply cut inside the second pair updates only the first")
         << reply("41480000"
