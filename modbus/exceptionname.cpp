@@ -1,29 +1,26 @@
 #include "modbus/exceptionname.h"
 
+#include <iterator>
+
+namespace {
+// Indexed by code; 0, 7 and 9 have no standard name.
+const char *const Names[] = {nullptr,
+                             "illegal function",
+                             "illegal data address",
+                             "illegal data value",
+                             "server device failure",
+                             "acknowledge",
+                             "server device busy",
+                             nullptr,
+                             "memory parity error",
+                             nullptr,
+                             "gateway path unavailable",
+                             "gateway target device failed to respond"};
+} // namespace
+
 QString modbusExceptionName(quint8 code)
 {
-    switch (code) {
-    case 1:
-        return QStringLiteral("illegal function");
-    case 2:
-        return QStringLiteral("illegal data address");
-    case 3:
-        return QStringLiteral("illegal data value");
-    case 4:
-        return QStringLiteral("server device failure");
-    case 5:
-        return QStringLiteral("acknowledge");
-    case 6:
-        return QStringLiteral("server device busy");
-    case 8:
-        return QStringLiteral("memory parity error");
-    case 10:
-        return QStringLiteral("gateway path unavailable");
-    case 11:
-        return QStringLiteral("gateway target device failed to respond");
-    default:
-        return QString();
-    }
+    return code < std::size(Names) ? QString::fromLatin1(Names[code]) : QString();
 }
 
 QString modbusExceptionText(quint8 code)
