@@ -108,7 +108,8 @@ ModbusExchange ModbusConnection::exchange(const QByteArray &request)
     qToBigEndian(nextTransaction++, numbered.data());
     bool heardAnything = false;
     if (stillConnected()) {
-        const ModbusExchange exchange = exchangeOnConnection(numbered, &heardAnything);
+        const ModbusExchange exchange =
+            endIfTimedOut(exchangeOnConnection(numbered, &heardAnything));
         // A server may close after each reply, and its close can cross the
         // next request, which it then never read: only that request goes
         // again, on a new connection.
@@ -117,5 +118,17 @@ ModbusExchange ModbusConnection::exchange(const QByteArray &request)
     }
     if (!connect())
         return {};
-    return exchangeOnConnection(numbered, &heardAnything);
+    return endIfTimedOut(exchangeOnConnection(numbered, &heardAnything));
+}
+
+// A frame still arriving when the time ran out may never end (its length
+// field may be anything), and the frames after it could not be told apart:
+// the next request starts on a new connection.
+ModbusExchange ModbusConnection::endIfTimedOut(ModbusExchange exchange)
+{
+    if (exchange.timedOut) {
+        socket.abort();
+        received.clear();
+    }
+    return exchange;
 }

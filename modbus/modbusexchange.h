@@ -56,6 +56,7 @@ private:
     bool stillConnected();
     bool connect();
     ModbusExchange exchangeOnConnection(const QByteArray &request, bool *heardAnything);
+    ModbusExchange endIfTimedOut(ModbusExchange exchange);
     // A wait of at most `ms`, and within the read's time for replies once it runs.
     int waitLimit(int ms) const;
 
