@@ -42,32 +42,25 @@ void TestCtlRegisters::hostileServer_data() { HostileModbus::addCases(); }
 // status other than "ok" comes with the values it could not vouch for empty.
 void TestCtlRegisters::hostileServer()
 {
-    QFETCH(ScriptedModbusPeer::Script, script);
-    QFETCH(bool, holdOpen);
-    QFETCH(int, delayMs);
-    QFETCH(int, descriptors);
-    QFETCH(int, mustRead);
-    QFETCH(int, mayRead);
-    QFETCH(QString, status);
-
-    ScriptedModbusPeer peer(script, holdOpen, delayMs);
+    const HostileModbus::Case row = HostileModbus::currentCase();
+    ScriptedModbusPeer peer(row.script, row.holdOpen, row.delayMs);
     QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
-    fixture->writeFile("registers.json", HostileModbus::integerDescriptors(descriptors));
+    fixture->writeFile("registers.json", HostileModbus::integerDescriptors(row.descriptors));
     const CtlResult result =
         runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
                 "high-word-high-byte", "--json", "--timeout", "3000"});
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
-    QCOMPARE(result.exitCode == 0, status == QLatin1String("ok"));
+    QCOMPARE(result.exitCode == 0, row.status == QLatin1String("ok"));
     const QJsonObject read =
         QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
-    QCOMPARE(read.value("status").toString(), status);
+    QCOMPARE(read.value("status").toString(), row.status);
     const QJsonObject values = read.value("values").toObject();
-    for (int k = 0; k < descriptors; ++k) {
+    for (int k = 0; k < row.descriptors; ++k) {
         const QJsonValue value = values.value(QStringLiteral("R%1").arg(k));
         const QString right = QString::number(HostileModbus::pairValue(k));
-        if (k < mustRead)
+        if (k < row.mustRead)
             QCOMPARE(value.toString(), right);
-        else if (k < mayRead)
+        else if (k < row.mayRead)
             QVERIFY2(value.isNull() || value.toString() == right, qPrintable(value.toString()));
         else
             QVERIFY2(value.isNull(), qPrintable(value.toString()));

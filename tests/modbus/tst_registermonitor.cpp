@@ -394,14 +394,9 @@ void tst_RegisterMonitor::hostileServer_data() { HostileModbus::addCases(); }
 // could (0.9 s to connect, 1 s to send, 3 s for the replies).
 void tst_RegisterMonitor::hostileServer()
 {
-    QFETCH(ScriptedModbusPeer::Script, script);
-    QFETCH(bool, holdOpen);
-    QFETCH(int, delayMs);
-    QFETCH(int, descriptors);
-    QFETCH(int, mustRead);
-    QFETCH(int, mayRead);
-
-    ScriptedModbusPeer peer(script, holdOpen, delayMs);
+    const HostileModbus::Case row = HostileModbus::currentCase();
+    const int descriptors = row.descriptors;
+    ScriptedModbusPeer peer(row.script, row.holdOpen, row.delayMs);
     QVERIFY(peer.isListening());
     MonitorFixture fixture(HostileModbus::integerDescriptors(descriptors));
     fixture.setOrder(false, false);
@@ -416,9 +411,9 @@ void tst_RegisterMonitor::hostileServer()
         const QString read =
             QStringLiteral("%1|R%2|%3").arg(2 * k).arg(k).arg(HostileModbus::pairValue(k));
         const QString old = QStringLiteral("%1|R%2|-1").arg(2 * k).arg(k);
-        if (k < mustRead)
+        if (k < row.mustRead)
             QCOMPARE(rows[k], read);
-        else if (k < mayRead)
+        else if (k < row.mayRead)
             QVERIFY2(rows[k] == read || rows[k] == old, qPrintable(rows[k]));
         else
             QCOMPARE(rows[k], old);

@@ -104,4 +104,27 @@ inline void addCases()
         << true << 2800 << 200 << 0 << 62 << "timeout";
 }
 
+// The current row of the table.
+struct Case {
+    ScriptedModbusPeer::Script script;
+    bool holdOpen;
+    int delayMs;
+    int descriptors;
+    int mustRead;
+    int mayRead;
+    QString status;
+};
+
+inline Case currentCase()
+{
+    QFETCH(ScriptedModbusPeer::Script, script);
+    QFETCH(bool, holdOpen);
+    QFETCH(int, delayMs);
+    QFETCH(int, descriptors);
+    QFETCH(int, mustRead);
+    QFETCH(int, mayRead);
+    QFETCH(QString, status);
+    return {script, holdOpen, delayMs, descriptors, mustRead, mayRead, status};
+}
+
 } // namespace HostileModbus
