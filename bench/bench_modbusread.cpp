@@ -193,9 +193,9 @@ int main(int argc, char *argv[])
         const QList<qint32> floatTypes(Descriptors, RegisterFrame::FloatType);
         auto read = [&] {
             QTcpSocket socket;
+            ModbusConnection connection(socket, QStringLiteral("127.0.0.1"), 502);
             const ModbusExchange exchange =
-                modbusExchange(socket, QStringLiteral("127.0.0.1"), 502,
-                               readHoldingRegistersRequest(0, 2 * Descriptors));
+                connection.exchange(readHoldingRegistersRequest(0, 2 * Descriptors));
             socket.close();
             readOk =
                 decodeRegisterValues(exchange.reply, factoryOrder, floatTypes).size() == Descriptors

@@ -1,6 +1,7 @@
 #include "descriptorread.h"
 
-#include "link/peercontract.h"
+#include "modbus/exceptionname.h"
+#include "modbus/modbusexchange.h"
 #include "modbus/registerframe.h"
 #include "modbus/registerread.h"
 
@@ -20,8 +21,7 @@ QString statusText(const RegisterBlockRead &read)
     case ReadStatus::ShortReply:
         return QStringLiteral("short reply");
     case ReadStatus::Exception:
-        return QStringLiteral("exception %1")
-            .arg(quint8(read.reply.at(ReplyFrame::ExceptionCodeOffset)));
+        return modbusExceptionText(exceptionCode(read.reply).value_or(0));
     }
     return QString();
 }
@@ -49,15 +49,16 @@ std::optional<quint32> RegisterRead::bits(int k, const BytePosition &order) cons
     return registerPairBits(pairs.at(k).constData(), order);
 }
 
-RegisterRead readRegisters(const QHostAddress &converter, int descriptorCount, int timeoutMs)
+RegisterRead readRegisters(ModbusConnection &connection, int descriptorCount, quint8 unit)
 {
     RegisterRead read;
     read.started = QDateTime::currentDateTimeUtc();
     read.status = QStringLiteral("ok");
     read.pairs.resize(descriptorCount);
+    const int connectionsBefore = connection.connections();
     const QList<RegisterBlockRead> blocks =
-        readDescriptorRegisters(converter.toString(), Peer::ModbusPort, descriptorCount,
-                                ModbusTimeouts{timeoutMs, timeoutMs, timeoutMs});
+        readDescriptorRegisters(connection, descriptorCount, unit);
+    read.reconnected = connectionsBefore > 0 && connection.connections() > connectionsBefore;
     for (const RegisterBlockRead &block : blocks) {
         if (read.ok() && block.status != ReadStatus::Ok)
             read.status = statusText(block);

@@ -6,19 +6,24 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+class ModbusConnection;
 
 struct RegisterRead {
     QDateTime started; // UTC
     // From sending a request to the last byte of its reply, summed over the
     // requests of the read; nothing when no reply arrived.
     std::optional<double> responseMs;
-    // "ok", or "no connection", "timeout", "exception N", "short reply".
+    // "ok", or "no connection", "timeout", "exception N (name)", "short
+    // reply", "order unknown".
     QString status;
+    // The read had to connect anew after an earlier read's connection ended,
+    // as it does when the Converter restarts.
+    bool reconnected = false;
     // Per descriptor: the pair's four bytes as received, empty when the
     // reply did not carry them.
     QList<QByteArray> pairs;
@@ -28,8 +33,8 @@ struct RegisterRead {
     std::optional<quint32> bits(int k, const BytePosition &order) const;
 };
 
-// Every wait of the read (connection, request, reply) is bounded by timeoutMs.
-RegisterRead readRegisters(const QHostAddress &converter, int descriptorCount, int timeoutMs);
+// One read on `connection`, which stays open for the next read.
+RegisterRead readRegisters(ModbusConnection &connection, int descriptorCount, quint8 unit);
 
 // A value as a log keeps it: C-locale decimal text, floats with enough
 // digits to read back the same float.

@@ -6,21 +6,24 @@
 #include "interruption.h"
 #include "registerlogwriter.h"
 #include "responsetimes.h"
-#include "settingsexchange.h"
+#include "storedorder.h"
 #include "wordorder.h"
 
 #include "plot/logpicturerefresher.h"
 #include "plot/trendpicture.h"
 
-#include "link/convertersettings.h"
+#include "link/peercontract.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
+#include "modbus/modbusexchange.h"
+#include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 
 #include <cstdio>
 #include <memory>
@@ -31,8 +34,13 @@ constexpr double ShortestInterval = 0.1;
 
 struct RegistersRun {
     QHostAddress converter;
+    quint16 port = 0;
+    quint8 unit = 0;
     QList<RegisterDescriptor> descriptors;
     BytePosition order{};
+    // --order auto: the order is the Converter's and is asked again when it
+    // may have changed.
+    bool autoOrder = false;
     double everySeconds = 0;
     qint64 count = 1;
     bool json = false;
@@ -55,7 +63,28 @@ std::optional<QList<RegisterDescriptor>> loadDescriptors(const QString &fileName
                            .arg(fileName);
         return std::nullopt;
     }
+    const QString problem = descriptorCountProblem(descriptors.size());
+    if (!problem.isEmpty()) {
+        console.err << QStringLiteral("quorvelctl registers: %1: %2\n").arg(fileName, problem);
+        return std::nullopt;
+    }
     return descriptors;
+}
+
+// Entry k is read from registers 2k and 2k+1 whatever its address says; an
+// address that says otherwise is named once, so no one takes it for the
+// register it was read from.
+void warnOfMisleadingAddresses(const QString &fileName,
+                               const QList<RegisterDescriptor> &descriptors, Console &console)
+{
+    for (int k = 0; k < descriptors.size(); ++k)
+        if (descriptors.at(k).address != 2 * k)
+            console.err << QStringLiteral("quorvelctl registers: %1: \"%2\" has address %3 but "
+                                          "is read from registers %4 and %5\n")
+                               .arg(fileName, descriptors.at(k).source)
+                               .arg(descriptors.at(k).address)
+                               .arg(2 * k)
+                               .arg(2 * k + 1);
 }
 
 void printTable(Console &console, const RegistersRun &run, const RegisterRead &read)
@@ -103,17 +132,55 @@ std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAdd
                                .arg(wordOrderNames().join(QStringLiteral(", ")), orderText));
         return named;
     }
-    CommandLinkClient link;
-    *exitCode = ExitNoAnswer;
-    if (!openLink(link, console))
-        return std::nullopt;
     // --order auto needs the Converter's stored setting.
-    const std::optional<QByteArray> stored =
-        readConverter(link, converter, timeoutMs, QStringLiteral("registers"), console);
-    if (!stored)
-        return std::nullopt;
-    const ConverterSettings settings = decodeStoredSettings(*stored).settings;
-    return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
+    QString error;
+    const std::optional<BytePosition> stored = askStoredOrder(converter, timeoutMs, &error);
+    if (!stored) {
+        console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
+        *exitCode = ExitNoAnswer;
+    }
+    return stored;
+}
+
+// A Converter restarts after a new configuration, possibly with another
+// order: after a failed read or a new connection the order is asked again,
+// and a read is decoded only in an order the Converter has confirmed since.
+// False while it cannot be asked; the change is noted on the error stream.
+bool confirmOrder(RegistersRun &run, const RegisterRead &read, bool *pending, Console &console)
+{
+    if (!run.autoOrder || !(*pending || !read.ok() || read.reconnected))
+        return true;
+    QString error;
+    const std::optional<BytePosition> stored = askStoredOrder(run.converter, run.timeoutMs, &error);
+    *pending = !stored;
+    if (stored && *stored != run.order) {
+        console.err << QStringLiteral("quorvelctl registers: the Converter's word and byte order "
+                                      "is now %1 (was %2), from the read at %3 on\n")
+                           .arg(wordOrderName(*stored), wordOrderName(run.order),
+                                read.started.toString(Qt::ISODateWithMs));
+        run.order = *stored;
+    }
+    return stored.has_value();
+}
+
+// An option's whole number within its range, its default when not given;
+// nothing after the usage error.
+std::optional<int> wholeNumber(const CommandParser &command, const QCommandLineOption &option,
+                               int lowest, int highest, Console &console)
+{
+    if (!command.parser.isSet(option))
+        return option.defaultValues().constFirst().toInt();
+    bool ok = false;
+    const int value = command.parser.value(option).toInt(&ok, 10);
+    if (ok && value >= lowest && value <= highest)
+        return value;
+    usageError(console, QStringLiteral("registers"),
+               QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
+                   .arg(option.names().constFirst())
+                   .arg(lowest)
+                   .arg(highest)
+                   .arg(command.parser.value(option)));
+    return std::nullopt;
 }
 
 // Opens the log: a file name, or "-" for standard output.
@@ -150,7 +217,8 @@ int runRegisters(const QStringList &arguments, Console &console)
             "Reads the holding registers that a descriptor file describes, over Modbus TCP\n"
             "(port 502), once or every S seconds until N reads or Ctrl-C, and prints the\n"
             "decoded values, or logs them as CSV. At the end: reads, failures, and the\n"
-            "response time's minimum, median and maximum.\n"
+            "response time's minimum, median and maximum. Entry k of the file is read\n"
+            "from registers 2k and 2k+1; an address that says otherwise is warned of.\n"
             "Exit code 0 when every read succeeded, 1 when a read got no answer,\n"
             "3 when the Converter answered with an exception or a short reply."));
     command.addAddressArgument();
@@ -183,7 +251,14 @@ int runRegisters(const QStringList &arguments, Console &console)
                                       "redrawn every %1 reads.")
                                       .arg(LogPictureRefresher::ReadsPerRefresh),
                                   QStringLiteral("PICTURE"));
-    command.parser.addOptions({every, count, csv, raw, order, plot});
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("The Modbus TCP port (default 502)."),
+                                  QStringLiteral("PORT"), QString::number(Peer::ModbusPort));
+    const QCommandLineOption unit(QStringLiteral("unit"),
+                                  QStringLiteral(
+                                      "The Modbus unit identifier, 0 to 255 (default 0)."),
+                                  QStringLiteral("ID"), QStringLiteral("0"));
+    command.parser.addOptions({every, count, csv, raw, order, plot, port, unit});
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
@@ -208,6 +283,12 @@ int runRegisters(const QStringList &arguments, Console &console)
                                   "--count needs a whole number of at least 1, not \"%1\"")
                                   .arg(command.parser.value(count)));
     }
+    const std::optional<int> portNumber = wholeNumber(command, port, 1, 65535, console);
+    const std::optional<int> unitNumber = wholeNumber(command, unit, 0, 255, console);
+    if (!portNumber || !unitNumber)
+        return ExitBadInput;
+    run.port = quint16(*portNumber);
+    run.unit = quint8(*unitNumber);
     std::unique_ptr<LogPictureRefresher> picture;
     if (command.parser.isSet(plot)) {
         const QString pictureFile = command.parser.value(plot);
@@ -226,6 +307,7 @@ int runRegisters(const QStringList &arguments, Console &console)
     if (!descriptors)
         return ExitBadInput;
     run.descriptors = *descriptors;
+    warnOfMisleadingAddresses(command.positional().at(1), run.descriptors, console);
     run.json = command.json();
     run.timeoutMs = command.timeoutMs();
     int exitCode = ExitDone;
@@ -235,6 +317,7 @@ int runRegisters(const QStringList &arguments, Console &console)
     if (!chosenOrder)
         return exitCode;
     run.order = *chosenOrder;
+    run.autoOrder = command.parser.value(order) == QLatin1String("auto");
 
     std::unique_ptr<QFile> logFile;
     std::unique_ptr<RegisterLogWriter> log;
@@ -255,6 +338,10 @@ int runRegisters(const QStringList &arguments, Console &console)
     qint64 reads = 0;
     qint64 failures = 0;
     bool anyUnanswered = false;
+    bool orderPending = false;
+    QTcpSocket socket;
+    ModbusConnection connection(socket, run.converter.toString(), run.port,
+                                ModbusTimeouts{run.timeoutMs, run.timeoutMs, run.timeoutMs});
     QElapsedTimer clock;
     clock.start();
     while (!interrupted() && (run.count < 0 || reads < run.count)) {
@@ -262,14 +349,22 @@ int runRegisters(const QStringList &arguments, Console &console)
             sleepUnlessInterrupted(qint64(reads * run.everySeconds * 1000) - clock.elapsed());
         if (interrupted())
             break;
-        const RegisterRead read =
-            readRegisters(run.converter, int(run.descriptors.size()), run.timeoutMs);
+        RegisterRead read = readRegisters(connection, int(run.descriptors.size()), run.unit);
+        const BytePosition previousOrder = run.order;
+        if (!confirmOrder(run, read, &orderPending, console)) {
+            read.status = QStringLiteral("order unknown");
+            read.pairs.fill(QByteArray());
+        }
+        if (log && run.order != previousOrder)
+            log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
+                                                      command.parser.isSet(raw));
         ++reads;
         if (read.ok())
             times.append(*read.responseMs);
         else {
             ++failures;
-            anyUnanswered = anyUnanswered || !read.responseMs;
+            anyUnanswered =
+                anyUnanswered || !read.responseMs || read.status == QLatin1String("order unknown");
         }
         if (log) {
             if (!log->writeRow(read)) {

@@ -16,6 +16,14 @@ QStringList wordOrderNames()
     return names;
 }
 
+QString wordOrderName(const BytePosition &order)
+{
+    for (const QString &name : wordOrderNames())
+        if (wordOrderByName(name) == order)
+            return name;
+    return QString();
+}
+
 std::optional<BytePosition> wordOrderByName(const QString &name)
 {
     for (bool lowWord : {false, true})

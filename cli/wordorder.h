@@ -14,3 +14,5 @@
 QStringList wordOrderNames();
 std::optional<BytePosition> wordOrderByName(const QString &name);
 QString wordOrderName(bool lowWordFirst, bool lowByteFirst);
+// The name of an order, empty for a map that is none of the four.
+QString wordOrderName(const BytePosition &order);

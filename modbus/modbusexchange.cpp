@@ -1,96 +1,134 @@
 #include "modbusexchange.h"
 
-#include "modbus/replyframe.h"
+#include "modbus/replymatch.h"
 #include "modbus/socketreceive.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QtEndian>
 
-namespace {
-// The response time runs until the last byte of the reply came.
-void noteArrival(const QElapsedTimer &clock, ModbusExchange &exchange)
+#include <algorithm>
+
+ModbusConnection::ModbusConnection(QTcpSocket &socket, const QString &host, quint16 port,
+                                   const ModbusTimeouts &timeouts)
+    : socket(socket), host(host), port(port), timeouts(timeouts)
+{}
+
+void ModbusConnection::beginRead() { replyDeadline.reset(); }
+
+int ModbusConnection::waitLimit(int ms) const
 {
-    exchange.responseMs = double(clock.nsecsElapsed()) / 1e6;
+    if (!replyDeadline)
+        return ms;
+    return int(std::clamp<qint64>(replyDeadline->remainingTime(), 0, ms));
 }
 
-// Takes what Qt has already read.
-void takeBuffered(QTcpSocket &socket, const QElapsedTimer &clock, ModbusExchange &exchange)
-{
-    if (socket.bytesAvailable() == 0)
-        return;
-    exchange.reply += socket.readAll();
-    noteArrival(clock, exchange);
-}
-
-// True when the connection of an earlier request is still open. Bytes that
-// came after that request's reply belong to no later one and are dropped.
-bool stillConnected(QTcpSocket &socket)
+// True when the connection of an earlier request is still open. What came
+// since is kept: it can only be dropped frame by frame, or the frames after
+// it could not be told apart.
+bool ModbusConnection::stillConnected()
 {
     if (socket.state() != QAbstractSocket::ConnectedState)
         return false;
     socket.waitForReadyRead(0);
-    socket.readAll();
+    received += socket.readAll();
     return socket.state() == QAbstractSocket::ConnectedState;
 }
 
-ModbusExchange exchangeOnConnection(QTcpSocket &socket, const QByteArray &request,
-                                    const ModbusTimeouts &timeouts)
+bool ModbusConnection::connect()
+{
+    socket.abort();
+    received.clear();
+    socket.connectToHost(host, port, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(waitLimit(timeouts.connectMs)))
+        return false;
+    ++connectionCount;
+    // Each request leaves at once, even right behind the previous one.
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return true;
+}
+
+ModbusExchange ModbusConnection::exchangeOnConnection(const QByteArray &request,
+                                                      bool *heardAnything)
 {
     ModbusExchange exchange;
     exchange.connected = true;
     QElapsedTimer clock;
     clock.start();
+    qint64 lastArrivalNs = -1;
     socket.write(request);
     // Hands the request to the system at once; the wait below then only
     // covers what the system could not take.
     socket.flush();
-    socket.waitForBytesWritten(timeouts.writeMs);
+    socket.waitForBytesWritten(waitLimit(timeouts.writeMs));
+    if (!replyDeadline)
+        replyDeadline = QDeadlineTimer(timeouts.replyMs);
     // What came while the request was leaving, up to a close, is in Qt's
     // buffer; a closed socket has no descriptor to wait on.
-    takeBuffered(socket, clock, exchange);
-    if (socket.state() != QAbstractSocket::ConnectedState)
-        return exchange;
+    if (socket.bytesAvailable() > 0) {
+        received += socket.readAll();
+        lastArrivalNs = clock.nsecsElapsed();
+    }
+    SocketReceive state = socket.state() == QAbstractSocket::ConnectedState ? SocketReceive::Open
+                                                                            : SocketReceive::Closed;
 
-    // A reply may come in several segments: wait on until it is whole. The
-    // bytes are taken past Qt's read buffer (see socketreceive.h); a close
-    // seen here reaches Qt at the next request's stillConnected().
-    QElapsedTimer replyClock;
-    replyClock.start();
-    while (!isWholeReply(exchange.reply)) {
-        const qint64 left = timeouts.replyMs - replyClock.elapsed();
-        const qsizetype before = exchange.reply.size();
-        const SocketReceive received =
-            left > 0 ? receiveFromSocket(socket.socketDescriptor(), int(left), exchange.reply)
-                     : SocketReceive::TimedOut;
-        if (exchange.reply.size() > before)
-            noteArrival(clock, exchange);
-        if (received == SocketReceive::Closed)
+    // An answer may come in several segments and behind frames that answer
+    // something else: wait on until it is whole. The bytes are taken past
+    // Qt's read buffer (see socketreceive.h); a close seen here reaches Qt at
+    // the next request's stillConnected().
+    for (;;) {
+        if (std::optional<QByteArray> answer = takeAnswer(received, request)) {
+            exchange.reply = std::move(*answer);
             break;
-        if (received == SocketReceive::TimedOut) {
+        }
+        if (state == SocketReceive::Closed)
+            break;
+        const qint64 left = replyDeadline->remainingTime();
+        const qsizetype before = received.size();
+        state = left > 0 ? receiveFromSocket(socket.socketDescriptor(), int(left), received)
+                         : SocketReceive::TimedOut;
+        if (received.size() > before)
+            lastArrivalNs = clock.nsecsElapsed();
+        if (state == SocketReceive::TimedOut) {
             exchange.timedOut = true;
             break;
         }
     }
+    *heardAnything = lastArrivalNs >= 0;
+    if (exchange.reply.isEmpty())
+        exchange.reply = answerSoFar(received, request).toByteArray();
+    if (!exchange.reply.isEmpty())
+        exchange.responseMs = double(lastArrivalNs) / 1e6;
     return exchange;
 }
-} // namespace
 
-ModbusExchange modbusExchange(QTcpSocket &socket, const QString &host, quint16 port,
-                              const QByteArray &request, const ModbusTimeouts &timeouts)
+ModbusExchange ModbusConnection::exchange(const QByteArray &request)
 {
-    if (stillConnected(socket)) {
-        const ModbusExchange exchange = exchangeOnConnection(socket, request, timeouts);
+    QByteArray numbered = request;
+    qToBigEndian(nextTransaction++, numbered.data());
+    bool heardAnything = false;
+    if (stillConnected()) {
+        const ModbusExchange exchange =
+            endIfTimedOut(exchangeOnConnection(numbered, &heardAnything));
         // A server may close after each reply, and its close can cross the
         // next request, which it then never read: only that request goes
         // again, on a new connection.
-        if (!exchange.reply.isEmpty() || exchange.timedOut)
+        if (heardAnything || exchange.timedOut)
             return exchange;
     }
-    socket.abort();
-    socket.connectToHost(host, port, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(timeouts.connectMs))
+    if (!connect())
         return {};
-    // Each request leaves at once, even right behind the previous one.
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    return exchangeOnConnection(socket, request, timeouts);
+    return endIfTimedOut(exchangeOnConnection(numbered, &heardAnything));
+}
+
+// A frame still arriving when the time ran out may never end (its length
+// field may be anything), and the frames after it could not be told apart:
+// the next request starts on a new connection.
+ModbusExchange ModbusConnection::endIfTimedOut(ModbusExchange exchange)
+{
+    if (exchange.timedOut) {
+        socket.abort();
+        received.clear();
+    }
+    return exchange;
 }

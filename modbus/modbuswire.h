@@ -10,6 +10,7 @@ namespace ModbusWire {
 constexpr int ProtocolOffset = 2;
 constexpr int LengthFieldOffset = 4;
 constexpr int LengthFieldEnd = 6;
+constexpr int UnitOffset = 6;
 constexpr int HeaderLength = 7;
 constexpr int FunctionOffset = 7;
 constexpr quint8 ReadHoldingRegisters = 3;
@@ -17,8 +18,12 @@ constexpr quint8 ReadHoldingRegisters = 3;
 constexpr quint8 ExceptionBit = 0x80;
 constexpr int ExceptionCodeOffset = 8;
 constexpr int ExceptionLength = 9;
+// The byte count of a Read Holding Registers reply: 2 per register.
+constexpr int ByteCountOffset = 8;
 // Register data follows the header, the function code and the byte count.
 constexpr int DataOffset = 9;
 // The most registers one Read Holding Registers request may ask for.
 constexpr int MaxReadQuantity = 125;
+// Register addresses are 16 bits wide: every register lies below this one.
+constexpr int RegisterSpace = 65536;
 } // namespace ModbusWire

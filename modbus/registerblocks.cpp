@@ -13,3 +13,13 @@ QList<RegisterBlock> registerBlocks(int baseAddress, int count)
                                     offset / 2});
     return blocks;
 }
+
+QString descriptorCountProblem(qsizetype count)
+{
+    if (count <= RegisterBlocks::MaxDescriptors)
+        return QString();
+    return QStringLiteral("%1 register entries do not fit below register %2 (at most %3 entries)")
+        .arg(count)
+        .arg(ModbusWire::RegisterSpace)
+        .arg(RegisterBlocks::MaxDescriptors);
+}

@@ -6,10 +6,14 @@
 #include "modbus/modbuswire.h"
 
 #include <QList>
+#include <QString>
 
 namespace RegisterBlocks {
 // 62 register pairs: the most that fits under Modbus's limit of 125.
 constexpr int MaxQuantity = ModbusWire::MaxReadQuantity - 1;
+// The most descriptors whose register pairs, from register 0, all lie below
+// register 65536; a longer list would wrap around to register 0.
+constexpr int MaxDescriptors = ModbusWire::RegisterSpace / 2;
 } // namespace RegisterBlocks
 
 struct RegisterBlock {
@@ -27,3 +31,7 @@ struct RegisterBlock {
 // 124 registers (0 included) is the one request it always was; a longer one
 // is cut into requests of 124 and one for the rest.
 QList<RegisterBlock> registerBlocks(int baseAddress, int count);
+
+// Why a list of `count` descriptors cannot be read, naming the count; empty
+// when it can.
+QString descriptorCountProblem(qsizetype count);

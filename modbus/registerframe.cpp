@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-QByteArray readHoldingRegistersRequest(int baseAddress, int quantity)
+QByteArray readHoldingRegistersRequest(int baseAddress, int quantity, quint8 unit)
 {
     QByteArray request(RegisterFrame::RequestLength, '\0');
     request[ModbusWire::LengthFieldEnd - 1] =
         RegisterFrame::RequestLength - ModbusWire::LengthFieldEnd;
+    request[ModbusWire::UnitOffset] = char(unit);
     request[ModbusWire::FunctionOffset] = char(ModbusWire::ReadHoldingRegisters);
     request[8] = char(baseAddress / 256);
     request[9] = char(baseAddress % 256);

@@ -25,9 +25,10 @@ constexpr int SinglePairReplyLength = DataOffset + PairLength;
 constexpr qint32 FloatType = 1;
 } // namespace RegisterFrame
 
-// The 12-byte request: transaction 0, unit 0, function 3, the starting
-// address, and a quantity of which only the low byte is sent.
-QByteArray readHoldingRegistersRequest(int baseAddress, int quantity);
+// The 12-byte request: transaction 0, the unit, function 3, the starting
+// address, and a quantity of which only the low byte is sent. The
+// connection that sends it sets its transaction (see ModbusConnection).
+QByteArray readHoldingRegistersRequest(int baseAddress, int quantity, quint8 unit = 0);
 
 // Register pair k of a reply, or nothing when the reply ends before it.
 std::optional<quint32> replyRegisterPair(QByteArrayView reply, int k,

@@ -116,12 +116,11 @@ QList<RegisterBlockRead> MainWindow::readModbusRegisters(int baseAddress, int le
         return readRegisterBlocks(baseAddress, len,
                                   [](const QByteArray &) { return ModbusExchange{}; });
     modbusSocket = new QTcpSocket(this);
-    const QString host = converter.toString();
+    ModbusConnection connection(*modbusSocket, converter.toString(), Peer::ModbusPort);
     const QList<RegisterBlockRead> reads =
         readRegisterBlocks(baseAddress, len,
-                           [this, &host, expectedLength](const QByteArray &request) {
-                               const ModbusExchange exchange =
-                                   modbusExchange(*modbusSocket, host, Peer::ModbusPort, request);
+                           [&connection, expectedLength](const QByteArray &request) {
+                               const ModbusExchange exchange = connection.exchange(request);
                                if (exchange.connected && exchange.reply.size() != expectedLength)
                                    qDebug() << "jaj" << exchange.reply.size();
                                return exchange;

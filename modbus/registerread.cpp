@@ -5,12 +5,12 @@
 #include <QTcpSocket>
 
 QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count,
-                                            const RequestExchange &exchange)
+                                            const RequestExchange &exchange, quint8 unit)
 {
     QList<RegisterBlockRead> reads;
     for (const RegisterBlock &block : registerBlocks(baseAddress, count)) {
         const ModbusExchange done =
-            exchange(readHoldingRegistersRequest(block.start, block.quantity));
+            exchange(readHoldingRegistersRequest(block.start, block.quantity, unit));
         const ReadStatus status = done.connected
                                       ? readStatus(done.reply, block.quantity, done.timedOut)
                                       : ReadStatus::NoConnection;
@@ -21,15 +21,22 @@ QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count,
     return reads;
 }
 
+QList<RegisterBlockRead> readDescriptorRegisters(ModbusConnection &connection, int descriptorCount,
+                                                 quint8 unit)
+{
+    connection.beginRead();
+    return readRegisterBlocks(
+        0, 2 * descriptorCount,
+        [&connection](const QByteArray &request) { return connection.exchange(request); }, unit);
+}
+
 QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port,
                                                  int descriptorCount,
                                                  const ModbusTimeouts &timeouts)
 {
     QTcpSocket socket;
-    const QList<RegisterBlockRead> reads =
-        readRegisterBlocks(0, 2 * descriptorCount, [&](const QByteArray &request) {
-            return modbusExchange(socket, host, port, request, timeouts);
-        });
+    ModbusConnection connection(socket, host, port, timeouts);
+    const QList<RegisterBlockRead> reads = readDescriptorRegisters(connection, descriptorCount);
     socket.close();
     return reads;
 }

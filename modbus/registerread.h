@@ -14,6 +14,7 @@
 struct RegisterBlockRead {
     RegisterBlock block;
     ReadStatus status = ReadStatus::NoConnection;
+    // The answer to the block's request as far as it came.
     QByteArray reply;
     double responseMs = -1;
 };
@@ -21,15 +22,19 @@ struct RegisterBlockRead {
 // Sends one request and returns what came back.
 using RequestExchange = std::function<ModbusExchange(const QByteArray &request)>;
 
-// `count` registers from `baseAddress`, one exchange per request, in order.
-// It stops after a request that made no connection or whose reply did not
-// come whole in time: the requests after it would only hold the caller as
-// long again for the same silence.
+// `count` registers from `baseAddress` of `unit`, one exchange per request,
+// in order. It stops after a request that made no connection or whose reply
+// did not come whole in time: the requests after it would only hold the
+// caller as long again for the same silence.
 QList<RegisterBlockRead> readRegisterBlocks(int baseAddress, int count,
-                                            const RequestExchange &exchange);
+                                            const RequestExchange &exchange, quint8 unit = 0);
 
-// The register pairs of `descriptorCount` descriptors from register 0 of
-// host:port, the requests one after the other on one connection.
+// The register pairs of `descriptorCount` descriptors from register 0, as
+// one read on `connection`.
+QList<RegisterBlockRead> readDescriptorRegisters(ModbusConnection &connection, int descriptorCount,
+                                                 quint8 unit = 0);
+
+// The same on a connection of its own to host:port.
 QList<RegisterBlockRead> readDescriptorRegisters(const QString &host, quint16 port,
                                                  int descriptorCount,
                                                  const ModbusTimeouts &timeouts = {});

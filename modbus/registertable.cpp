@@ -5,6 +5,7 @@
 
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
+#include "modbus/registerblocks.h"
 #include "modbus/registerdescriptor.h"
 #include "modbus/registeritem.h"
 #include "openfiledialog.h"
@@ -33,7 +34,13 @@ void MainWindow::readSettingsFromJson()
         parseRegisterDescriptors(text, [](QStringView object) {
             qDebug().noquote().nospace() << '"' << object << '"';
         });
-    for (const RegisterDescriptor &record : records)
+    // A list too long for the register space is refused whole: its later
+    // entries would be read from registers that wrap around to 0.
+    const QString problem = descriptorCountProblem(records.size());
+    if (!problem.isEmpty())
+        qDebug().noquote() << fileName + QStringLiteral(": ") + problem;
+    for (const RegisterDescriptor &record :
+         problem.isEmpty() ? records : QList<RegisterDescriptor>())
         registerDescriptors.append(new RegisterDescriptor(record));
 
     refillRegisterTable();

@@ -25,9 +25,18 @@ ReadStatus readStatus(QByteArrayView reply, int quantity, bool timedOut)
 {
     if (!isWholeReply(reply))
         return timedOut ? ReadStatus::Timeout : ReadStatus::ShortReply;
-    if (reply[ReplyFrame::FunctionOffset] & ReplyFrame::ExceptionBit)
+    if (exceptionCode(reply))
         return ReadStatus::Exception;
+    // A length field below 3 makes a whole frame without a byte count.
     if (reply.size() < RegisterFrame::DataOffset + 2 * qsizetype(quantity))
         return ReadStatus::ShortReply;
     return ReadStatus::Ok;
+}
+
+std::optional<quint8> exceptionCode(QByteArrayView reply)
+{
+    if (reply.size() < ReplyFrame::ExceptionLength
+        || !(reply[ReplyFrame::FunctionOffset] & ReplyFrame::ExceptionBit))
+        return std::nullopt;
+    return quint8(reply[ReplyFrame::ExceptionCodeOffset]);
 }

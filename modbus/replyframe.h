@@ -6,6 +6,8 @@
 
 #include <QByteArrayView>
 
+#include <optional>
+
 namespace ReplyFrame = ModbusWire;
 
 // The length of the whole reply that `received` starts with: 9 once its
@@ -27,7 +29,12 @@ enum class ReadStatus {
     Exception,
 };
 
-// The outcome of an exchange that connected: `reply` is everything received
-// for a request of `quantity` registers, `timedOut` whether the wait for it
-// ran out before it was whole.
+// The outcome of an exchange that connected: `reply` is the answer to a
+// request of `quantity` registers as far as it came (see replymatch.h),
+// `timedOut` whether the wait for it ran out before it was whole. A frame too
+// short for the field that decides is a short reply; no byte beyond `reply`
+// is read.
 ReadStatus readStatus(QByteArrayView reply, int quantity, bool timedOut);
+
+// The code of a whole exception reply; nothing for any other bytes.
+std::optional<quint8> exceptionCode(QByteArrayView reply);

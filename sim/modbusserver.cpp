@@ -28,8 +28,16 @@ void ModbusRegisterServer::acceptClients()
         // The bytes of a request that has not arrived whole yet; they go
         // with the connection.
         auto received = std::make_shared<QByteArray>();
+        // A Converter restarts after a new configuration and so ends every
+        // Modbus connection; the simulator ends those opened before the word
+        // and byte order changed, the change a reader has to notice.
         connect(client, &QTcpSocket::readyRead, this,
-                [this, client, received] { serve(*client, *received); });
+                [this, client, received, order = byteOrder()] {
+                    if (byteOrder() != order)
+                        client->disconnectFromHost();
+                    else
+                        serve(*client, *received);
+                });
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     }
 }

@@ -1,7 +1,12 @@
-// Any reply through the register decoder. The first byte picks the word and
-// byte order and the number of descriptors, the next ones their types; the
-// rest is the reply. Only pairs that lie wholly inside the reply may decode.
+// Any reply through the reply matcher, the status and the register decoder.
+// The first byte picks the word and byte order and the number of
+// descriptors, the next ones their types; the rest is what the server sent,
+// read in place so that a read past its end is caught. Only a frame that
+// answers the request may be taken, no status may read beyond the frame,
+// and only pairs that lie wholly inside it may decode.
 #include "modbus/registerframe.h"
+#include "modbus/replyframe.h"
+#include "modbus/replymatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +23,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<qint32> types;
     for (int k = 0; k < count; ++k)
         types.append(offset < size ? qint32(data[offset++] % 3) : 0);
-    const QByteArray reply(reinterpret_cast<const char *>(data + offset), qsizetype(size - offset));
+    const QByteArrayView received(reinterpret_cast<const char *>(data + offset),
+                                  qsizetype(size - offset));
 
-    const QStringList texts = decodeRegisterValues(reply, positions, types);
+    const QByteArray request = readHoldingRegistersRequest(0, 2 * count, quint8(control));
+    const ReadStatus partStatus = readStatus(received, 2 * count, true);
+    if (partStatus == ReadStatus::Exception && !exceptionCode(received))
+        std::abort();
+    QByteArray stream = received.toByteArray();
+    const std::optional<QByteArray> answer = takeAnswer(stream, request);
+    const QByteArrayView reply = answer ? QByteArrayView(*answer) : answerSoFar(stream, request);
+    if (!reply.isEmpty() && !answersRequest(reply, request))
+        std::abort();
+    const ReadStatus status = readStatus(reply, 2 * count, !answer);
+    if (status == ReadStatus::Ok && reply.size() < RegisterFrame::DataOffset + 4 * qsizetype(count))
+        std::abort();
+
+    const QStringList texts = decodeRegisterValues(received, positions, types);
     const qsizetype complete =
-        reply.size() < RegisterFrame::DataOffset
+        received.size() < RegisterFrame::DataOffset
             ? 0
-            : (reply.size() - RegisterFrame::DataOffset) / RegisterFrame::PairLength;
+            : (received.size() - RegisterFrame::DataOffset) / RegisterFrame::PairLength;
     if (texts.size() != qMin<qsizetype>(complete, types.size()))
         std::abort();
     return 0;

@@ -1,9 +1,11 @@
 // The Modbus request bytes, how a long read is cut into requests, when a
 // reply is whole, the word and byte order maps, and the decoding of replies
 // into the texts of the register table.
+#include "modbus/exceptionname.h"
 #include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
 #include "modbus/replyframe.h"
+#include "modbus/replymatch.h"
 
 #include <QTest>
 
@@ -16,8 +18,13 @@ private slots:
     void request();
     void blocks_data();
     void blocks();
+    void descriptorLimit_data();
+    void descriptorLimit();
     void wholeReply_data();
     void wholeReply();
+    void answer_data();
+    void answer();
+    void exceptionNames();
     void bytePositions_data();
     void bytePositions();
     void decode_data();
@@ -48,6 +55,30 @@ void tst_RegisterFrame::request()
     QFETCH(int, quantity);
     QFETCH(QByteArray, expected);
     QCOMPARE(readHoldingRegistersRequest(baseAddress, quantity), expected);
+    QCOMPARE(readHoldingRegistersRequest(baseAddress, quantity, 0xff),
+             expected.left(6) + "\xff" + expected.mid(7));
+}
+
+void tst_RegisterFrame::descriptorLimit_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("32768 end at register 65535") << 32768 << QString();
+    QTest::newRow("32769 would wrap to register 0")
+        << 32769
+        << "32769 register entries do not fit below register 65536 (at most 32768 entries)";
+}
+
+void tst_RegisterFrame::descriptorLimit()
+{
+    QFETCH(int, count);
+    QFETCH(QString, problem);
+    QCOMPARE(descriptorCountProblem(count), problem);
+    if (problem.isEmpty())
+        QCOMPARE(registerBlocks(0, 2 * count).constLast().start
+                     + registerBlocks(0, 2 * count).constLast().quantity,
+                 65536);
 }
 
 void tst_RegisterFrame::blocks_data()
@@ -103,6 +134,15 @@ void tst_RegisterFrame::wholeReply_data()
         << ReadStatus::Exception;
     QTest::newRow("exception code not yet here") << QByteArray::fromHex("0000000000030083") << 2
                                                  << true << qsizetype(9) << ReadStatus::Timeout;
+    QTest::newRow("6 bytes, length field 0: no function code")
+        << QByteArray::fromHex("000000000000") << 2 << false << qsizetype(6)
+        << ReadStatus::ShortReply;
+    QTest::newRow("7 bytes, length field 1: no function code")
+        << QByteArray::fromHex("00000000000100") << 2 << false << qsizetype(7)
+        << ReadStatus::ShortReply;
+    QTest::newRow("8 bytes, length field 2: no byte count")
+        << QByteArray::fromHex("0000000000020003") << 2 << false << qsizetype(8)
+        << ReadStatus::ShortReply;
 }
 
 void tst_RegisterFrame::wholeReply()
@@ -115,6 +155,65 @@ void tst_RegisterFrame::wholeReply()
     QCOMPARE(wholeReplyLength(received), wholeLength);
     QCOMPARE(isWholeReply(received), wholeLength > 0 && received.size() >= wholeLength);
     QCOMPARE(readStatus(received, quantity, timedOut), status);
+}
+
+void tst_RegisterFrame::answer_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("left");
+
+    // The request: transaction 0x0102, unit 7, two registers from 0.
+    const QByteArray reply = QByteArray::fromHex("01020000000707030441480000");
+    const QByteArray exception = QByteArray::fromHex("010200000003078302");
+    QTest::newRow("the answer") << reply << reply << QByteArray();
+    QTest::newRow("its exception") << exception << exception << QByteArray();
+    QTest::newRow("not yet whole") << reply.left(10) << QByteArray() << reply.left(10);
+    QTest::newRow("an earlier transaction's reply first, then the answer")
+        << QByteArray::fromHex("01010000000707030400000000") + reply << reply << QByteArray();
+    QTest::newRow("the answer twice: the copy stays for the next request")
+        << reply + reply << reply << reply;
+    QTest::newRow("another protocol")
+        << QByteArray::fromHex("01020001000707030441480000") << QByteArray() << QByteArray();
+    QTest::newRow("another unit") << QByteArray::fromHex("01020000000708030441480000")
+                                  << QByteArray() << QByteArray();
+    QTest::newRow("function 4") << QByteArray::fromHex("01020000000707040441480000") << QByteArray()
+                                << QByteArray();
+    QTest::newRow("exception of function 4")
+        << QByteArray::fromHex("010200000003078402") << QByteArray() << QByteArray();
+    QTest::newRow("byte count of one register")
+        << QByteArray::fromHex("0102000000050703024148") << QByteArray() << QByteArray();
+    QTest::newRow("length field 0, then the answer")
+        << QByteArray::fromHex("010200000000") + reply << reply << QByteArray();
+    QTest::newRow("length field 1")
+        << QByteArray::fromHex("01020000000107") << QByteArray() << QByteArray();
+    QTest::newRow("length field ends in the data: answers, too short")
+        << QByteArray::fromHex("010200000005070304414800")
+        << QByteArray::fromHex("0102000000050703044148") << QByteArray::fromHex("00");
+}
+
+// Only the frame that answers the request is taken; every whole frame
+// before it is dropped, and what follows it is left.
+void tst_RegisterFrame::answer()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, left);
+
+    const QByteArray request = QByteArray::fromHex("010200000006070300000002");
+    QByteArray buffer = received;
+    QCOMPARE(takeAnswer(buffer, request).value_or(QByteArray()), answer);
+    QCOMPARE(buffer, left);
+    QCOMPARE(answerSoFar(buffer, request).toByteArray(),
+             answersRequest(left, request) ? left : QByteArray());
+}
+
+void tst_RegisterFrame::exceptionNames()
+{
+    QCOMPARE(modbusExceptionText(2), QStringLiteral("exception 2 (illegal data address)"));
+    QCOMPARE(modbusExceptionText(11),
+             QStringLiteral("exception 11 (gateway target device failed to respond)"));
+    QCOMPARE(modbusExceptionText(9), QStringLiteral("exception 9"));
 }
 
 void tst_RegisterFrame::bytePositions_data()

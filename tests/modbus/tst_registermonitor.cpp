@@ -2,7 +2,8 @@
 // reads against scripted Modbus replies, and the trace controls.
 #include "mainwindow.h"
 #include "openfiledialog.h"
-#include "scriptedmodbuspeer.h"
+#include "tests/support/hostilemodbus.h"
+#include "tests/support/scriptedmodbuspeer.h"
 #include "tests/support/simprocess.h"
 
 #include <QElapsedTimer>
@@ -43,30 +44,6 @@ QByteArray reply(const QByteArray &dataHex)
         .append(char(3))
         .append(char(data.size()));
     return frame + data;
-}
-
-// The reply of a server whose register r holds the value r.
-QList<QByteArray> countingRegisters(const QByteArray &request)
-{
-    const int start = quint8(request[8]) * 256 + quint8(request[9]);
-    const int quantity = quint8(request[11]);
-    QByteArray data;
-    for (int r = start; r < start + quantity; ++r)
-        data.append(char(r >> 8)).append(char(r & 0xff));
-    return {reply(data.toHex())};
-}
-
-// N integer descriptors "R0", "R1", ... at addresses 0, 2, 4, ...
-QByteArray integerDescriptors(int count)
-{
-    QByteArray file = "[";
-    for (int k = 0; k < count; ++k)
-        file += QStringLiteral(
-                    "{\"register\":{\"address\":%1,\"source\":\"R%2\",\"value\":-1,\"type\":0}},")
-                    .arg(2 * k)
-                    .arg(k)
-                    .toUtf8();
-    return file + "]";
 }
 
 class MonitorFixture
@@ -147,6 +124,9 @@ private slots:
     void incompleteAtTheDeadline();
     void readsAnyNumberOfDescriptors_data();
     void readsAnyNumberOfDescriptors();
+    void hostileServer_data();
+    void hostileServer();
+    void tooManyDescriptorsRefused();
     void nothingListening();
     void readWithZeroRows();
     void orderTakenWhenEvaluated();
@@ -242,21 +222,22 @@ void tst_RegisterMonitor::readsIntoValueColumn_data()
         << reply("41480000"
                  "fffffffe")
         << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17" << bothValues;
-    QTest::newRow("reply of 137 bytes draws no length trace")
-        << reply("41480000"
-                 "fffffffe"
-                 + QByteArray(30 * 8, '0'))
+    QTest::newRow("reply of 137 bytes, more than its byte count, draws no length trace")
+        << QByteArray::fromHex("000000000083000308"
+                               "41480000"
+                               "fffffffe")
+               + QByteArray(120, '\0')
         << QStringList{"10|Level|12.5", "12|Code|-2"} << QString() << bothValues;
     QTest::newRow("reply cut inside the second pair updates only the first")
         << reply("41480000"
                  "fffffffe")
                .left(15)
         << QStringList{"10|Level|12.5", "12|Code|7"} << "jaj 15" << QStringList{"12.5"};
-    QTest::newRow("header not examined")
+    QTest::newRow("reply of a length field 0 and what follows it answers nothing")
         << QByteArray::fromHex("000000000000000300"
                                "41480000"
                                "fffffffe")
-        << QStringList{"10|Level|12.5", "12|Code|-2"} << "jaj 17" << bothValues;
+        << QStringList{"10|Level|99.5", "12|Code|7"} << "jaj 0" << QStringList();
     QTest::newRow("exception reply changes nothing")
         << QByteArray::fromHex("000000000003008302") << QStringList{"10|Level|99.5", "12|Code|7"}
         << "jaj 9" << QStringList();
@@ -360,9 +341,13 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
     QFETCH(int, requests);
     QFETCH(bool, closesAfterReply);
 
-    ScriptedModbusPeer peer(countingRegisters, !closesAfterReply);
+    ScriptedModbusPeer peer(
+        [](const QByteArray &request) {
+            return QList<QByteArray>{HostileModbus::countingReply(request)};
+        },
+        !closesAfterReply);
     QVERIFY(peer.isListening());
-    MonitorFixture fixture(integerDescriptors(descriptors));
+    MonitorFixture fixture(HostileModbus::integerDescriptors(descriptors));
     fixture.setOrder(false, false);
     fixture.invoke("readSettingsFromJson");
     QSignalSpy changes(fixture.table()->model(), &QAbstractItemModel::dataChanged);
@@ -371,8 +356,11 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
     const QList<QByteArray> sent = peer.requests();
     QCOMPARE(sent.size(), requests);
     int next = 0;
-    for (const QByteArray &request : sent) {
-        QCOMPARE(request.left(8), QByteArray::fromHex("0000000000060003"));
+    for (int index = 0; index < sent.size(); ++index) {
+        const QByteArray &request = sent[index];
+        // Each request of the read has its own transaction, the first 0.
+        QCOMPARE(quint8(request[0]) * 256 + quint8(request[1]), index);
+        QCOMPARE(request.mid(2, 6), QByteArray::fromHex("000000060003"));
         QCOMPARE(quint8(request[8]) * 256 + quint8(request[9]), next);
         const int quantity = quint8(request[10]) * 256 + quint8(request[11]);
         QVERIFY2(quantity >= 1 && quantity <= 124, qPrintable(QString::number(quantity)));
@@ -397,6 +385,60 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
             announced[row] = true;
     }
     QCOMPARE(announced.count(false), 0);
+}
+
+void tst_RegisterMonitor::hostileServer_data() { HostileModbus::addCases(); }
+
+// A reply that does not answer its request leaves the old value (or none is
+// decoded at all); a read never holds the window longer than one request
+// could (0.9 s to connect, 1 s to send, 3 s for the replies).
+void tst_RegisterMonitor::hostileServer()
+{
+    const HostileModbus::Case row = HostileModbus::currentCase();
+    const int descriptors = row.descriptors;
+    ScriptedModbusPeer peer(row.script, row.holdOpen, row.delayMs);
+    QVERIFY(peer.isListening());
+    MonitorFixture fixture(HostileModbus::integerDescriptors(descriptors));
+    fixture.setOrder(false, false);
+    fixture.invoke("readSettingsFromJson");
+    QElapsedTimer clock;
+    clock.start();
+    fixture.invoke("on_btnGetRegisterValues_clicked");
+    QVERIFY2(clock.elapsed() < 4900, qPrintable(QString::number(clock.elapsed())));
+
+    const QStringList rows = fixture.rows();
+    for (int k = 0; k < descriptors; ++k) {
+        const QString read =
+            QStringLiteral("%1|R%2|%3").arg(2 * k).arg(k).arg(HostileModbus::pairValue(k));
+        const QString old = QStringLiteral("%1|R%2|-1").arg(2 * k).arg(k);
+        if (k < row.mustRead)
+            QCOMPARE(rows[k], read);
+        else if (k < row.mayRead)
+            QVERIFY2(rows[k] == read || rows[k] == old, qPrintable(rows[k]));
+        else
+            QCOMPARE(rows[k], old);
+    }
+}
+
+// Entries beyond register 65535 would wrap around to register 0: the whole
+// file is refused, with the count named on the debug output.
+void tst_RegisterMonitor::tooManyDescriptorsRefused()
+{
+    MonitorFixture fixture(HostileModbus::integerDescriptors(32769));
+    static QStringList refusals;
+    refusals.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (text.contains(QLatin1String("register entries")))
+                refusals.append(text);
+        });
+    fixture.invoke("readSettingsFromJson");
+    qInstallMessageHandler(previous);
+    QCOMPARE(fixture.table()->rowCount(), 0);
+    QCOMPARE(refusals,
+             QStringList{fixture.fileName
+                         + ": 32769 register entries do not fit below register 65536 (at most "
+                           "32768 entries)"});
 }
 
 void tst_RegisterMonitor::nothingListening()

@@ -1,8 +1,9 @@
 // A Converter stand-in on 127.0.0.1:502 that answers every request with bytes
-// of the test's choosing, possibly in several pieces, and then closes, so
-// tests can send replies that a real Modbus server never would (cut short,
-// exceptions, nothing) or that it may (segment by segment). It runs on a
-// thread of its own because the window's reads block the test's thread.
+// of the test's choosing, possibly in several pieces and late, and then
+// closes, so tests can send replies that a real Modbus server never would
+// (cut short, repeated, of another request, exceptions, nothing) or that it
+// may (segment by segment). It runs on a thread of its own because the
+// window's reads block the test's thread.
 #pragma once
 
 #include <QByteArray>
@@ -25,8 +26,9 @@ public:
     explicit ScriptedModbusPeer(const QByteArray &reply);
     explicit ScriptedModbusPeer(Script script);
     // With `holdOpen`, the peer keeps the connection after the last piece
-    // and answers the next request on it too.
-    ScriptedModbusPeer(Script script, bool holdOpen);
+    // and answers the next request on it too; each answer starts `delayMs`
+    // after its request.
+    ScriptedModbusPeer(Script script, bool holdOpen, int delayMs = 0);
     ~ScriptedModbusPeer();
 
     bool isListening() const { return listening; }
@@ -39,6 +41,7 @@ private:
 
     Script script;
     bool holdOpen = false;
+    int delayMs = 0;
     QThread thread;
     QTcpServer *server = nullptr;
     bool listening = false;

@@ -21,8 +21,8 @@ ScriptedModbusPeer::ScriptedModbusPeer(const QByteArray &reply)
 ScriptedModbusPeer::ScriptedModbusPeer(Script script) : ScriptedModbusPeer(std::move(script), false)
 {}
 
-ScriptedModbusPeer::ScriptedModbusPeer(Script script, bool holdOpen)
-    : script(std::move(script)), holdOpen(holdOpen)
+ScriptedModbusPeer::ScriptedModbusPeer(Script script, bool holdOpen, int delayMs)
+    : script(std::move(script)), holdOpen(holdOpen), delayMs(delayMs)
 {
     thread.start();
     server = new QTcpServer;
@@ -62,7 +62,9 @@ void ScriptedModbusPeer::serve(QTcpServer *listener)
                 QMutexLocker lock(&mutex);
                 received.append(request);
             }
-            sendPieces(socket, script(request));
+            QTimer::singleShot(delayMs, socket, [this, socket, pieces = script(request)] {
+                sendPieces(socket, pieces);
+            });
         });
     });
 }

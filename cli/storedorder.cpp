@@ -1,0 +1,23 @@
+#include "storedorder.h"
+
+#include "commandlinkclient.h"
+#include "settingsexchange.h"
+
+#include "link/convertersettings.h"
+
+std::optional<BytePosition> askStoredOrder(const QHostAddress &converter, int timeoutMs,
+                                           QString *error)
+{
+    CommandLinkClient link;
+    if (!link.bind(error))
+        return std::nullopt;
+    const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
+    if (!stored) {
+        *error = QStringLiteral("no Converter answered at %1 within %2 ms")
+                     .arg(converter.toString())
+                     .arg(timeoutMs);
+        return std::nullopt;
+    }
+    const ConverterSettings settings = decodeStoredSettings(*stored).settings;
+    return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
+}

@@ -1,0 +1,180 @@
+// quorvelctl registers against a hostile Modbus server and a simulated
+// Converter whose order changes during a log: a value reported as read is the
+// value of its register, now. Binds the protocol's fixed ports.
+#include "ctlfixture.h"
+#include "ctlrun.h"
+
+#include "tests/support/hostilemodbus.h"
+#include "tests/support/scriptedmodbuspeer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <memory>
+
+class TestCtlRegisters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hostileServer_data();
+    void hostileServer();
+    void portUnitAndExceptionName();
+    void fileLimitsAndAddresses_data();
+    void fileLimitsAndAddresses();
+    void autoOrderFollowsAChangeDuringALog();
+
+private:
+    std::unique_ptr<CtlFixture> fixture;
+};
+
+void TestCtlRegisters::init() { fixture = std::make_unique<CtlFixture>(); }
+
+void TestCtlRegisters::cleanup() { fixture.reset(); }
+
+void TestCtlRegisters::hostileServer_data() { HostileModbus::addCases(); }
+
+// The same table as the window's read: every value reported is right, and a
+// status other than "ok" comes with the values it could not vouch for empty.
+void TestCtlRegisters::hostileServer()
+{
+    const HostileModbus::Case row = HostileModbus::currentCase();
+    ScriptedModbusPeer peer(row.script, row.holdOpen, row.delayMs);
+    QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
+    fixture->writeFile("registers.json", HostileModbus::integerDescriptors(row.descriptors));
+    const CtlResult result =
+        runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+                "high-word-high-byte", "--json", "--timeout", "3000"});
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    QCOMPARE(result.exitCode == 0, row.status == QLatin1String("ok"));
+    const QJsonObject read =
+        QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
+    QCOMPARE(read.value("status").toString(), row.status);
+    const QJsonObject values = read.value("values").toObject();
+    for (int k = 0; k < row.descriptors; ++k) {
+        const QJsonValue value = values.value(QStringLiteral("R%1").arg(k));
+        const QString right = QString::number(HostileModbus::pairValue(k));
+        if (k < row.mustRead)
+            QCOMPARE(value.toString(), right);
+        else if (k < row.mayRead)
+            QVERIFY2(value.isNull() || value.toString() == right, qPrintable(value.toString()));
+        else
+            QVERIFY2(value.isNull(), qPrintable(value.toString()));
+    }
+}
+
+// A gateway on another port, with a unit identifier, answering an exception.
+void TestCtlRegisters::portUnitAndExceptionName()
+{
+    QByteArray request;
+    ScriptedModbusPeer peer([&request](const QByteArray &received) {
+        request = received;
+        return QList<QByteArray>{received.left(2) + QByteArray::fromHex("00000003") + received[6]
+                                 + QByteArray::fromHex("8306")};
+    });
+    QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
+    fixture->writeFile("registers.json", HostileModbus::integerDescriptors(1));
+    const CtlResult result =
+        runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+                "high-word-high-byte", "--port", "502", "--unit", "17"});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.out.contains("exception 6 (server device busy)"), qPrintable(result.out));
+    QCOMPARE(peer.requests(), QList<QByteArray>{QByteArray::fromHex("000000000006110300000002")});
+
+    const CtlResult elsewhere =
+        runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+                "high-word-high-byte", "--port", "1", "--timeout", "300"});
+    QVERIFY2(elsewhere.out.contains("no connection"), qPrintable(elsewhere.out));
+}
+
+void TestCtlRegisters::fileLimitsAndAddresses_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("32769 entries: beyond register 65535")
+        << HostileModbus::integerDescriptors(32769) << QStringList() << 2
+        << "registers.json: 32769 register entries do not fit below register 65536 (at most "
+           "32768 entries)\n";
+    QTest::newRow("an address that is not the register read, warned of once")
+        << QByteArray("[{\"register\":{\"address\":0,\"source\":\"A\"}},"
+                      "{\"register\":{\"address\":10,\"source\":\"B\"}},"
+                      "{\"register\":{\"address\":4,\"source\":\"C\"}}]")
+        << QStringList{"--every", "0.1", "--count", "2"} << 1
+        << "registers.json: \"B\" has address 10 but is read from registers 2 and 3\n";
+    QTest::newRow("unit 256") << HostileModbus::integerDescriptors(1)
+                              << QStringList{"--unit", "256"} << 2
+                              << "--unit needs a whole number from 0 to 255, not \"256\"";
+    QTest::newRow("port 0") << HostileModbus::integerDescriptors(1) << QStringList{"--port", "0"}
+                            << 2 << "--port needs a whole number from 1 to 65535, not \"0\"";
+}
+
+void TestCtlRegisters::fileLimitsAndAddresses()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+
+    fixture->writeFile("registers.json", file);
+    // Nothing listens on 127.0.0.9.
+    const CtlResult result =
+        runCtl(QStringList{"registers", "127.0.0.9", fixture->path("registers.json"), "--order",
+                           "high-word-high-byte", "--timeout", "200"}
+               + arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(error), qPrintable(result.err));
+    QCOMPARE(result.err.count(error), 1);
+}
+
+// A configuration written during a log restarts the Converter, here with
+// another word order: the rows after it are decoded in the new order, and
+// the change is noted.
+void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
+{
+    fixture->writeFile("registers.json",
+                       "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,"
+                       "\"type\":1}},"
+                       "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,"
+                       "\"type\":0}}]");
+    fixture->startSim(QStringLiteral("127.0.0.2"),
+                      {"--registers", fixture->path("registers.json")});
+    QProcess logger;
+    logger.start(QStringLiteral(QUORVELCTL),
+                 {"registers", "127.0.0.2", fixture->path("registers.json"), "--every", "0.2",
+                  "--count", "20", "--csv", fixture->path("log.csv")});
+    QVERIFY(QTest::qWaitFor([&] { return fixture->readFile("log.csv").count('\n') >= 3; }, 5000));
+
+    const CtlResult got = runCtl({"get", "127.0.0.2", "-o", fixture->path("conf.json")});
+    QVERIFY2(got.exitCode == 0, qPrintable(got.err));
+    QJsonObject conf = QJsonDocument::fromJson(fixture->readFile("conf.json")).object();
+    conf["wordOrder"] =
+        conf["wordOrder"] == QLatin1String("Low Word First") ? "High Word First" : "Low Word First";
+    fixture->writeFile("conf.json", QJsonDocument(conf).toJson());
+    const CtlResult set = runCtl({"set", "127.0.0.2", fixture->path("conf.json"), "--no-verify"});
+    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+
+    QVERIFY(logger.waitForFinished(20000));
+    const QString err = QString::fromUtf8(logger.readAllStandardError());
+    QVERIFY2(err.contains("the Converter's word and byte order is now"), qPrintable(err));
+    const QList<QByteArray> rows = fixture->readFile("log.csv").trimmed().split('\n').mid(1);
+    QCOMPARE(rows.size(), 20);
+    qsizetype good = 0;
+    for (const QByteArray &row : rows) {
+        const QByteArray fields = row.trimmed().split(',').mid(2).join(',');
+        QVERIFY2(fields == "ok,12.5,-7" || !fields.startsWith("ok"), row.constData());
+        good += fields.startsWith("ok");
+    }
+    // Reads after the change are decoded again.
+    QVERIFY2(rows.constLast().contains(",ok,12.5,-7"), rows.constLast().constData());
+    QVERIFY(good >= 18);
+}
+
+QTEST_GUILESS_MAIN(TestCtlRegisters)
+#include "tst_ctlregisters.moc"
