@@ -216,6 +216,7 @@ void tst_PlotCommand::nameWithACommaRoundTrips()
         RegisterRead read{QDateTime::fromMSecsSinceEpoch(LogStartMs + row * 1000, Qt::UTC),
                           2.5,
                           "ok",
+                          false,
                           {QByteArray::fromHex("41480000"), QByteArray::fromHex("00000007")}};
         QVERIFY(writer.writeRow(read));
     }
