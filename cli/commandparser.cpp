@@ -3,6 +3,10 @@
 #include "addressargument.h"
 #include "exitcode.h"
 
+namespace {
+constexpr int MaxRetries = 10;
+} // namespace
+
 #include <cmath>
 
 CommandParser::CommandParser(const QString &usage, const QString &description)
@@ -11,7 +15,10 @@ CommandParser::CommandParser(const QString &usage, const QString &description)
       timeoutOption(QStringLiteral("timeout"),
                     QStringLiteral("Wait at most MS milliseconds for each reply (default 1000)."),
                     QStringLiteral("MS"), QStringLiteral("1000")),
-      jsonOption(QStringLiteral("json"), QStringLiteral("Print the result as JSON, for scripts."))
+      jsonOption(QStringLiteral("json"), QStringLiteral("Print the result as JSON, for scripts.")),
+      retriesOption(QStringLiteral("retries"),
+                    QStringLiteral("Ask again up to N times after no answer (default 2)."),
+                    QStringLiteral("N"), QStringLiteral("2"))
 {
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -29,6 +36,12 @@ QString CommandParser::helpText() const
 }
 
 QString CommandParser::commandName() const { return usage.section(QLatin1Char(' '), 0, 0); }
+
+void CommandParser::addRetriesOption()
+{
+    parser.addOption(retriesOption);
+    retriesOffered = true;
+}
 
 void CommandParser::addAddressArgument()
 {
@@ -74,6 +87,15 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int positi
                           QStringLiteral(
                               "--timeout needs a number of milliseconds above 0, not \"%1\"")
                               .arg(parser.value(timeoutOption)));
+    if (retriesOffered) {
+        retryCount = parser.value(retriesOption).toInt(&ok, 10);
+        if (!ok || retryCount < 0 || retryCount > MaxRetries)
+            return usageError(console, command,
+                              QStringLiteral("--retries needs a whole number from 0 to %1, not "
+                                             "\"%2\"")
+                                  .arg(MaxRetries)
+                                  .arg(parser.value(retriesOption)));
+    }
     const int count = int(parser.positionalArguments().size());
     if (count < positionalMin)
         return usageError(console, command,
@@ -97,8 +119,9 @@ std::optional<double> CommandParser::number(const QCommandLineOption &option, do
     const QString range = maximum < std::numeric_limits<double>::max()
                               ? QStringLiteral("from %1 to %2").arg(minimum).arg(maximum)
                               : QStringLiteral("of at least %1").arg(minimum);
-    console.err << QStringLiteral("quorvelctl: --%1 needs a number %2, not \"%3\"\n")
-                       .arg(option.names().constLast(), range, text);
+    usageError(console, commandName(),
+               QStringLiteral("--%1 needs a number %2, not \"%3\"")
+                   .arg(option.names().constLast(), range, text));
     return std::nullopt;
 }
 

@@ -31,6 +31,10 @@ public:
                              Console &console);
 
     int timeoutMs() const { return timeout; }
+    // --retries N (default 2, at most 10): how often a command asks again,
+    // from its first request, after one that got no answer.
+    void addRetriesOption();
+    int retries() const { return retryCount; }
     bool json() const { return parser.isSet(jsonOption); }
     QStringList positional() const { return parser.positionalArguments(); }
     QString helpText() const;
@@ -58,7 +62,10 @@ private:
     QCommandLineOption helpOption;
     QCommandLineOption timeoutOption;
     QCommandLineOption jsonOption;
+    QCommandLineOption retriesOption;
+    bool retriesOffered = false;
     int timeout = 1000;
+    int retryCount = 0;
 };
 
 // Bad usage: the message, a pointer to --help, and exit code 2.

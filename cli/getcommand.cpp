@@ -3,6 +3,7 @@
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
+#include "interruption.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
 #include "standardstream.h"
@@ -24,6 +25,7 @@ int runGet(const QStringList &arguments, Console &console)
                                         "Write the document to FILE (- is standard output)."),
                                     QStringLiteral("FILE"));
     command.parser.addOption(output);
+    command.addRetriesOption();
     if (const auto stop = command.parse(arguments, 1, 1, console))
         return *stop;
     const std::optional<QHostAddress> converter = command.addressArgument(0, console);
@@ -33,8 +35,13 @@ int runGet(const QStringList &arguments, Console &console)
     CommandLinkClient link;
     if (!openLink(link, console))
         return ExitNoAnswer;
+    catchInterruption();
     const std::optional<QByteArray> stored =
-        readConverter(link, *converter, command.timeoutMs(), command.commandName(), console);
+        readConverter(link, *converter, command.timeoutMs(), command.commandName(), console,
+                      command.retries());
+    if (interrupted())
+        return reportInterruption(console.err, command.commandName(),
+                                  QStringLiteral("nothing was written"));
     if (!stored)
         return ExitNoAnswer;
     const QByteArray json =

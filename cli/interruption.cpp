@@ -1,5 +1,7 @@
 #include "interruption.h"
 
+#include "exitcode.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -37,4 +39,10 @@ void sleepUnlessInterrupted(qint64 milliseconds)
             return;
         QThread::msleep(quint64(std::min(SliceMs, left)));
     }
+}
+
+int reportInterruption(QTextStream &err, const QString &command, const QString &state)
+{
+    err << QStringLiteral("quorvelctl %1: interrupted; %2\n").arg(command, state);
+    return ExitInterrupted;
 }

@@ -18,7 +18,7 @@ const Command Commands[] = {
     {"scan", "TARGET...", "list the Converters that answer", runScan},
     {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", runGet},
     {"set", "ADDRESS FILE|-", "check, write and verify a configuration", runSet},
-    {"update", "ADDRESS FILE --service-code CODE", "send new Converter software", runUpdate},
+    {"update", "ADDRESS FILE", "send new Converter software", runUpdate},
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers", runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", runPlot},
 };
@@ -49,7 +49,8 @@ QString programHelp()
     for (const Command &command : Commands)
         text += commandLine(command);
     text += QStringLiteral(
-        "\nEvery command has --help, --timeout MS (default 1000) and --json.\n"
+        "\nEvery command has --help (or: quorvelctl help COMMAND), --timeout MS\n"
+        "(default 1000) and --json. --version (-V) prints the version.\n"
         "\nExit codes:\n"
         "    0  done (and verified where the command verifies)\n"
         "    1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
@@ -62,27 +63,43 @@ QString programHelp()
     return text;
 }
 
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &command : Commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+// One line and a hint, as for every other usage error.
+int unknownCommand(const QString &name, Console &console)
+{
+    console.err << (name.isEmpty()
+                        ? QStringLiteral("quorvelctl: no command given\n")
+                        : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(name))
+                << QStringLiteral("Try 'quorvelctl --help'.\n");
+    return ExitBadInput;
+}
 } // namespace
 
 int runProgram(const QStringList &arguments, Console &console)
 {
     const QString first = arguments.value(0);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")
+        || (first == QLatin1String("help") && arguments.size() == 1)) {
         console.out << programHelp();
         return ExitDone;
     }
-    if (first == QLatin1String("--version")) {
+    if (first == QLatin1String("--version") || first == QLatin1String("-V")) {
         console.out << QStringLiteral("quorvelctl %1\n").arg(QStringLiteral(QUORVEL_VERSION));
         return ExitDone;
     }
-    for (const Command &command : Commands)
-        if (first == QLatin1String(command.name))
-            return command.run(arguments.mid(1), console);
-    console.err << (first.isEmpty()
-                        ? QStringLiteral("quorvelctl: no command given\n")
-                        : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(first))
-                << programHelp();
-    return ExitBadInput;
+    // "help COMMAND" is "COMMAND --help", as git has it.
+    const bool help = first == QLatin1String("help");
+    const Command *command = commandNamed(help ? arguments.value(1) : first);
+    if (!command)
+        return unknownCommand(help ? arguments.value(1) : first, console);
+    return command->run(help ? QStringList{QStringLiteral("--help")} : arguments.mid(1), console);
 }
 
 bool commandDrawsPictures(const QStringList &arguments)

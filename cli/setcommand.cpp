@@ -4,6 +4,7 @@
 #include "commandlinkclient.h"
 #include "commands.h"
 #include "exitcode.h"
+#include "interruption.h"
 #include "linkoperation.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
@@ -24,6 +25,7 @@ struct SetJob {
     QHostAddress converter;
     QString fileName;
     int timeoutMs = 1000;
+    int retries = 2;
     bool dryRun = false;
     bool verify = true;
     bool force = false;
@@ -118,17 +120,42 @@ void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
     console.out.flush();
 }
 
+// NewSettings, asked again while it gets no acknowledgement: the Converter
+// keeps only the latest one it received, so a second copy of the same
+// settings changes nothing. Finish is never sent twice.
+bool sendNewSettings(LinkOperation &operation, const SetJob &job, const QByteArray &newSettings,
+                     Console &console)
+{
+    for (int retry = 1;; ++retry) {
+        if (operation.exchange(newSettings))
+            return true;
+        const QString silence = QStringLiteral("no NewSettingsAck from %1 within %2 ms")
+                                    .arg(job.converter.toString())
+                                    .arg(job.timeoutMs);
+        if (retry > job.retries || interrupted()) {
+            console.err
+                << QStringLiteral("quorvelctl set: %1; nothing was committed\n").arg(silence);
+            return false;
+        }
+        console.err << QStringLiteral("quorvelctl set: %1; retry %2 of %3\n")
+                           .arg(silence)
+                           .arg(retry)
+                           .arg(job.retries);
+        console.err.flush();
+    }
+}
+
 int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings,
           Console &console)
 {
     LinkOperation operation(link, job.converter, job.timeoutMs);
-    if (!operation.exchange(newSettings)) {
-        console.err << QStringLiteral("quorvelctl set: no NewSettingsAck from %1 within %2 ms; "
-                                      "nothing was committed\n")
-                           .arg(job.converter.toString())
-                           .arg(job.timeoutMs);
-        return ExitNoAnswer;
-    }
+    if (!sendNewSettings(operation, job, newSettings, console))
+        return interrupted() ? reportInterruption(console.err, QStringLiteral("set"),
+                                                  QStringLiteral("nothing was written"))
+                             : int(ExitNoAnswer);
+    if (interrupted())
+        return reportInterruption(console.err, QStringLiteral("set"),
+                                  QStringLiteral("sent, not committed: nothing was written"));
     switch (operation.finish()) {
     case FinishOutcome::Committed:
         console.out << QStringLiteral("Written and committed; the Converter restarts.\n");
@@ -157,6 +184,9 @@ int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readB
     console.out.flush();
     const std::optional<QByteArray> stored =
         waitForStoredSettings(link, readBackAt, qint64(job.waitSeconds * 1000), job.timeoutMs);
+    if (interrupted())
+        return reportInterruption(console.err, QStringLiteral("set"),
+                                  QStringLiteral("written and committed, not verified"));
     if (!stored) {
         console.err << QStringLiteral("quorvelctl set: committed, but no Converter answered at %1 "
                                       "within %2 s; not verified\n")
@@ -196,8 +226,13 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     CommandLinkClient link;
     if (!openLink(link, console))
         return ExitNoAnswer;
+    catchInterruption();
     const std::optional<QByteArray> stored =
-        readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console);
+        readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console,
+                      job.retries);
+    if (interrupted())
+        return reportInterruption(console.err, QStringLiteral("set"),
+                                  QStringLiteral("nothing was written"));
     if (!stored)
         return ExitNoAnswer;
     const std::optional<SettingsPlan> plan =
@@ -218,6 +253,9 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
         console.out << QStringLiteral("Nothing written (--force writes all the same).\n");
         return ExitDone;
     }
+    if (interrupted())
+        return reportInterruption(console.err, QStringLiteral("set"),
+                                  QStringLiteral("nothing was written"));
     const int written = write(link, job, plan->newSettings, console);
     report.written = written == ExitDone;
     if (written != ExitDone || !job.verify)
@@ -264,6 +302,7 @@ int runSet(const QStringList &arguments, Console &console)
                                             "Read the configuration back at this address."),
                                         QStringLiteral("ADDRESS"));
     command.parser.addOptions({dryRun, noVerify, force, allowUnlisted, wait, readBackAt});
+    command.addRetriesOption();
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
@@ -283,6 +322,7 @@ int runSet(const QStringList &arguments, Console &console)
     job.waitSeconds = *waitSeconds;
     job.fileName = command.positional().at(1);
     job.timeoutMs = command.timeoutMs();
+    job.retries = command.retries();
     job.dryRun = command.parser.isSet(dryRun);
     job.verify = !command.parser.isSet(noVerify);
     job.force = command.parser.isSet(force);

@@ -1,5 +1,7 @@
 #include "settingsexchange.h"
 
+#include "interruption.h"
+
 #include "link/peercontract.h"
 
 #include <QDeadlineTimer>
@@ -14,14 +16,25 @@ bool openLink(CommandLinkClient &link, Console &console)
 }
 
 std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter,
-                                        int timeoutMs, const QString &command, Console &console)
+                                        int timeoutMs, const QString &command, Console &console,
+                                        int retries)
 {
-    const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
-    if (!stored)
-        console.err << QStringLiteral("quorvelctl %1: no Converter answered at %2 within %3 ms\n")
-                           .arg(command, converter.toString())
-                           .arg(timeoutMs);
-    return stored;
+    for (int retry = 1;; ++retry) {
+        if (auto stored = requestStoredSettings(link, converter, timeoutMs))
+            return stored;
+        const QString silence = QStringLiteral("no Converter answered at %1 within %2 ms")
+                                    .arg(converter.toString())
+                                    .arg(timeoutMs);
+        if (retry > retries || interrupted()) {
+            console.err << QStringLiteral("quorvelctl %1: %2\n").arg(command, silence);
+            return std::nullopt;
+        }
+        console.err << QStringLiteral("quorvelctl %1: %2; retry %3 of %4\n")
+                           .arg(command, silence)
+                           .arg(retry)
+                           .arg(retries);
+        console.err.flush();
+    }
 }
 
 std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
@@ -50,6 +63,6 @@ std::optional<QByteArray> waitForStoredSettings(CommandLinkClient &link,
         const int step = int(qMin<qint64>(timeoutMs, qMax<qint64>(deadline.remainingTime(), 1)));
         if (const auto stored = requestStoredSettings(link, converter, step))
             return stored;
-    } while (!deadline.hasExpired());
+    } while (!deadline.hasExpired() && !interrupted());
     return std::nullopt;
 }

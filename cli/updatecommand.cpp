@@ -27,13 +27,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-constexpr int MaxRetries = 10;
 constexpr double MaxWaitSeconds = 3600;
 
 struct UpdateJob {
@@ -346,15 +344,12 @@ int runUpdate(const QStringList &arguments, Console &console)
         QStringLiteral("FILE"));
     const QCommandLineOption anyName(QStringLiteral("any-name"),
                                      QStringLiteral("Send a file of another name."));
-    const QCommandLineOption retries(
-        QStringLiteral("retries"),
-        QStringLiteral("Start a failed transfer again up to N times (default 2)."),
-        QStringLiteral("N"), QStringLiteral("2"));
     const QCommandLineOption wait(
         QStringLiteral("wait"),
         QStringLiteral("Wait up to S seconds for the restarted Converter and show its versions."),
         QStringLiteral("S"));
-    command.parser.addOptions({factoryReset, serviceCode, serviceCodeFile, anyName, retries, wait});
+    command.parser.addOptions({factoryReset, serviceCode, serviceCodeFile, anyName, wait});
+    command.addRetriesOption();
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
@@ -378,13 +373,7 @@ int runUpdate(const QStringList &arguments, Console &console)
         return usageError(console, command.commandName(),
                           QStringLiteral("the service code does not match the service access "
                                          "code"));
-    const std::optional<double> retryCount = command.number(retries, 0, console, MaxRetries);
-    if (!retryCount)
-        return ExitBadInput;
-    if (*retryCount != std::floor(*retryCount))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("--retries needs a whole number"));
-    job.retries = int(*retryCount);
+    job.retries = command.retries();
     if (command.parser.isSet(wait)) {
         job.waitSeconds = command.number(wait, 0, console, MaxWaitSeconds);
         if (!job.waitSeconds)

@@ -90,6 +90,8 @@ void TestCtlCommands::badUsage_data()
 
     QTest::newRow("no command") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"backup"} << "unknown command \"backup\"";
+    QTest::newRow("help of an unknown command")
+        << QStringList{"help", "backup"} << "unknown command \"backup\"";
     QTest::newRow("unknown option")
         << QStringList{"scan", "--fast", "127.0.0.2"} << "Unknown option 'fast'";
     QTest::newRow("timeout not a number")
@@ -132,6 +134,8 @@ void TestCtlCommands::badUsage()
     const CtlResult result = runCtl(arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    // The reason (and a hint), not the whole usage.
+    QVERIFY2(result.err.count('\n') <= 2, qPrintable(result.err));
 }
 
 void TestCtlCommands::helpOfEveryCommand()
@@ -147,10 +151,15 @@ void TestCtlCommands::helpOfEveryCommand()
                  qPrintable(help.out));
         QVERIFY(help.out.contains(QStringLiteral("--timeout <MS>")));
         QVERIFY2(longestLine(help.out) <= 80, qPrintable(help.out));
+        QCOMPARE(runCtl({"help", command}).out, help.out);
     }
-    const CtlResult version = runCtl({"--version"});
-    QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QStringLiteral("quorvelctl %1\n").arg(QStringLiteral(QUORVEL_VERSION)));
+    QCOMPARE(runCtl({"help"}).out, program.out);
+    for (const QString &option : QStringList{"--version", "-V"}) {
+        const CtlResult version = runCtl({option});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out,
+                 QStringLiteral("quorvelctl %1\n").arg(QStringLiteral(QUORVEL_VERSION)));
+    }
 }
 
 void TestCtlCommands::portTakenIsSaidPlainly()

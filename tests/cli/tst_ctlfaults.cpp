@@ -79,7 +79,7 @@ void TestCtlFaults::linkFault()
     } else {
         const QString settings = writeSettings(directory, "faulty-write");
         QVERIFY(!settings.isEmpty());
-        arguments = QStringList{"set", Converter, settings, "--no-verify"};
+        arguments = QStringList{"set", Converter, settings, "--no-verify", "--retries", "0"};
     }
 
     converter.injectFault(fault, LateMs);
@@ -154,6 +154,11 @@ void TestCtlFaults::retriesOnlyBeforeFinish_data()
     // Once Finish is out the Converter may have installed: never again.
     QTest::newRow("a lost FinishAck: no retry") << rowNamed("FinishAck of a transfer lost") << 5
                                                 << "the update may or may not be installed";
+    // The Converter keeps only the latest NewSettings; the same again changes nothing.
+    QTest::newRow("a lost NewSettingsAck: NewSettings again")
+        << rowNamed("NewSettingsAck lost") << 0 << "retry 1 of 2";
+    QTest::newRow("a lost FinishAck of a write: no retry")
+        << rowNamed("FinishAck of a write lost") << 5 << "may or may not be stored";
 }
 
 void TestCtlFaults::retriesOnlyBeforeFinish()
@@ -162,25 +167,38 @@ void TestCtlFaults::retriesOnlyBeforeFinish()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
+    const LinkFault &fault = linkFaults().at(row);
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     ProxiedConverter converter(directory.path());
     QVERIFY(converter.start());
-    const QString executable = directory.filePath("Converter");
     const QByteArray bytes = transferContent();
-    QFile file(executable);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
+    QStringList arguments;
+    if (fault.transfer) {
+        const QString executable = directory.filePath("Converter");
+        QFile file(executable);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        arguments =
+            QStringList{"update", Converter, executable, "--service-code", serviceAccessCode()};
+    } else {
+        const QString settings = writeSettings(directory, "retried-write");
+        QVERIFY(!settings.isEmpty());
+        arguments = QStringList{"set", Converter, settings, "--no-verify"};
+    }
 
-    converter.injectFault(linkFaults().at(row), LateMs);
-    const CtlResult result = runCtl({"update", Converter, executable, "--service-code",
-                                     serviceAccessCode(), "--timeout", Timeout});
+    converter.injectFault(fault, LateMs);
+    const CtlResult result = runCtl(arguments + QStringList{"--timeout", Timeout});
     QVERIFY(converter.settled());
 
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QCOMPARE(converter.requestsAfterFault > 0, exitCode == 0);
-    QCOMPARE(converter.storedFile(), bytes);
+    // Retried or not, the Converter ends up with the work, once.
+    if (fault.transfer)
+        QCOMPARE(converter.storedFile(), bytes);
+    else
+        QCOMPARE(converter.storedStationName(), QStringLiteral("retried-write"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlFaults)

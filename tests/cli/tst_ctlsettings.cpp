@@ -307,9 +307,9 @@ void TestCtlSettings::exitCode_data()
     QTest::addColumn<bool>("committed");
 
     const QString nobody = QStringLiteral("127.0.0.9");
-    QTest::newRow("no Converter answers: nothing written")
-        << nobody << QStringList() << QStringList() << 1 << "no Converter answered at 127.0.0.9"
-        << false;
+    QTest::newRow("no Converter answers, asked three times: nothing written")
+        << nobody << QStringList() << QStringList() << 1
+        << "no Converter answered at 127.0.0.9 within 300 ms; retry 2 of 2" << false;
     QTest::newRow("NewSettingsAck lost: nothing committed")
         << Target << QStringList{"--drop", "NewSettings"} << QStringList() << 1
         << "no NewSettingsAck" << false;
