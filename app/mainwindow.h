@@ -7,6 +7,7 @@
 #include "link/fieldbusmode.h"
 #include "link/unshownvalues.h"
 #include "update/awaitedreply.h"
+#include "update/filerecheck.h"
 #include "update/filesendcount.h"
 #include "update/sentbytesdigest.h"
 #include "validation/formchoices.h"
@@ -127,6 +128,7 @@ private:
     void onFileTransferEndAck(const QByteArray &datagram);
     void sendFileBytes();
     void sendNextChunk();
+    void recheckUpdateFile();
 
     // Register monitor (modbus/)
     void refillRegisterTable();
@@ -155,6 +157,8 @@ private:
     FileSendCount updateFileCount;
     // What has gone out of it, to compare with the file before it is committed.
     SentBytesDigest updateSentBytes;
+    // The second reading of the file after its last chunk; none otherwise.
+    std::unique_ptr<FileRecheck> updateRecheck;
     QTimer *commandTimer = nullptr;
     // The step of the settings write or transfer in progress; a reply is
     // acted on only in the step that waits for it.

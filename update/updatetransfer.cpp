@@ -15,6 +15,11 @@
 #include <QDir>
 #include <QTimer>
 
+namespace {
+// About a hundredth of a second of reading and hashing per part.
+constexpr qint64 RecheckPartSize = 1024 * 1024;
+} // namespace
+
 void MainWindow::enableUpdateButton()
 {
     ui->btnUpdate->setEnabled(true);
@@ -69,6 +74,7 @@ void MainWindow::startTransfer(const QString &filter, const QString &statusText,
 void MainWindow::handleFileTransferTimeout()
 {
     awaitedReply.abandon();
+    updateRecheck.reset();
     updateFile.close();
     updateFileName.clear();
     commandTimer->stop();
@@ -119,6 +125,30 @@ void MainWindow::sendFileBytes()
     sendNextChunk();
 }
 
+// A part of the file per turn of the event loop, so that the window keeps
+// painting while a large file is read again; the end message goes out only
+// when the file still holds exactly the bytes sent.
+void MainWindow::recheckUpdateFile()
+{
+    if (!updateRecheck)
+        return;
+    switch (updateRecheck->step(RecheckPartSize)) {
+    case FileRecheck::State::Reading:
+        QTimer::singleShot(0, this, [this] { recheckUpdateFile(); });
+        return;
+    case FileRecheck::State::Different:
+        qDebug() << "File CHANGED while it was sent";
+        handleFileTransferTimeout();
+        return;
+    case FileRecheck::State::Same:
+        updateRecheck.reset();
+        ui->pbUpdate->setValue(100);
+        restartCommandTimer();
+        sendDatagram(fileTransferEndDatagram());
+        return;
+    }
+}
+
 void MainWindow::sendNextChunk()
 {
     QByteArray chunk(Peer::MaxChunkSize, Qt::Uninitialized);
@@ -137,13 +167,10 @@ void MainWindow::sendNextChunk()
         return;
     case FileSendCount::Read::End:
         updateFile.close();
-        if (updateSentBytes.differenceFrom(updateFileName)) {
-            qDebug() << "File CHANGED while it was sent";
-            handleFileTransferTimeout();
-            return;
-        }
-        ui->pbUpdate->setValue(100);
-        sendDatagram(fileTransferEndDatagram());
+        // Nothing is awaited while the file is read again.
+        commandTimer->stop();
+        updateRecheck = std::make_unique<FileRecheck>(updateFileName, updateSentBytes.digest());
+        recheckUpdateFile();
         return;
     case FileSendCount::Read::Chunk:
         break;
