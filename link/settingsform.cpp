@@ -9,6 +9,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 void check(bool first, QRadioButton *ifTrue, QRadioButton *ifFalse)
 {
@@ -20,6 +23,45 @@ void showStationName(Ui_MainWindow *ui, const QString &name)
     qDebug() << QStringLiteral("StatNameLength: %1").arg(name.size());
     qDebug() << QStringLiteral("StatName: ") + name;
     ui->leProfinetStationName->setText(name);
+}
+
+// How the window's message names a field, alone and with what the Converter
+// reported.
+struct FieldNaming {
+    SettingsField field;
+    const char *name;
+    const char *withReported;
+};
+
+const FieldNaming &namingOf(SettingsField field)
+{
+    static const FieldNaming namings[] = {
+        {SettingsField::Mode, QT_TRANSLATE_NOOP("MainWindow", "mode"),
+         QT_TRANSLATE_NOOP("MainWindow", "mode %1")},
+        {SettingsField::BaudRate, QT_TRANSLATE_NOOP("MainWindow", "baud rate"),
+         QT_TRANSLATE_NOOP("MainWindow", "baud rate %1")},
+        {SettingsField::Parity, QT_TRANSLATE_NOOP("MainWindow", "parity"),
+         QT_TRANSLATE_NOOP("MainWindow", "parity %1")},
+        {SettingsField::DataBits, QT_TRANSLATE_NOOP("MainWindow", "data bits"),
+         QT_TRANSLATE_NOOP("MainWindow", "data bits %1")},
+        {SettingsField::StopBits, QT_TRANSLATE_NOOP("MainWindow", "stop bits"),
+         QT_TRANSLATE_NOOP("MainWindow", "stop bits %1")},
+        {SettingsField::SerialInterface, QT_TRANSLATE_NOOP("MainWindow", "interface"),
+         QT_TRANSLATE_NOOP("MainWindow", "interface %1")},
+        {SettingsField::StationName, QT_TRANSLATE_NOOP("MainWindow", "station name"),
+         QT_TRANSLATE_NOOP("MainWindow", "station name of %1 characters")},
+    };
+    return *std::find_if(std::begin(namings), std::end(namings),
+                         [field](const FieldNaming &naming) { return naming.field == field; });
+}
+
+// Whether the label shows the whole text, wrapped at word boundaries as it
+// wraps its own text.
+bool showsWhole(const QLabel *label, const QString &text)
+{
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(room, Qt::TextWordWrap, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
 }
 } // namespace
 
@@ -185,23 +227,19 @@ void MainWindow::watchEngineerChoices()
 
 QString MainWindow::unchosenValuesMessage() const
 {
-    const std::pair<SettingsField, const char *> formats[] = {
-        {SettingsField::Mode, QT_TR_NOOP("mode %1")},
-        {SettingsField::BaudRate, QT_TR_NOOP("baud rate %1")},
-        {SettingsField::Parity, QT_TR_NOOP("parity %1")},
-        {SettingsField::DataBits, QT_TR_NOOP("data bits %1")},
-        {SettingsField::StopBits, QT_TR_NOOP("stop bits %1")},
-        {SettingsField::SerialInterface, QT_TR_NOOP("interface %1")},
-        {SettingsField::StationName, QT_TR_NOOP("station name of %1 characters")},
-    };
-    QStringList named;
+    QStringList names;
+    QStringList reported;
     for (const UnshownValue &value : unchosenValues) {
-        for (const auto &[field, format] : formats) {
-            if (field == value.field)
-                named << tr(format).arg(value.reported);
-        }
+        const FieldNaming &naming = namingOf(value.field);
+        names << tr(naming.name);
+        reported << tr(naming.withReported).arg(value.reported);
     }
-    return tr("The Converter reported values the form cannot show (%1)! Please choose a value "
-              "for each!")
-        .arg(named.join(QStringLiteral(", ")));
+    const QString separator = QStringLiteral(", ");
+    const QString withReported = tr("Please choose a value for each! The form cannot show: %1")
+                                     .arg(reported.join(separator));
+    // The label has room for three lines next to the button: with many values
+    // or long codes, every field is still named, without what was reported.
+    if (showsWhole(ui->lbSetConfigResponse, withReported))
+        return withReported;
+    return tr("Please choose a value for each! %1").arg(names.join(separator));
 }

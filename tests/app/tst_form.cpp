@@ -328,7 +328,7 @@ void tst_Form::widget_data()
                  QStringLiteral(""));
     addWidgetRow("serialFrame", "QFrame", "twSettings", QRect(20, 520, 441, 131), Size::Fixed,
                  QStringLiteral(""));
-    addWidgetRow("lbSetConfigResponse", "QLabel", "twSettings", QRect(281, 655, 181, 31),
+    addWidgetRow("lbSetConfigResponse", "QLabel", "twSettings", QRect(281, 651, 181, 39),
                  Size::Free, QStringLiteral(""));
     addWidgetRow("profinetFrame", "QFrame", "twSettings", QRect(20, 660, 251, 81), Size::Free,
                  QStringLiteral(""));

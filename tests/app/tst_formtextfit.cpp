@@ -2,9 +2,12 @@
 // and DPI, through the offscreen platform's screen configuration): the whole
 // window is on the screen, and every text of the form shows whole in its
 // widget with the fonts that stand in for the form's Windows font (labels,
-// radio buttons, check boxes, push buttons and every combo-box item).
+// radio buttons, check boxes, push buttons and every combo-box item), and so
+// does the message about values the form cannot show, however many there are.
 #include "mainwindow.h"
 #include "pixelscale.h"
+#include "tests/link/linktestsupport.h"
+#include "tests/link/settingsbytes.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -21,6 +24,8 @@ private slots:
     void windowIsOnTheScreen();
     void textFits_data();
     void textFits();
+    void unshownValuesMessageFits_data();
+    void unshownValuesMessageFits();
 
 private:
     std::unique_ptr<MainWindow> window;
@@ -73,6 +78,16 @@ std::optional<TextRoom> roomOf(QWidget *widget)
                         items};
     }
     return std::nullopt;
+}
+
+// A reply of software 2.3 with the serial settings from the mode to the
+// interface as given, and a station name of `nameLength` characters.
+QByteArray storedSettings(const char *modeToInterfaceHex, int nameLength)
+{
+    using namespace SettingsBytes;
+    const QByteArray fixedPart = FixedPart.left(37) + QByteArray::fromHex(modeToInterfaceHex);
+    return reply("0203", fixedPart, "01") + char(nameLength) + QByteArray(nameLength, 'a')
+           + QByteArray::fromHex("0102");
 }
 
 QSize textSize(QWidget *widget, const QString &text)
@@ -133,6 +148,50 @@ void tst_FormTextFit::textFits()
                                 .arg(room.room.width())
                                 .arg(room.room.height())));
     }
+}
+
+void tst_FormTextFit::unshownValuesMessageFits_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QStringList>("fields");
+
+    // Mode, slave ID, baud rate (least significant byte first), parity,
+    // data-bit, stop-bit and interface codes.
+    QTest::newRow("one: baud rate 12345")
+        << storedSettings("02073930000002080201", 2) << QStringList{"baud rate"};
+    QTest::newRow("three: mode, baud rate, parity")
+        << storedSettings("09073930000007080201", 2) << QStringList{"mode", "baud rate", "parity"};
+    QTest::newRow("six: the mode and every serial setting")
+        << storedSettings("09073930000007090303", 2)
+        << QStringList{"mode", "baud rate", "parity", "data bits", "stop bits", "interface"};
+    QTest::newRow("seven, with the widest codes")
+        << storedSettings("ff07ffffffffffffffff", 255)
+        << QStringList{"mode",      "baud rate", "parity",      "data bits",
+                       "stop bits", "interface", "station name"};
+}
+
+void tst_FormTextFit::unshownValuesMessageFits()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, fields);
+    ScriptedConverter converter;
+    window->findChild<QLineEdit *>("leCurrentLan1Ip")->setText(QStringLiteral("127.0.0.1"));
+    window->findChild<QPushButton *>("btnConnect")->click();
+    QVERIFY(!converter.nextRequest().isNull());
+    converter.reply(stored);
+    auto *label = window->findChild<QLabel *>("lbSetConfigResponse");
+    QTRY_VERIFY(!label->text().isEmpty());
+
+    const QString text = label->text();
+    QVERIFY2(text.startsWith(QLatin1String("Please choose a value for each!")), qPrintable(text));
+    for (const QString &field : fields)
+        QVERIFY2(text.contains(field), qPrintable(field + " missing from: " + text));
+    const QRect room = label->contentsRect();
+    QVERIFY2(label->heightForWidth(room.width()) <= room.height(),
+             qPrintable(QStringLiteral("\"%1\" needs %2 pixels of height, has %3")
+                            .arg(text)
+                            .arg(label->heightForWidth(room.width()))
+                            .arg(room.height())));
 }
 
 int main(int argc, char *argv[])

@@ -478,8 +478,7 @@ void TestCommandLink::unshownValuesWaitForTheEngineersChoice()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     ScriptedConverter converter;
     connectAndReply(w, converter, stored);
-    const QString message = "The Converter reported values the form cannot show (" + reported
-                            + ")! Please choose a value for each!";
+    const QString message = "Please choose a value for each! The form cannot show: " + reported;
     QCOMPARE(w.text("lbSetConfigResponse"), message);
 
     if (!notAChoice.isEmpty())
