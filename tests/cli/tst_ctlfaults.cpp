@@ -35,6 +35,10 @@ private slots:
 private:
     // A document of the Converter's configuration with another station name.
     static QString writeSettings(const QTemporaryDir &directory, const QString &stationName);
+    // The command that runs into `fault`: an update of `bytes`, or a write of
+    // the station name `name`; empty when it cannot be prepared.
+    static QStringList commandFor(const LinkFault &fault, const QTemporaryDir &directory,
+                                  const QByteArray &bytes, const QString &name);
 };
 
 QString TestCtlFaults::writeSettings(const QTemporaryDir &directory, const QString &stationName)
@@ -52,6 +56,21 @@ QString TestCtlFaults::writeSettings(const QTemporaryDir &directory, const QStri
     return fileName;
 }
 
+QStringList TestCtlFaults::commandFor(const LinkFault &fault, const QTemporaryDir &directory,
+                                      const QByteArray &bytes, const QString &name)
+{
+    if (!fault.transfer) {
+        const QString settings = writeSettings(directory, name);
+        return settings.isEmpty() ? QStringList()
+                                  : QStringList{"set", Converter, settings, "--no-verify"};
+    }
+    const QString executable = directory.filePath("Converter");
+    QFile file(executable);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QStringList();
+    return QStringList{"update", Converter, executable, "--service-code", serviceAccessCode()};
+}
+
 void TestCtlFaults::linkFault()
 {
     QFETCH(int, row);
@@ -62,28 +81,16 @@ void TestCtlFaults::linkFault()
     QVERIFY(directory.isValid());
     ProxiedConverter converter(directory.path());
     QVERIFY(converter.start());
-    QFile previous(directory.filePath("Converter_new"));
-    QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("old") == 3);
-    previous.close();
+    QVERIFY(converter.storeFile("old"));
     const QString factoryName = converter.storedStationName();
     const QByteArray bytes = transferContent();
-    QStringList arguments;
-    if (fault.transfer) {
-        const QString executable = directory.filePath("Converter");
-        QFile file(executable);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        // One attempt: the fault strikes once, and a retry would get through.
-        arguments =
-            QStringList{"update",    Converter, executable, "--service-code", serviceAccessCode(),
-                        "--retries", "0"};
-    } else {
-        const QString settings = writeSettings(directory, "faulty-write");
-        QVERIFY(!settings.isEmpty());
-        arguments = QStringList{"set", Converter, settings, "--no-verify", "--retries", "0"};
-    }
+    const QStringList arguments = commandFor(fault, directory, bytes, "faulty-write");
+    QVERIFY(!arguments.isEmpty());
 
     converter.injectFault(fault, LateMs);
-    const CtlResult result = runCtl(arguments + QStringList{"--timeout", Timeout});
+    // One attempt: the fault strikes once, and a retry would get through.
+    const CtlResult result =
+        runCtl(arguments + QStringList{"--timeout", Timeout, "--retries", "0"});
     QVERIFY(converter.settled());
 
     QCOMPARE(result.exitCode, committed ? 5 : 1);
@@ -107,15 +114,10 @@ void TestCtlFaults::hostileUpdate()
     QVERIFY(QDir(directory.path()).mkdir("chosen"));
     ProxiedConverter converter(directory.path());
     QVERIFY(converter.start());
-    QFile previous(directory.filePath("Converter_new"));
-    QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("old") == 3);
-    previous.close();
+    QVERIFY(converter.storeFile("old"));
 
     const HostileFile file(update, QDir(directory.filePath("chosen")));
-    converter.playHostilePeer(update.peer, [&] {
-        if (update.file == HostileUpdate::File::RewrittenWhileSent)
-            file.rewriteInPlace();
-    });
+    converter.playHostilePeer(update, file);
     QStringList arguments{
         "update",    Converter, file.path,   "--service-code", serviceAccessCode(),
         "--retries", "0",       "--timeout", Timeout};
@@ -173,19 +175,8 @@ void TestCtlFaults::retriesOnlyBeforeFinish()
     ProxiedConverter converter(directory.path());
     QVERIFY(converter.start());
     const QByteArray bytes = transferContent();
-    QStringList arguments;
-    if (fault.transfer) {
-        const QString executable = directory.filePath("Converter");
-        QFile file(executable);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
-        arguments =
-            QStringList{"update", Converter, executable, "--service-code", serviceAccessCode()};
-    } else {
-        const QString settings = writeSettings(directory, "retried-write");
-        QVERIFY(!settings.isEmpty());
-        arguments = QStringList{"set", Converter, settings, "--no-verify"};
-    }
+    const QStringList arguments = commandFor(fault, directory, bytes, "retried-write");
+    QVERIFY(!arguments.isEmpty());
 
     converter.injectFault(fault, LateMs);
     const CtlResult result = runCtl(arguments + QStringList{"--timeout", Timeout});

@@ -24,14 +24,13 @@ private slots:
     void updateCommitsTheWholeFile();
     void failedStepCommitsNothing_data();
     void failedStepCommitsNothing();
-    void fileChangedOnTheWay_data();
-    void fileChangedOnTheWay();
+    void interruptedOnTheWay_data();
+    void interruptedOnTheWay();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void serviceCodeSources_data();
     void serviceCodeSources();
     void waitShowsTheVersionsAfterTheRestart();
-    void interruptedBeforeFinishCommitsNothing();
 
 private:
     QString installed() const
@@ -113,21 +112,28 @@ void TestCtlUpdate::failedStepCommitsNothing()
         QCOMPARE(installedContent(), QByteArray("the previous software"));
 }
 
-void TestCtlUpdate::fileChangedOnTheWay_data()
+void TestCtlUpdate::interruptedOnTheWay_data()
 {
-    QTest::addColumn<bool>("grow");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("shrunk") << false << "shrank during the transfer";
-    QTest::newRow("grown") << true << "grew during the transfer";
+    const QString file = QStringLiteral("FILE ");
+    QTest::newRow("the file shrinks") << "shrink" << 3 << file + "shrank during the transfer";
+    QTest::newRow("the file grows") << "grow" << 3 << file + "grew during the transfer";
+    QTest::newRow("Ctrl-C") << "interrupt" << 130
+                            << "interrupted before Finish; nothing was installed\n";
 }
 
-void TestCtlUpdate::fileChangedOnTheWay()
+// After the first chunk the file changes or the engineer presses Ctrl-C:
+// the command says so and the Converter keeps its software.
+void TestCtlUpdate::interruptedOnTheWay()
 {
-    QFETCH(bool, grow);
+    QFETCH(QString, change);
+    QFETCH(int, exitCode);
     QFETCH(QString, message);
 
-    // Slow acknowledgements leave time to change the file after its first chunk.
+    // Slow acknowledgements leave time to act after the first chunk.
     fixture->startSim(Converter, {"--modbus-port", "0", "--delay", "150"});
     QProcess update;
     update.start(QStringLiteral(QUORVELCTL), {"update", Converter, fixture->path("Converter"),
@@ -136,19 +142,18 @@ void TestCtlUpdate::fileChangedOnTheWay()
     QVERIFY(QTest::qWaitFor(
         [&] { return (progress += update.readAllStandardError()).contains("39 %"); }, 5000));
     QFile file(fixture->path("Converter"));
-    if (grow) {
-        QVERIFY(file.open(QIODevice::Append));
-        file.write("more");
-    } else {
+    if (change == "grow")
+        QVERIFY(file.open(QIODevice::Append) && file.write("more") == 4);
+    else if (change == "shrink")
         QVERIFY(file.resize(600));
-    }
+    else
+        ::kill(pid_t(update.processId()), SIGINT);
     file.close();
     QVERIFY(update.waitForFinished(10000));
-    QCOMPARE(update.exitCode(), 3);
+    QCOMPARE(update.exitCode(), exitCode);
     progress += update.readAllStandardError();
-    QVERIFY2(progress.contains("UPDATE FAILED: " + fixture->path("Converter").toUtf8() + ' '
-                               + message.toUtf8()),
-             progress.constData());
+    message.replace("FILE", fixture->path("Converter"));
+    QVERIFY2(progress.contains("UPDATE FAILED: " + message.toUtf8()), progress.constData());
     QVERIFY(!update.readAllStandardOutput().contains("Updated"));
     QCOMPARE(installedContent(), QByteArray("the previous software"));
 }
@@ -237,27 +242,6 @@ void TestCtlUpdate::waitShowsTheVersionsAfterTheRestart()
                                  "After:  software 2.3, factory-reset tool 1.4\n"),
              qPrintable(result.out));
     QCOMPARE(installedContent(), executable);
-}
-
-void TestCtlUpdate::interruptedBeforeFinishCommitsNothing()
-{
-    // Slow acknowledgements leave time to interrupt after the first chunk.
-    fixture->startSim(Converter, {"--modbus-port", "0", "--delay", "150"});
-    QProcess update;
-    update.start(QStringLiteral(QUORVELCTL), {"update", Converter, fixture->path("Converter"),
-                                              "--service-code", serviceAccessCode()});
-    QByteArray progress;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (progress += update.readAllStandardError()).contains("39 %"); }, 5000));
-    ::kill(pid_t(update.processId()), SIGINT);
-    QVERIFY(update.waitForFinished(5000));
-    QCOMPARE(update.exitCode(), 130);
-    progress += update.readAllStandardError();
-    QVERIFY2(progress.endsWith("UPDATE FAILED: interrupted before Finish; nothing was "
-                               "installed\n"),
-             progress.constData());
-    QTest::qWait(500);
-    QCOMPARE(installedContent(), QByteArray("the previous software"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlUpdate)

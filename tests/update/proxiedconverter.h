@@ -72,26 +72,38 @@ public:
             });
     }
 
+    // The software the Converter holds before a test's update.
+    bool storeFile(const QByteArray &bytes) const
+    {
+        QFile file(directory.filePath("Converter_new"));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     // Plays a row's peer: every FileDataAck repeated, the second FileData
-    // lost, where the row says so; `secondChunk` runs as the second FileData
-    // passes. The kind of every request is kept in `requests`.
-    void playHostilePeer(HostileUpdate::Peer peer, std::function<void()> secondChunk)
+    // lost, where the row says so; the file is rewritten in place as the
+    // second FileData passes, where the row says so. The kind of every
+    // request is kept in `requests`.
+    void playHostilePeer(const HostileUpdate &row, const HostileFile &file)
     {
         requests.clear();
-        proxy.setPolicy([this, peer, secondChunk, chunks = 0](LinkProxy::Direction direction,
-                                                              const QByteArray &datagram) mutable {
-            const int kind = datagram.isEmpty() ? 0 : quint8(datagram.at(0));
-            if (direction == LinkProxy::Direction::ToAssistant) {
-                const bool repeat =
-                    peer != HostileUpdate::Peer::Honest && kind == Peer::FileDataAck;
-                return LinkProxy::Fate{false, 0, repeat ? 2 : 1};
-            }
-            requests << kind;
-            if (kind != Peer::FileData || ++chunks != 2)
-                return LinkProxy::Fate();
-            secondChunk();
-            return LinkProxy::Fate{peer == HostileUpdate::Peer::DuplicatedAcksOneDataLost, 0};
-        });
+        const HostileUpdate::Peer peer = row.peer;
+        const bool rewrite = row.file == HostileUpdate::File::RewrittenWhileSent;
+        proxy.setPolicy(
+            [this, peer, rewrite, &file, chunks = 0](LinkProxy::Direction direction,
+                                                     const QByteArray &datagram) mutable {
+                const int kind = datagram.isEmpty() ? 0 : quint8(datagram.at(0));
+                if (direction == LinkProxy::Direction::ToAssistant) {
+                    const bool repeat =
+                        peer != HostileUpdate::Peer::Honest && kind == Peer::FileDataAck;
+                    return LinkProxy::Fate{false, 0, repeat ? 2 : 1};
+                }
+                requests << kind;
+                if (kind != Peer::FileData || ++chunks != 2)
+                    return LinkProxy::Fate();
+                if (rewrite)
+                    file.rewriteInPlace();
+                return LinkProxy::Fate{peer == HostileUpdate::Peer::DuplicatedAcksOneDataLost, 0};
+            });
     }
 
     QByteArray storedFile() const { return contents(directory.filePath("Converter_new")); }

@@ -33,17 +33,12 @@ void TestHostileUpdates::hostileUpdate()
     QVERIFY(QDir(directory.path()).mkdir("chosen"));
     ProxiedConverter converter(directory.path());
     QVERIFY(converter.start());
-    QFile previous(directory.filePath("Converter_new"));
-    QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write(Previous) == Previous.size());
-    previous.close();
+    QVERIFY(converter.storeFile(Previous));
     WindowUnderTest w;
     QVERIFY(ProxiedConverter::connectWindow(w));
 
     const HostileFile file(update, QDir(directory.filePath("chosen")));
-    converter.playHostilePeer(update.peer, [&] {
-        if (update.file == HostileUpdate::File::RewrittenWhileSent)
-            file.rewriteInPlace();
-    });
+    converter.playHostilePeer(update, file);
     const QString chosen = file.path;
     setOpenFileNameProvider(
         [chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; });

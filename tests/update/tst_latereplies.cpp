@@ -70,9 +70,7 @@ void TestLateReplies::linkFault()
 
     ProxiedConverter converter(directory->path());
     QVERIFY(converter.start());
-    QFile previous(directory->filePath("Converter_new"));
-    QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("old") == 3);
-    previous.close();
+    QVERIFY(converter.storeFile("old"));
     WindowUnderTest w;
     QVERIFY(ProxiedConverter::connectWindow(w));
     const QString factoryName = converter.storedStationName();
