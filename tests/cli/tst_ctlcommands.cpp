@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <csignal>
 
@@ -354,10 +355,12 @@ void TestCtlCommands::registerLogFiles()
     startSim(QStringLiteral("127.0.0.2"));
     if (!before.isNull())
         writeFile("night.csv", before);
-    Terminal terminal;
-    const QString outputFile = standardOutput == QLatin1String("terminal") ? terminal.device()
-                               : standardOutput == QLatin1String("file")   ? path("night.csv")
-                                                                           : QString();
+    std::optional<Terminal> terminal;
+    QString outputFile;
+    if (standardOutput == QLatin1String("terminal"))
+        outputFile = terminal.emplace().device();
+    else if (standardOutput == QLatin1String("file"))
+        outputFile = path("night.csv");
     const CtlResult result =
         runCtl(QStringList{"registers", "127.0.0.2", path("registers.json"), "--order",
                            "high-word-high-byte", "--count", "2", "--csv",
@@ -367,9 +370,8 @@ void TestCtlCommands::registerLogFiles()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     const QByteArray log = standardOutput == QLatin1String("pipe") ? result.out.toUtf8()
-                           : standardOutput == QLatin1String("terminal")
-                               ? terminal.written()
-                               : fixture->readFile("night.csv");
+                           : terminal                              ? terminal->written()
+                                                                   : fixture->readFile("night.csv");
     QVERIFY2(log.startsWith(kept), log.constData());
     const QList<QByteArray> rows = log.mid(kept.size()).split('\n');
     QCOMPARE(rows.size(), newRows + 1);
