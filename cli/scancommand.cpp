@@ -17,7 +17,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -28,37 +27,40 @@ constexpr int PaceMs = 4;
 struct Column {
     const char *heading;
     const char *key;
-    int width; // the last column's is 0: nothing follows to align
+    int width;
+    Listing listing; // the shortest listing that shows it
 };
 
 // clang-format off
-const Column ShortColumns[] = {
-    {"ADDRESS", "address", 15}, {"SOFTWARE", "softwareVersion", 8},
-    {"FACTORY-RESET", "factoryResetVersion", 13}, {"MODE", "mode", 11},
-    {"LAN1", "lan1Ip", 15}, {"LAN2", "lan2Ip", 0},
-};
-const Column LongColumns[] = {
-    {"ADDRESS", "address", 15}, {"SOFTWARE", "softwareVersion", 8},
-    {"FACTORY-RESET", "factoryResetVersion", 13}, {"MODE", "mode", 11},
-    {"LAN1", "lan1Ip", 15}, {"LAN2", "lan2Ip", 15}, {"SLAVE-ID", "slaveId", 8},
-    {"WORD-ORDER", "wordOrder", 15}, {"BYTE-ORDER", "byteOrder", 15},
-    {"STATION-NAME", "stationName", 0},
+const Column Columns[] = {
+    {"ADDRESS", "address", 15, Listing::Short},
+    {"SOFTWARE", "softwareVersion", 8, Listing::Short},
+    {"FACTORY-RESET", "factoryResetVersion", 13, Listing::Short},
+    {"MODE", "mode", 11, Listing::Short},
+    {"LAN1", "lan1Ip", 15, Listing::Short},
+    {"LAN2", "lan2Ip", 15, Listing::Short},
+    {"SLAVE-ID", "slaveId", 8, Listing::Long},
+    {"WORD-ORDER", "wordOrder", 15, Listing::Long},
+    {"BYTE-ORDER", "byteOrder", 15, Listing::Long},
+    {"STATION-NAME", "stationName", 0, Listing::Long},
 };
 // clang-format on
 
+// The cells in their columns; the last is not padded, nothing follows it.
 QString tableRow(const QList<Column> &columns, const std::function<QString(const Column &)> &text)
 {
     QStringList cells;
     for (const Column &column : columns)
-        cells << text(column).leftJustified(column.width);
+        cells << text(column).leftJustified(&column == &columns.constLast() ? 0 : column.width);
     return cells.join(QLatin1Char(' ')) + QLatin1Char('\n');
 }
 
 void printTable(Console &console, const QList<QJsonObject> &found, Listing listing)
 {
-    const QList<Column> columns =
-        listing == Listing::Long ? QList<Column>(std::begin(LongColumns), std::end(LongColumns))
-                                 : QList<Column>(std::begin(ShortColumns), std::end(ShortColumns));
+    QList<Column> columns;
+    for (const Column &column : Columns)
+        if (column.listing == Listing::Short || listing == Listing::Long)
+            columns << column;
     console.out << tableRow(columns,
                             [](const Column &column) { return QLatin1String(column.heading); });
     for (const QJsonObject &summary : found)
