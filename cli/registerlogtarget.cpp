@@ -48,8 +48,9 @@ qint64 completeLinesSize(QFile &file)
 
 // The log's header checked, and a row cut short removed; false with the
 // reason otherwise.
-bool prepareAppend(QFile &file, const QStringList &header, bool *needsHeader, QString *error)
+bool prepareAppend(OpenedLog &log, const QStringList &header, QString *error)
 {
+    QFile &file = *log.file;
     if (!file.seek(0))
         return false;
     const QByteArray firstLine = file.readLine();
@@ -60,7 +61,7 @@ bool prepareAppend(QFile &file, const QStringList &header, bool *needsHeader, QS
                                     "not this run's header");
             return false;
         }
-        *needsHeader = true;
+        log.needsHeader = true;
         return file.resize(0) && file.seek(0);
     }
     *error = headerDifference(firstLine.trimmed(), header);
@@ -68,8 +69,9 @@ bool prepareAppend(QFile &file, const QStringList &header, bool *needsHeader, QS
         error->prepend(QStringLiteral("cannot append: "));
         return false;
     }
-    *needsHeader = false;
+    log.needsHeader = false;
     const qint64 whole = completeLinesSize(file);
+    log.droppedBytes = file.size() - whole;
     return whole >= 0 && (whole == file.size() || file.resize(whole)) && file.seek(whole);
 }
 
@@ -97,7 +99,7 @@ std::optional<OpenedLog> openFile(const QString &name, ExistingLog existing,
         *error = QStringLiteral("cannot write the log: %1").arg(log.file->errorString());
         return std::nullopt;
     }
-    if ((mode & QIODevice::Append) && !prepareAppend(*log.file, header, &log.needsHeader, error)) {
+    if ((mode & QIODevice::Append) && !prepareAppend(log, header, error)) {
         if (error->isEmpty())
             *error = QStringLiteral("cannot append: %1").arg(log.file->errorString());
         return std::nullopt;

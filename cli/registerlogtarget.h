@@ -22,6 +22,8 @@ struct OpenedLog {
     std::unique_ptr<QFile> file;
     // Nothing of the log is there yet: the run writes the header first.
     bool needsHeader = true;
+    // The bytes of a last row that a crash cut short, dropped before appending.
+    qint64 droppedBytes = 0;
 };
 
 // Opens `name` ("-": standard output) for a run whose header row has

@@ -349,6 +349,11 @@ int runRegisters(const QStringList &arguments, Console &console)
                                .arg(command.parser.value(csv), error);
             return ExitBadInput;
         }
+        if (opened->droppedBytes > 0)
+            console.err << QStringLiteral("quorvelctl registers: %1: the last row was cut short "
+                                          "(%2 bytes), dropped before appending\n")
+                               .arg(command.parser.value(csv))
+                               .arg(opened->droppedBytes);
         logFile = std::move(opened->file);
         log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
                                                   command.parser.isSet(raw));

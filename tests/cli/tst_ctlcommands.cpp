@@ -311,8 +311,9 @@ void TestCtlCommands::registerLogFiles_data()
         << "night.csv: the log exists already; --append adds to it, --overwrite replaces it"
         << LastNight << 0;
     QTest::newRow("--append after a crash goes on after the last whole row")
-        << LastNight + "2026-12-14T22:00:02.000Z,0.5" << QStringList{"--append"} << "" << 0 << ""
-        << LastNight << 2;
+        << LastNight + "2026-12-14T22:00:02.000Z,0.5" << QStringList{"--append"} << "" << 0
+        << "night.csv: the last row was cut short (28 bytes), dropped before appending" << LastNight
+        << 2;
     QTest::newRow("--append with --raw to a log without raw columns")
         << LastNight << QStringList{"--append", "--raw"} << "" << 2
         << "night.csv: cannot append: column 5 is \"Temperature\" in the log, \"Concentration "
