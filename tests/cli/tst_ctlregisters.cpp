@@ -201,11 +201,9 @@ void TestCtlRegisters::waits()
     QFETCH(bool, terminate);
     QFETCH(int, rows);
 
-    ScriptedModbusPeer peer(
-        [](const QByteArray &request) {
-            return QList<QByteArray>{HostileModbus::countingReply(request)};
-        },
-        true);
+    // Registers 0 to 3 holding their own numbers, answered at once.
+    ScriptedModbusPeer peer(HostileModbus::echoedTransaction("0000000b0003080000000100020003"),
+                            true);
     QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
     fixture->writeFile("registers.json", HostileModbus::integerDescriptors(2));
     QProcess logger;
