@@ -79,3 +79,10 @@ QString registerLogValue(quint32 bits, qint32 type)
     }
     return QString::number(qint32(bits));
 }
+
+QJsonValue registerJsonValue(quint32 bits, qint32 type)
+{
+    const QString text = registerLogValue(bits, type);
+    const double value = text.toDouble();
+    return qIsFinite(value) ? QJsonValue(value) : QJsonValue(text);
+}

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -39,3 +40,8 @@ RegisterRead readRegisters(ModbusConnection &connection, int descriptorCount, qu
 // A value as a log keeps it: C-locale decimal text, floats with enough
 // digits to read back the same float.
 QString registerLogValue(quint32 bits, qint32 type);
+
+// A value as JSON output carries it: the number the log shows. JSON has no
+// NaN or infinity, and null would say "not read", so those stay the
+// strings "nan", "inf" and "-inf".
+QJsonValue registerJsonValue(quint32 bits, qint32 type);

@@ -7,17 +7,7 @@ RegisterLogWriter::RegisterLogWriter(QFile &file, const QList<RegisterDescriptor
     : file(file), descriptors(descriptors), order(order), raw(raw)
 {}
 
-bool RegisterLogWriter::writeHeader()
-{
-    QStringList fields{QStringLiteral("timestamp"), QStringLiteral("response_ms"),
-                       QStringLiteral("status")};
-    for (const RegisterDescriptor &descriptor : descriptors) {
-        fields << descriptor.source;
-        if (raw)
-            fields << descriptor.source + QStringLiteral(" raw");
-    }
-    return writeLine(fields);
-}
+bool RegisterLogWriter::writeHeader() { return writeLine(registerLogHeader(descriptors, raw)); }
 
 bool RegisterLogWriter::writeRow(const RegisterRead &read)
 {
@@ -35,15 +25,32 @@ bool RegisterLogWriter::writeRow(const RegisterRead &read)
 
 bool RegisterLogWriter::writeLine(const QStringList &fields)
 {
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted << csvField(field);
-    const QByteArray line = quoted.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    const QByteArray line = csvRecord(fields) + "\r\n";
     if (file.write(line) != line.size() || !file.flush())
         return false;
     // Only a regular file can be synced; a pipe or terminal has nothing to keep.
     ::fdatasync(file.handle());
     return true;
+}
+
+QStringList registerLogHeader(const QList<RegisterDescriptor> &descriptors, bool raw)
+{
+    QStringList fields{QStringLiteral("timestamp"), QStringLiteral("response_ms"),
+                       QStringLiteral("status")};
+    for (const RegisterDescriptor &descriptor : descriptors) {
+        fields << descriptor.source;
+        if (raw)
+            fields << descriptor.source + QStringLiteral(" raw");
+    }
+    return fields;
+}
+
+QByteArray csvRecord(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted << csvField(field);
+    return quoted.join(QLatin1Char(',')).toUtf8();
 }
 
 QString csvField(const QString &text)

@@ -30,6 +30,13 @@ private:
     bool raw;
 };
 
+// The header row's fields: timestamp, response_ms, status, then each
+// descriptor's name (and its "NAME raw" with `raw`).
+QStringList registerLogHeader(const QList<RegisterDescriptor> &descriptors, bool raw);
+
+// One record of RFC 4180 fields, without its line end.
+QByteArray csvRecord(const QStringList &fields);
+
 // A field as RFC 4180 wants it: quoted when it holds a comma, a double quote,
 // CR or LF, with inner quotes doubled.
 QString csvField(const QString &text);

@@ -4,8 +4,10 @@
 #include "descriptorread.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "registerlogtarget.h"
 #include "registerlogwriter.h"
 #include "responsetimes.h"
+#include "standardstream.h"
 #include "storedorder.h"
 #include "wordorder.h"
 
@@ -110,8 +112,7 @@ QJsonObject readJson(const RegistersRun &run, const RegisterRead &read)
     for (int k = 0; k < run.descriptors.size(); ++k) {
         const std::optional<quint32> bits = read.bits(k, run.order);
         values.insert(run.descriptors.at(k).source,
-                      bits ? QJsonValue(registerLogValue(*bits, run.descriptors.at(k).type))
-                           : QJsonValue());
+                      bits ? registerJsonValue(*bits, run.descriptors.at(k).type) : QJsonValue());
     }
     return QJsonObject{{QStringLiteral("timestamp"), read.started.toString(Qt::ISODateWithMs)},
                        {QStringLiteral("responseMs"),
@@ -183,18 +184,26 @@ std::optional<int> wholeNumber(const CommandParser &command, const QCommandLineO
     return std::nullopt;
 }
 
-// Opens the log: a file name, or "-" for standard output.
-std::unique_ptr<QFile> openLog(const QString &name, Console &console)
+// What to do with a log file that exists already: keep it unless asked.
+std::optional<ExistingLog> existingLogChoice(const CommandParser &command,
+                                             const QCommandLineOption &csv,
+                                             const QCommandLineOption &append,
+                                             const QCommandLineOption &overwrite, Console &console)
 {
-    auto file = std::make_unique<QFile>(name);
-    const bool opened = name == QLatin1String("-")
-                            ? file->open(stdout, QIODevice::WriteOnly | QIODevice::Append)
-                            : file->open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (opened)
-        return file;
-    console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n")
-                       .arg(name, file->errorString());
-    return nullptr;
+    const bool appending = command.parser.isSet(append);
+    const bool overwriting = command.parser.isSet(overwrite);
+    if (!appending && !overwriting)
+        return ExistingLog::Refuse;
+    QString problem;
+    if (appending && overwriting)
+        problem = QStringLiteral("--append and --overwrite exclude each other");
+    else if (!command.parser.isSet(csv) || namesStandardStream(command.parser.value(csv)))
+        problem = QStringLiteral("--append and --overwrite say what to do with an existing "
+                                 "--csv FILE");
+    if (problem.isEmpty())
+        return appending ? ExistingLog::Append : ExistingLog::Overwrite;
+    usageError(console, QStringLiteral("registers"), problem);
+    return std::nullopt;
 }
 
 // A picture that cannot be drawn is reported, and the log goes on: the
@@ -236,6 +245,11 @@ int runRegisters(const QStringList &arguments, Console &console)
                                  QStringLiteral("Write a CSV log to FILE (- for standard output), "
                                                 "flushed after every row."),
                                  QStringLiteral("FILE"));
+    const QCommandLineOption append(QStringLiteral("append"),
+                                    QStringLiteral("Add to an existing --csv FILE whose header "
+                                                   "is this run's."));
+    const QCommandLineOption overwrite(QStringLiteral("overwrite"),
+                                       QStringLiteral("Replace an existing --csv FILE."));
     const QCommandLineOption raw(QStringLiteral("raw"),
                                  QStringLiteral(
                                      "In the CSV log, add each value's four bytes in hex."));
@@ -258,7 +272,7 @@ int runRegisters(const QStringList &arguments, Console &console)
                                   QStringLiteral(
                                       "The Modbus unit identifier, 0 to 255 (default 0)."),
                                   QStringLiteral("ID"), QStringLiteral("0"));
-    command.parser.addOptions({every, count, csv, raw, order, plot, port, unit});
+    command.parser.addOptions({every, count, csv, append, overwrite, raw, order, plot, port, unit});
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
 
@@ -287,12 +301,16 @@ int runRegisters(const QStringList &arguments, Console &console)
     const std::optional<int> unitNumber = wholeNumber(command, unit, 0, 255, console);
     if (!portNumber || !unitNumber)
         return ExitBadInput;
+    const std::optional<ExistingLog> existingLog =
+        existingLogChoice(command, csv, append, overwrite, console);
+    if (!existingLog)
+        return ExitBadInput;
     run.port = quint16(*portNumber);
     run.unit = quint8(*unitNumber);
     std::unique_ptr<LogPictureRefresher> picture;
     if (command.parser.isSet(plot)) {
         const QString pictureFile = command.parser.value(plot);
-        if (!command.parser.isSet(csv) || command.parser.value(csv) == QLatin1String("-"))
+        if (!command.parser.isSet(csv) || namesStandardStream(command.parser.value(csv)))
             return usageError(console, QStringLiteral("registers"),
                               QStringLiteral("--plot draws the log: it needs --csv FILE"));
         if (!isTrendPictureName(pictureFile))
@@ -322,12 +340,28 @@ int runRegisters(const QStringList &arguments, Console &console)
     std::unique_ptr<QFile> logFile;
     std::unique_ptr<RegisterLogWriter> log;
     if (command.parser.isSet(csv)) {
-        logFile = openLog(command.parser.value(csv), console);
-        if (!logFile)
+        QString error;
+        std::optional<OpenedLog> opened =
+            openRegisterLog(command.parser.value(csv), *existingLog,
+                            registerLogHeader(run.descriptors, command.parser.isSet(raw)), &error);
+        if (!opened) {
+            console.err << QStringLiteral("quorvelctl registers: %1: %2\n")
+                               .arg(command.parser.value(csv), error);
             return ExitBadInput;
+        }
+        if (opened->droppedBytes > 0)
+            console.err << QStringLiteral("quorvelctl registers: %1: the last row was cut short "
+                                          "(%2 bytes), dropped before appending\n")
+                               .arg(command.parser.value(csv))
+                               .arg(opened->droppedBytes);
+        logFile = std::move(opened->file);
         log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
                                                   command.parser.isSet(raw));
-        log->writeHeader();
+        if (opened->needsHeader && !log->writeHeader()) {
+            console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n")
+                               .arg(command.parser.value(csv), logFile->errorString());
+            return ExitBadInput;
+        }
     }
     // With the log on standard output, everything else goes to the error stream.
     QTextStream &report =
@@ -385,12 +419,16 @@ int runRegisters(const QStringList &arguments, Console &console)
     // The last reads since the previous picture, also after Ctrl-C.
     refreshPicture(picture.get(), &LogPictureRefresher::finish, console);
     const ResponseTimes summary = summarizeResponseTimes(times);
+    // No read answered: no response time to sum up.
+    const auto time = [&times](double milliseconds) {
+        return times.isEmpty() ? QJsonValue() : QJsonValue(milliseconds);
+    };
     if (run.json)
         report << QJsonDocument(QJsonObject{{QStringLiteral("reads"), reads},
                                             {QStringLiteral("failures"), failures},
-                                            {QStringLiteral("minimumMs"), summary.minimum},
-                                            {QStringLiteral("medianMs"), summary.median},
-                                            {QStringLiteral("maximumMs"), summary.maximum}})
+                                            {QStringLiteral("minimumMs"), time(summary.minimum)},
+                                            {QStringLiteral("medianMs"), time(summary.median)},
+                                            {QStringLiteral("maximumMs"), time(summary.maximum)}})
                       .toJson(QJsonDocument::Compact)
                << '\n';
     else

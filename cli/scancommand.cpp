@@ -16,32 +16,58 @@
 #include <QSet>
 #include <QVariant>
 
+#include <functional>
+
 namespace {
 
 // One request every this many milliseconds: a /24 goes out in about a second,
 // gently enough for a plant network.
 constexpr int PaceMs = 4;
 
-void printTable(Console &console, const QList<QJsonObject> &found)
+struct Column {
+    const char *heading;
+    const char *key;
+    int width;
+    Listing listing; // the shortest listing that shows it
+};
+
+// clang-format off
+const Column Columns[] = {
+    {"ADDRESS", "address", 15, Listing::Short},
+    {"SOFTWARE", "softwareVersion", 8, Listing::Short},
+    {"FACTORY-RESET", "factoryResetVersion", 13, Listing::Short},
+    {"MODE", "mode", 11, Listing::Short},
+    {"LAN1", "lan1Ip", 15, Listing::Short},
+    {"LAN2", "lan2Ip", 15, Listing::Short},
+    {"SLAVE-ID", "slaveId", 8, Listing::Long},
+    {"WORD-ORDER", "wordOrder", 15, Listing::Long},
+    {"BYTE-ORDER", "byteOrder", 15, Listing::Long},
+    {"STATION-NAME", "stationName", 0, Listing::Long},
+};
+// clang-format on
+
+// The cells in their columns; the last is not padded, nothing follows it.
+QString tableRow(const QList<Column> &columns, const std::function<QString(const Column &)> &text)
 {
-    const QString row = QStringLiteral("%1 %2 %3 %4 %5 %6\n");
-    console.out << row.arg(QStringLiteral("ADDRESS"), -15)
-                       .arg(QStringLiteral("SOFTWARE"), -8)
-                       .arg(QStringLiteral("FACTORY-RESET"), -13)
-                       .arg(QStringLiteral("MODE"), -11)
-                       .arg(QStringLiteral("LAN1"), -15)
-                       .arg(QStringLiteral("LAN2"));
-    const auto text = [](const QJsonObject &summary, const char *key) {
-        const QJsonValue value = summary.value(QLatin1String(key));
-        return value.isNull() ? QStringLiteral("N/A") : value.toVariant().toString();
-    };
-    for (const QJsonObject &s : found)
-        console.out << row.arg(text(s, "address"), -15)
-                           .arg(text(s, "softwareVersion"), -8)
-                           .arg(text(s, "factoryResetVersion"), -13)
-                           .arg(text(s, "mode"), -11)
-                           .arg(text(s, "lan1Ip"), -15)
-                           .arg(text(s, "lan2Ip"));
+    QStringList cells;
+    for (const Column &column : columns)
+        cells << text(column).leftJustified(&column == &columns.constLast() ? 0 : column.width);
+    return cells.join(QLatin1Char(' ')) + QLatin1Char('\n');
+}
+
+void printTable(Console &console, const QList<QJsonObject> &found, Listing listing)
+{
+    QList<Column> columns;
+    for (const Column &column : Columns)
+        if (column.listing == Listing::Short || listing == Listing::Long)
+            columns << column;
+    console.out << tableRow(columns,
+                            [](const Column &column) { return QLatin1String(column.heading); });
+    for (const QJsonObject &summary : found)
+        console.out << tableRow(columns, [&summary](const Column &column) {
+            const QJsonValue value = summary.value(QLatin1String(column.key));
+            return value.isNull() ? QStringLiteral("N/A") : value.toVariant().toString();
+        });
     console.out << QStringLiteral("%1 Converter(s) answered.\n").arg(found.size());
 }
 
@@ -51,15 +77,21 @@ int runScan(const QStringList &arguments, Console &console)
 {
     CommandParser command(
         QStringLiteral("scan [options] TARGET..."),
-        QStringLiteral("Lists every Converter that answers at the targets.\n"
+        QStringLiteral("Lists every Converter that answers at the targets; --long adds the slave\n"
+                       "ID, the word and byte order and the PROFINET station name.\n"
                        "A TARGET is an address (192.168.1.100) or a range in CIDR form\n"
                        "(192.168.1.0/24, at most /22).\n"
                        "Exit code 0 when at least one Converter answered, 1 when none did."));
     command.parser.addPositionalArgument(QStringLiteral("TARGET"),
                                          QStringLiteral("Address or CIDR range."),
                                          QStringLiteral("TARGET..."));
+    const QCommandLineOption longListing(
+        QStringLiteral("long"),
+        QStringLiteral("Also the slave ID, word and byte order and station name."));
+    command.parser.addOption(longListing);
     if (const auto stop = command.parse(arguments, 1, -1, console))
         return *stop;
+    const Listing listing = command.parser.isSet(longListing) ? Listing::Long : Listing::Short;
     QString error;
     const std::optional<QList<QHostAddress>> addresses =
         scanAddresses(command.positional(), &error);
@@ -76,7 +108,7 @@ int runScan(const QStringList &arguments, Console &console)
         if (asked.contains(from) && datagramKind(reply.datagram) == Peer::StoredSettings
             && reply.datagram.size() >= Peer::MinStoredSettingsLength && !found.contains(from))
             found.insert(from, converterSummary(QHostAddress(from).toString(),
-                                                storedSettingsDocument(reply.datagram)));
+                                                storedSettingsDocument(reply.datagram), listing));
         return false;
     };
     for (const QHostAddress &address : *addresses) {
@@ -92,7 +124,7 @@ int runScan(const QStringList &arguments, Console &console)
             list.append(summary);
         console.out << QJsonDocument(QJsonObject{{QStringLiteral("converters"), list}}).toJson();
     } else {
-        printTable(console, found.values());
+        printTable(console, found.values(), listing);
     }
     return found.isEmpty() ? ExitNoAnswer : ExitDone;
 }

@@ -2,11 +2,18 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 bool namesStandardStream(const QString &fileName) { return fileName == QLatin1String("-"); }
 
 QString inputName(const QString &fileName)
 {
     return namesStandardStream(fileName) ? QStringLiteral("standard input") : fileName;
+}
+
+bool openStandardOutput(QFile &file)
+{
+    return file.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
 }
 
 std::optional<QByteArray> readWholeInput(const QString &fileName, QString *error)

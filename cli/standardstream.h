@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,10 @@ bool namesStandardStream(const QString &fileName);
 
 // How messages name the file: "standard input" for "-".
 QString inputName(const QString &fileName);
+
+// Opens `file` on standard output, wherever that points: a pipe, a terminal
+// or a file. Nothing seeks, since a pipe or a terminal cannot.
+bool openStandardOutput(QFile &file);
 
 // The whole file, or all of standard input for "-"; nothing, with the
 // reason in *error, when it cannot be read.

@@ -17,11 +17,15 @@ struct CtlResult {
     qint64 elapsedMs = 0;
 };
 
-// `input` goes to the program's standard input, which is then closed.
+// `input` goes to the program's standard input, which is then closed; with
+// `standardOutputFile` its standard output goes to that file (or terminal).
 inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000,
-                        const QByteArray &input = {}, const QString &workingDirectory = {})
+                        const QByteArray &input = {}, const QString &workingDirectory = {},
+                        const QString &standardOutputFile = {})
 {
     QProcess process;
+    if (!standardOutputFile.isEmpty())
+        process.setStandardOutputFile(standardOutputFile);
     const pid_t test = ::getpid();
     process.setChildProcessModifier([test] { endWithParent(test); });
     process.setWorkingDirectory(workingDirectory);

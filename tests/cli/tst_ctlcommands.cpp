@@ -14,8 +14,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <csignal>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +34,40 @@ const QByteArray FixedRegisters =
     "1 } },\n"
     "  { \"register\": { \"address\": 4, \"source\": \"Status\", \"value\": -7, \"type\": 0 } }\n"
     "] }\n";
+
+const QByteArray LogHeader = "timestamp,response_ms,status,Concentration,Temperature,Status\r\n";
+const QByteArray LastNight = LogHeader + "2026-12-14T22:00:00.000Z,0.512,ok,12.5,31.25,-7\r\n"
+                             + "2026-12-14T22:00:01.000Z,0.498,ok,12.5,31.25,-7\r\n";
+
+// A terminal of the test's own, raw so that line ends pass unchanged: what
+// the program writes to it is read back from its master side.
+class Terminal
+{
+public:
+    Terminal() : master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        termios raw{};
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0
+            || ::tcgetattr(master, &raw) != 0)
+            qFatal("no pseudo-terminal");
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+    }
+    ~Terminal() { ::close(master); }
+
+    QString device() const { return QString::fromLocal8Bit(::ptsname(master)); }
+    QByteArray written() const
+    {
+        QByteArray text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    int master;
+};
 
 // The longest line of a help text, which should fit an 80-column terminal.
 qsizetype longestLine(const QString &text)
@@ -54,6 +93,8 @@ private slots:
     void portTakenIsSaidPlainly();
     void scanListsExactlyTheAnsweringConverters();
     void registersLogParsesBack();
+    void registerLogFiles_data();
+    void registerLogFiles();
     void registersKeepsAPictureOfTheLog();
     void registersAutoOrderFollowsStoredSetting_data();
     void registersAutoOrderFollowsStoredSetting();
@@ -203,6 +244,26 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
     // Data, not text: software 1.3 reports no factory-reset version.
     QCOMPARE(converters.at(1).toObject().value("factoryResetVersion"), QJsonValue());
 
+    // --long: what a field-bus master must match, in the table and as data.
+    const CtlResult wide = runCtl({"scan", "--long", "--timeout", "300", "127.0.0.2"});
+    QVERIFY2(
+        wide.out.contains(QRegularExpression(
+            "\n127\\.0\\.0\\.2 +2\\.3 +1\\.0 +Modbus TCP +192\\.168\\.1\\.100 +192\\.168\\.2\\.100 "
+            "+1 +High Word First +High Byte First +converter\n")),
+        qPrintable(wide.out));
+    const CtlResult wideJson =
+        runCtl({"scan", "--long", "--json", "--timeout", "300", "127.0.0.2"});
+    const QJsonObject detail = QJsonDocument::fromJson(wideJson.out.toUtf8())
+                                   .object()
+                                   .value("converters")
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
+    QCOMPARE(detail.value("slaveId"), QJsonValue(1));
+    QCOMPARE(detail.value("wordOrder"), QJsonValue("High Word First"));
+    QCOMPARE(detail.value("byteOrder"), QJsonValue("High Byte First"));
+    QCOMPARE(detail.value("stationName"), QJsonValue("converter"));
+
     const CtlResult nobody = runCtl({"scan", "--timeout", "200", "127.0.0.4/30"});
     QCOMPARE(nobody.exitCode, 1);
     QVERIFY(nobody.out.contains("0 Converter(s) answered."));
@@ -242,6 +303,93 @@ void TestCtlCommands::registersLogParsesBack()
         QCOMPARE(fields.mid(3),
                  (QList<QByteArray>{"12.5", "41480000", "31.25", "41fa0000", "-7", "fffffff9"}));
     }
+}
+
+void TestCtlCommands::registerLogFiles_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("standardOutput"); // empty: --csv FILE, else --csv - to this
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("kept"); // how the log starts afterwards
+    QTest::addColumn<int>("newRows");     // whole rows after that
+
+    QTest::newRow("a restart without --append keeps last night's log")
+        << LastNight << QStringList{} << "" << 2
+        << "night.csv: the log exists already; --append adds to it, --overwrite replaces it"
+        << LastNight << 0;
+    QTest::newRow("--append after a crash goes on after the last whole row")
+        << LastNight + "2026-12-14T22:00:02.000Z,0.5" << QStringList{"--append"} << "" << 0
+        << "night.csv: the last row was cut short (28 bytes), dropped before appending" << LastNight
+        << 2;
+    QTest::newRow("--append with --raw to a log without raw columns")
+        << LastNight << QStringList{"--append", "--raw"} << "" << 2
+        << "night.csv: cannot append: column 5 is \"Temperature\" in the log, \"Concentration "
+           "raw\" in this run"
+        << LastNight << 0;
+    QTest::newRow("--append to a log of other registers")
+        << QByteArray("timestamp,response_ms,status,Level,Code\r\n") << QStringList{"--append"}
+        << "" << 2
+        << "cannot append: column 4 is \"Level\" in the log, \"Concentration\" in this run"
+        << QByteArray("timestamp,response_ms,status,Level,Code\r\n") << 0;
+    QTest::newRow("--append to a header cut by a crash starts it again")
+        << QByteArray("timestamp,respo") << QStringList{"--append"} << "" << 0 << "" << LogHeader
+        << 2;
+    QTest::newRow("--append to a log not there yet starts it")
+        << QByteArray() << QStringList{"--append"} << "" << 0 << "" << LogHeader << 2;
+    QTest::newRow("--overwrite replaces last night's log")
+        << LastNight << QStringList{"--overwrite"} << "" << 0 << "" << LogHeader << 2;
+    QTest::newRow("--csv - into a pipe")
+        << QByteArray() << QStringList{} << "pipe" << 0 << "" << LogHeader << 2;
+    QTest::newRow("--csv - on a terminal")
+        << QByteArray() << QStringList{} << "terminal" << 0 << "" << LogHeader << 2;
+    QTest::newRow("--csv - into a file the shell opened")
+        << QByteArray() << QStringList{} << "file" << 0 << "" << LogHeader << 2;
+    QTest::newRow("--csv - with --append")
+        << QByteArray() << QStringList{"--append"} << "pipe" << 2
+        << "--append and --overwrite say what to do with an existing --csv FILE" << QByteArray()
+        << 0;
+}
+
+void TestCtlCommands::registerLogFiles()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, options);
+    QFETCH(QString, standardOutput);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, kept);
+    QFETCH(int, newRows);
+
+    startSim(QStringLiteral("127.0.0.2"));
+    if (!before.isNull())
+        writeFile("night.csv", before);
+    std::optional<Terminal> terminal;
+    QString outputFile;
+    if (standardOutput == QLatin1String("terminal"))
+        outputFile = terminal.emplace().device();
+    else if (standardOutput == QLatin1String("file"))
+        outputFile = path("night.csv");
+    const CtlResult result =
+        runCtl(QStringList{"registers", "127.0.0.2", path("registers.json"), "--order",
+                           "high-word-high-byte", "--count", "2", "--csv",
+                           standardOutput.isEmpty() ? path("night.csv") : QStringLiteral("-")}
+                   + options,
+               30000, {}, {}, outputFile);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    const QByteArray log = standardOutput == QLatin1String("pipe") ? result.out.toUtf8()
+                           : terminal                              ? terminal->written()
+                                                                   : fixture->readFile("night.csv");
+    QVERIFY2(log.startsWith(kept), log.constData());
+    const QList<QByteArray> rows = log.mid(kept.size()).split('\n');
+    QCOMPARE(rows.size(), newRows + 1);
+    QCOMPARE(rows.constLast(), QByteArray());
+    static const QRegularExpression row(
+        "^\\d{4}-\\d\\d-\\d\\dT[0-9:.]{12}Z,[0-9.]+,ok,12\\.5,31\\.25,-7\r$");
+    for (const QByteArray &line : rows.first(newRows))
+        QVERIFY2(row.match(QString::fromUtf8(line)).hasMatch(), line.constData());
 }
 
 void TestCtlCommands::registersKeepsAPictureOfTheLog()
@@ -293,8 +441,8 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
         QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
     QCOMPARE(read.value("status").toString(), QStringLiteral("ok"));
     const QJsonObject values = read.value("values").toObject();
-    QCOMPARE(values.value("Concentration").toString(), QStringLiteral("12.5"));
-    QCOMPARE(values.value("Status").toString(), QStringLiteral("-7"));
+    QCOMPARE(values.value("Concentration"), QJsonValue(12.5));
+    QCOMPARE(values.value("Status"), QJsonValue(-7));
 }
 
 void TestCtlCommands::registersWithoutConverter()

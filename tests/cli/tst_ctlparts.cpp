@@ -1,11 +1,17 @@
 // The pure parts of quorvelctl: scan ranges, the CSV fields of the register
-// log, the response-time summary and the named word orders.
+// log and the header check before appending to one, register values as JSON,
+// the response-time summary and the named word orders.
+#include "descriptorread.h"
+#include "registerlogtarget.h"
 #include "registerlogwriter.h"
 #include "responsetimes.h"
 #include "scantargets.h"
 #include "wordorder.h"
 
+#include <QJsonValue>
 #include <QTest>
+
+#include <cstring>
 
 class TestCtlParts : public QObject
 {
@@ -16,6 +22,10 @@ private slots:
     void scanAddresses();
     void csvField_data();
     void csvField();
+    void headerDifference_data();
+    void headerDifference();
+    void registerJsonValue_data();
+    void registerJsonValue();
     void responseTimes_data();
     void responseTimes();
     void wordOrdersRoundTrip();
@@ -108,6 +118,64 @@ void TestCtlParts::csvField()
     QFETCH(QString, text);
     QFETCH(QString, field);
     QCOMPARE(::csvField(text), field);
+}
+
+void TestCtlParts::headerDifference_data()
+{
+    QTest::addColumn<QByteArray>("logHeader");
+    QTest::addColumn<QString>("difference");
+
+    const QByteArray same = "timestamp,response_ms,status,\"Conc, % w/w\",Status";
+    QTest::newRow("the same columns, a name with a comma quoted") << same << "";
+    QTest::newRow("the same name quoted where it need not be")
+        << QByteArray("timestamp,response_ms,status,\"Conc, % w/w\",\"Status\"") << "";
+    QTest::newRow("a register renamed in the descriptor file")
+        << QByteArray("timestamp,response_ms,status,\"Conc, % w/w\",State")
+        << "column 5 is \"State\" in the log, \"Status\" in this run";
+    QTest::newRow("a register added to the descriptor file")
+        << QByteArray("timestamp,response_ms,status,\"Conc, % w/w\"")
+        << "this run writes a column 5 \"Status\" that the log does not have";
+    QTest::newRow("a log written with --raw")
+        << same + ",Status raw"
+        << "the log has a column 6 \"Status raw\" that this run does not write";
+    QTest::newRow("not a CSV line at all")
+        << QByteArray("{ \"regi\"sters\": [") << "its first line is no CSV header";
+}
+
+void TestCtlParts::headerDifference()
+{
+    QFETCH(QByteArray, logHeader);
+    QFETCH(QString, difference);
+
+    const QString found = ::headerDifference(logHeader, {"timestamp", "response_ms", "status",
+                                                         "Conc, % w/w", "Status"});
+    QVERIFY2(difference.isEmpty() ? found.isEmpty() : found.startsWith(difference),
+             qPrintable(found));
+}
+
+void TestCtlParts::registerJsonValue_data()
+{
+    QTest::addColumn<float>("value"); // read as a float register
+    QTest::addColumn<QJsonValue>("json");
+
+    QTest::newRow("a concentration") << 12.5f << QJsonValue(12.5);
+    QTest::newRow("as many digits as the log") << 42.1683464f << QJsonValue(42.1683464);
+    QTest::newRow("a sensor fault: not a number")
+        << std::numeric_limits<float>::quiet_NaN() << QJsonValue("nan");
+    QTest::newRow("beyond the range")
+        << -std::numeric_limits<float>::infinity() << QJsonValue("-inf");
+}
+
+void TestCtlParts::registerJsonValue()
+{
+    QFETCH(float, value);
+    QFETCH(QJsonValue, json);
+
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    QCOMPARE(::registerJsonValue(bits, 1), json);
+    // A signed integer register is its number, exactly.
+    QCOMPARE(::registerJsonValue(0xfffffff9u, 0), QJsonValue(-7));
 }
 
 void TestCtlParts::responseTimes_data()

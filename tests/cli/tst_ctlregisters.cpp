@@ -7,9 +7,12 @@
 #include "tests/support/hostilemodbus.h"
 #include "tests/support/scriptedmodbuspeer.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <csignal>
 
 #include <memory>
 
@@ -27,6 +30,8 @@ private slots:
     void fileLimitsAndAddresses_data();
     void fileLimitsAndAddresses();
     void autoOrderFollowsAChangeDuringALog();
+    void waits_data();
+    void waits();
 
 private:
     std::unique_ptr<CtlFixture> fixture;
@@ -57,13 +62,13 @@ void TestCtlRegisters::hostileServer()
     const QJsonObject values = read.value("values").toObject();
     for (int k = 0; k < row.descriptors; ++k) {
         const QJsonValue value = values.value(QStringLiteral("R%1").arg(k));
-        const QString right = QString::number(HostileModbus::pairValue(k));
+        const QJsonValue right(HostileModbus::pairValue(k));
         if (k < row.mustRead)
-            QCOMPARE(value.toString(), right);
+            QCOMPARE(value, right);
         else if (k < row.mayRead)
-            QVERIFY2(value.isNull() || value.toString() == right, qPrintable(value.toString()));
+            QVERIFY2(value.isNull() || value == right, qPrintable(value.toVariant().toString()));
         else
-            QVERIFY2(value.isNull(), qPrintable(value.toString()));
+            QVERIFY2(value.isNull(), qPrintable(value.toVariant().toString()));
     }
 }
 
@@ -174,6 +179,55 @@ void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
     // Reads after the change are decoded again.
     QVERIFY2(rows.constLast().contains(",ok,12.5,-7"), rows.constLast().constData());
     QVERIFY(good >= 18);
+}
+
+void TestCtlRegisters::waits_data()
+{
+    QTest::addColumn<QStringList>("schedule");
+    QTest::addColumn<bool>("terminate"); // SIGTERM once the first row is logged
+    QTest::addColumn<int>("rows");
+
+    // Reads of a Converter that answers at once left this schedule exactly
+    // 1 ms late, which once meant a wait for ever that no signal ended.
+    QTest::newRow("--count 3 without --every: back to back, then the end")
+        << QStringList{"--count", "3"} << false << 3;
+    QTest::newRow("SIGTERM during an hour between reads")
+        << QStringList{"--every", "3600"} << true << 1;
+}
+
+void TestCtlRegisters::waits()
+{
+    QFETCH(QStringList, schedule);
+    QFETCH(bool, terminate);
+    QFETCH(int, rows);
+
+    // Registers 0 to 3 holding their own numbers, answered at once.
+    ScriptedModbusPeer peer(HostileModbus::echoedTransaction("0000000b0003080000000100020003"),
+                            true);
+    QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
+    fixture->writeFile("registers.json", HostileModbus::integerDescriptors(2));
+    QProcess logger;
+    logger.start(QStringLiteral(QUORVELCTL),
+                 QStringList{"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+                             "high-word-high-byte", "--csv", fixture->path("log.csv")}
+                     + schedule);
+    if (terminate) {
+        QVERIFY(
+            QTest::qWaitFor([&] { return fixture->readFile("log.csv").count('\n') >= 2; }, 5000));
+        ::kill(pid_t(logger.processId()), SIGTERM);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Generous for a loaded machine; a wait without end is what this catches.
+    const bool ended = logger.waitForFinished(5000);
+    if (!ended)
+        logger.kill(), logger.waitForFinished();
+    QVERIFY2(ended, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(logger.exitCode(), 0);
+    const QList<QByteArray> lines = fixture->readFile("log.csv").split('\n');
+    QCOMPARE(lines.size(), rows + 2); // the header, the rows, nothing after the last line end
+    for (const QByteArray &line : lines.mid(1, rows))
+        QVERIFY2(line.endsWith(",ok,1,131075\r"), line.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCtlRegisters)
