@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "convertersummary.h"
 #include "exitcode.h"
+#include "interruption.h"
 #include "scantargets.h"
 #include "settingsdocument.h"
 #include "settingsexchange.h"
@@ -89,6 +90,7 @@ int runScan(const QStringList &arguments, Console &console)
         QStringLiteral("long"),
         QStringLiteral("Also the slave ID, word and byte order and station name."));
     command.parser.addOption(longListing);
+    command.addRetriesOption();
     if (const auto stop = command.parse(arguments, 1, -1, console))
         return *stop;
     const Listing listing = command.parser.isSet(longListing) ? Listing::Long : Listing::Short;
@@ -101,6 +103,7 @@ int runScan(const QStringList &arguments, Console &console)
     CommandLinkClient link;
     if (!openLink(link, console))
         return ExitNoAnswer;
+    catchInterruption();
     QSet<quint32> asked;
     QMap<quint32, QJsonObject> found;
     const auto collect = [&](const LinkReply &reply) {
@@ -111,12 +114,26 @@ int runScan(const QStringList &arguments, Console &console)
                                                 storedSettingsDocument(reply.datagram), listing));
         return false;
     };
-    for (const QHostAddress &address : *addresses) {
-        asked.insert(address.toIPv4Address());
-        link.send(address, QByteArray(1, char(Peer::SettingsRequest)));
-        link.waitFor(collect, PaceMs);
+    // A scan that no Converter answered is asked again from its first
+    // address: on a busy plant network a whole round can be lost.
+    for (int retry = 0; found.isEmpty() && retry <= command.retries() && !interrupted(); ++retry) {
+        if (retry > 0)
+            console.err << QStringLiteral("quorvelctl scan: no Converter answered within %1 ms; "
+                                          "retry %2 of %3\n")
+                               .arg(command.timeoutMs())
+                               .arg(retry)
+                               .arg(command.retries())
+                        << Qt::flush;
+        for (const QHostAddress &address : *addresses) {
+            asked.insert(address.toIPv4Address());
+            link.send(address, QByteArray(1, char(Peer::SettingsRequest)));
+            link.waitFor(collect, PaceMs);
+        }
+        link.waitFor(collect, command.timeoutMs());
     }
-    link.waitFor(collect, command.timeoutMs());
+    if (interrupted())
+        return reportInterruption(console.err, QStringLiteral("scan"),
+                                  QStringLiteral("nothing was written"));
 
     if (command.json()) {
         QJsonArray list;

@@ -267,6 +267,8 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
     const CtlResult nobody = runCtl({"scan", "--timeout", "200", "127.0.0.4/30"});
     QCOMPARE(nobody.exitCode, 1);
     QVERIFY(nobody.out.contains("0 Converter(s) answered."));
+    // Asked three times before it says so.
+    QVERIFY2(nobody.err.contains("retry 2 of 2\n"), qPrintable(nobody.err));
 }
 
 void TestCtlCommands::registersLogParsesBack()
