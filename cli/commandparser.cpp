@@ -125,6 +125,17 @@ std::optional<double> CommandParser::number(const QCommandLineOption &option, do
     return std::nullopt;
 }
 
+void sayRetry(Console &console, const QString &command, const QString &reason, int retry,
+              int retries, const QString &from)
+{
+    console.err << QStringLiteral("quorvelctl %1: %2; retry %3 of %4%5\n")
+                       .arg(command, reason)
+                       .arg(retry)
+                       .arg(retries)
+                       .arg(from.isEmpty() ? QString() : QLatin1Char(' ') + from);
+    console.err.flush();
+}
+
 int usageError(Console &console, const QString &command, const QString &message)
 {
     console.err

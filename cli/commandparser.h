@@ -68,5 +68,10 @@ private:
     int retryCount = 0;
 };
 
+// The line that says a command asks again: "quorvelctl COMMAND: REASON;
+// retry N of M", then `from` where the retry does not start at the top.
+void sayRetry(Console &console, const QString &command, const QString &reason, int retry,
+              int retries, const QString &from = QString());
+
 // Bad usage: the message, a pointer to --help, and exit code 2.
 int usageError(Console &console, const QString &command, const QString &message);

@@ -118,12 +118,9 @@ int runScan(const QStringList &arguments, Console &console)
     // address: on a busy plant network a whole round can be lost.
     for (int retry = 0; found.isEmpty() && retry <= command.retries() && !interrupted(); ++retry) {
         if (retry > 0)
-            console.err << QStringLiteral("quorvelctl scan: no Converter answered within %1 ms; "
-                                          "retry %2 of %3\n")
-                               .arg(command.timeoutMs())
-                               .arg(retry)
-                               .arg(command.retries())
-                        << Qt::flush;
+            sayRetry(console, QStringLiteral("scan"),
+                     QStringLiteral("no Converter answered within %1 ms").arg(command.timeoutMs()),
+                     retry, command.retries());
         for (const QHostAddress &address : *addresses) {
             asked.insert(address.toIPv4Address());
             link.send(address, QByteArray(1, char(Peer::SettingsRequest)));

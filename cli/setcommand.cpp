@@ -137,11 +137,7 @@ bool sendNewSettings(LinkOperation &operation, const SetJob &job, const QByteArr
                 << QStringLiteral("quorvelctl set: %1; nothing was committed\n").arg(silence);
             return false;
         }
-        console.err << QStringLiteral("quorvelctl set: %1; retry %2 of %3\n")
-                           .arg(silence)
-                           .arg(retry)
-                           .arg(job.retries);
-        console.err.flush();
+        sayRetry(console, QStringLiteral("set"), silence, retry, job.retries);
     }
 }
 

@@ -29,11 +29,7 @@ std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddr
             console.err << QStringLiteral("quorvelctl %1: %2\n").arg(command, silence);
             return std::nullopt;
         }
-        console.err << QStringLiteral("quorvelctl %1: %2; retry %3 of %4\n")
-                           .arg(command, silence)
-                           .arg(retry)
-                           .arg(retries);
-        console.err.flush();
+        sayRetry(console, command, silence, retry, retries);
     }
 }
 

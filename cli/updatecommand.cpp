@@ -232,12 +232,8 @@ std::optional<StepFailure> updateWithRetries(CommandLinkClient &link, const Upda
         std::optional<StepFailure> failure = updateOnce(link, job, before, console);
         if (!failure || !failure->retryable || retry > job.retries || interrupted())
             return failure;
-        console.err << QStringLiteral("quorvelctl update: %1; retry %2 of %3 from "
-                                      "FileTransferStart\n")
-                           .arg(failure->message)
-                           .arg(retry)
-                           .arg(job.retries);
-        console.err.flush();
+        sayRetry(console, QStringLiteral("update"), failure->message, retry, job.retries,
+                 QStringLiteral("from FileTransferStart"));
         // Late replies of the failed attempt must not be taken for the next one's.
         link.waitFor([](const LinkReply &) { return false; }, job.timeoutMs);
     }
