@@ -8,9 +8,12 @@
 #include "plot/trendpicture.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 struct PlotRequest {
@@ -19,6 +22,29 @@ struct PlotRequest {
     QStringList columns;
     TrendOptions options;
 };
+
+// NAME=LO:HI; the name is everything before the last '=', so it may hold
+// one, as a register's name may.
+bool parseLimits(const QString &text, QMap<QString, ValueLimits> *limits, QString *error)
+{
+    const qsizetype equals = text.lastIndexOf(QLatin1Char('='));
+    const QStringList bounds = text.mid(equals + 1).split(QLatin1Char(':'));
+    bool lowOk = false;
+    bool highOk = false;
+    const ValueLimits range{bounds.value(0).toDouble(&lowOk), bounds.value(1).toDouble(&highOk)};
+    if (equals < 1 || bounds.size() != 2 || !lowOk || !highOk || !std::isfinite(range.low)
+        || !std::isfinite(range.high)) {
+        *error = QStringLiteral("--ylim \"%1\" is not NAME=LOW:HIGH, such as Temperature=60:70")
+                     .arg(text);
+        return false;
+    }
+    if (!(range.high > range.low)) {
+        *error = QStringLiteral("--ylim \"%1\": HIGH must be greater than LOW").arg(text);
+        return false;
+    }
+    limits->insert(text.left(equals), range);
+    return true;
+}
 
 std::optional<qint64> parseTimeOption(const QString &text, const QString &option, QString *error)
 {
@@ -82,6 +108,12 @@ struct PlotOptions {
                           QStringLiteral("TIME")};
     QCommandLineOption latency{QStringLiteral("latency"),
                                QStringLiteral("Add a panel of the response time.")};
+    QCommandLineOption ylim{QStringLiteral("ylim"),
+                            QStringLiteral("Draw the panel NAME from LOW to HIGH, whatever its "
+                                           "values (response_ms for --latency); repeatable."),
+                            QStringLiteral("NAME=LOW:HIGH")};
+    QCommandLineOption local{QStringLiteral("local"),
+                             QStringLiteral("Times in local time instead of UTC.")};
 };
 
 // The request from parsed options; false with the reason for bad usage.
@@ -124,6 +156,28 @@ bool readRequest(const CommandParser &command, const PlotOptions &options, PlotR
         return false;
     }
     request->options.latency = parser.isSet(options.latency);
+    request->options.localTime = parser.isSet(options.local);
+    request->options.logName = QFileInfo(request->logFile).fileName();
+    for (const QString &limits : parser.values(options.ylim)) {
+        if (!parseLimits(limits, &request->options.limits, error))
+            return false;
+    }
+    return true;
+}
+
+// Every --ylim names a panel that is drawn.
+bool checkLimitNames(const RegisterLog &log, const TrendOptions &options, QString *error)
+{
+    QStringList panels = log.columnNames();
+    if (options.latency)
+        panels.append(LatencyColumn);
+    for (auto it = options.limits.cbegin(); it != options.limits.cend(); ++it) {
+        if (!panels.contains(it.key())) {
+            *error = QStringLiteral("--ylim names \"%1\", which is not drawn; the panels are: %2")
+                         .arg(it.key(), panels.join(QStringLiteral(", ")));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -147,9 +201,7 @@ bool selectColumns(RegisterLog *log, const QStringList &names, QString *error)
 
 qsizetype readsInSpan(const RegisterLog &log, const TrendOptions &options)
 {
-    const TimeSpan span = trendSpan(log, options);
-    return std::count_if(log.timesMs.begin(), log.timesMs.end(),
-                         [span](qint64 t) { return t >= span.fromMs && t <= span.toMs; });
+    return countReads(log, trendSpan(log, options)).reads;
 }
 
 bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
@@ -168,6 +220,8 @@ bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
                      .arg(request.logFile);
         return false;
     }
+    if (!checkLimitNames(*log, request.options, error))
+        return false;
     if (!trendPanelsFit(*log, request.options, error)) {
         *error = QStringLiteral("%1: %2").arg(request.logFile, *error);
         return false;
@@ -186,16 +240,18 @@ int runPlot(const QStringList &arguments, Console &console)
         QStringLiteral("plot [options] LOG -o PICTURE"),
         QStringLiteral(
             "Draws a register log (registers --csv) as trends stacked over one time axis:\n"
-            "one panel per register, each with its minimum, median and maximum; failed\n"
-            "reads are gaps. PICTURE is a PNG or an SVG, chosen by its name.\n"
+            "one panel per register, each pixel column's lowest to highest value as a\n"
+            "band and its median as a line (steps for whole-number registers), with the\n"
+            "minimum, median and maximum; failed reads are gaps in the line and red\n"
+            "marks under the time axis. PICTURE is a PNG or an SVG, chosen by its name.\n"
             "Exit code 0 when the picture was written, 2 for bad usage or a log that\n"
             "cannot be drawn (malformed, empty, nothing in the span), 3 when the picture\n"
             "could not be written."));
     command.parser.addPositionalArgument(QStringLiteral("LOG"),
                                          QStringLiteral("The CSV register log."));
     const PlotOptions options;
-    command.parser.addOptions(
-        {options.output, options.size, options.columns, options.from, options.to, options.latency});
+    command.parser.addOptions({options.output, options.size, options.columns, options.from,
+                               options.to, options.latency, options.ylim, options.local});
     if (const auto stop = command.parse(arguments, 1, 1, console))
         return *stop;
     PlotRequest request;

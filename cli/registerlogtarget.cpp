@@ -46,17 +46,41 @@ qint64 completeLinesSize(QFile &file)
     return 0;
 }
 
-// The log's header checked, and a row cut short removed; false with the
+// How the log's source line differs from this run's source: reads of two
+// Converters in one log would be drawn as one. Empty when they agree.
+QString sourceDifference(const QByteArray &logLine, const RegisterLogSource &source)
+{
+    QString error;
+    const std::optional<QStringList> fields = csvLineFields(logLine, &error);
+    RegisterLogSource logged;
+    if (!fields || !readRegisterLogSource(*fields, &logged) || logged.converter.isEmpty()
+        || logged.converter == source.converter)
+        return QString();
+    return QStringLiteral("cannot append: the log holds reads of %1, this run reads %2")
+        .arg(logged.converter, source.converter);
+}
+
+// The log's beginning checked, and a row cut short removed; false with the
 // reason otherwise.
-bool prepareAppend(OpenedLog &log, const QStringList &header, QString *error)
+bool prepareAppend(OpenedLog &log, const RegisterLogSource &source, const QStringList &header,
+                   QString *error)
 {
     QFile &file = *log.file;
     if (!file.seek(0))
         return false;
-    const QByteArray firstLine = file.readLine();
-    if (!firstLine.endsWith('\n')) {
-        // Nothing whole in it: at most a header cut short, which is written again.
-        if (!csvRecord(header).startsWith(firstLine)) {
+    QByteArray sourceLine;
+    QByteArray headerLine = file.readLine();
+    if (headerLine.startsWith('#') && headerLine.endsWith('\n')) {
+        sourceLine = headerLine;
+        headerLine = file.readLine();
+    }
+    if (!headerLine.endsWith('\n')) {
+        // No whole header: at most a beginning cut short, which is written again
+        // (logs began with the header before they named their Converter).
+        const QByteArray held = sourceLine + headerLine;
+        const QByteArray beginning =
+            csvRecord(registerLogSourceFields(source)) + "\r\n" + csvRecord(header);
+        if (!beginning.startsWith(held) && !csvRecord(header).startsWith(held)) {
             *error = QStringLiteral("cannot append: it holds no whole line, and what it holds is "
                                     "not this run's header");
             return false;
@@ -64,7 +88,10 @@ bool prepareAppend(OpenedLog &log, const QStringList &header, QString *error)
         log.needsHeader = true;
         return file.resize(0) && file.seek(0);
     }
-    *error = headerDifference(firstLine.trimmed(), header);
+    *error = sourceDifference(sourceLine, source);
+    if (!error->isEmpty())
+        return false;
+    *error = headerDifference(headerLine.trimmed(), header);
     if (!error->isEmpty()) {
         error->prepend(QStringLiteral("cannot append: "));
         return false;
@@ -76,7 +103,8 @@ bool prepareAppend(OpenedLog &log, const QStringList &header, QString *error)
 }
 
 std::optional<OpenedLog> openFile(const QString &name, ExistingLog existing,
-                                  const QStringList &header, QString *error)
+                                  const RegisterLogSource &source, const QStringList &header,
+                                  QString *error)
 {
     OpenedLog log{std::make_unique<QFile>(name)};
     const QFileInfo info(name);
@@ -99,7 +127,7 @@ std::optional<OpenedLog> openFile(const QString &name, ExistingLog existing,
         *error = QStringLiteral("cannot write the log: %1").arg(log.file->errorString());
         return std::nullopt;
     }
-    if ((mode & QIODevice::Append) && !prepareAppend(log, header, error)) {
+    if ((mode & QIODevice::Append) && !prepareAppend(log, source, header, error)) {
         if (error->isEmpty())
             *error = QStringLiteral("cannot append: %1").arg(log.file->errorString());
         return std::nullopt;
@@ -110,10 +138,11 @@ std::optional<OpenedLog> openFile(const QString &name, ExistingLog existing,
 } // namespace
 
 std::optional<OpenedLog> openRegisterLog(const QString &name, ExistingLog existing,
-                                         const QStringList &header, QString *error)
+                                         const RegisterLogSource &source, const QStringList &header,
+                                         QString *error)
 {
     if (!namesStandardStream(name))
-        return openFile(name, existing, header, error);
+        return openFile(name, existing, source, header, error);
     OpenedLog log{std::make_unique<QFile>()};
     if (!openStandardOutput(*log.file)) {
         *error = QStringLiteral("cannot write the log: %1").arg(log.file->errorString());

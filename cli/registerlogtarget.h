@@ -3,6 +3,8 @@
 // last night's reads.
 #pragma once
 
+#include "plot/registerlogformat.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -26,13 +28,15 @@ struct OpenedLog {
     qint64 droppedBytes = 0;
 };
 
-// Opens `name` ("-": standard output) for a run whose header row has
-// `header`. Appending checks the header of the log and goes on after its
+// Opens `name` ("-": standard output) for a run that reads from `source`
+// and whose header row has `header`. Appending checks that the log holds
+// reads of the same Converter under the same header and goes on after its
 // last complete line, so a row cut by a crash does not run into the next.
 // Nothing, with the message in *error, when the log is refused or cannot be
 // opened.
 std::optional<OpenedLog> openRegisterLog(const QString &name, ExistingLog existing,
-                                         const QStringList &header, QString *error);
+                                         const RegisterLogSource &source, const QStringList &header,
+                                         QString *error);
 
 // How the header line of a log differs from a run's header fields; empty
 // when they agree.

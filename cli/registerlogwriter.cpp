@@ -1,13 +1,20 @@
 #include "registerlogwriter.h"
 
+#include "modbus/registerframe.h"
+
 #include <unistd.h>
 
 RegisterLogWriter::RegisterLogWriter(QFile &file, const QList<RegisterDescriptor> &descriptors,
-                                     const BytePosition &order, bool raw)
-    : file(file), descriptors(descriptors), order(order), raw(raw)
+                                     const BytePosition &order, bool raw,
+                                     const RegisterLogSource &source)
+    : file(file), descriptors(descriptors), order(order), raw(raw), source(source)
 {}
 
-bool RegisterLogWriter::writeHeader() { return writeLine(registerLogHeader(descriptors, raw)); }
+bool RegisterLogWriter::writeHeader()
+{
+    return writeLine(registerLogSourceFields(source))
+           && writeLine(registerLogHeader(descriptors, raw));
+}
 
 bool RegisterLogWriter::writeRow(const RegisterRead &read)
 {
@@ -35,14 +42,27 @@ bool RegisterLogWriter::writeLine(const QStringList &fields)
 
 QStringList registerLogHeader(const QList<RegisterDescriptor> &descriptors, bool raw)
 {
-    QStringList fields{QStringLiteral("timestamp"), QStringLiteral("response_ms"),
-                       QStringLiteral("status")};
+    QStringList fields = registerLogLeadingColumns();
     for (const RegisterDescriptor &descriptor : descriptors) {
         fields << descriptor.source;
         if (raw)
-            fields << descriptor.source + QStringLiteral(" raw");
+            fields << rawColumnName(descriptor.source);
     }
     return fields;
+}
+
+RegisterLogSource registerLogSource(const QString &converter, quint16 port, quint8 unit,
+                                    const QList<RegisterDescriptor> &descriptors)
+{
+    RegisterLogSource source;
+    const QString host =
+        converter.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(converter) : converter;
+    source.converter = QStringLiteral("%1:%2").arg(host).arg(port);
+    source.unit = QString::number(unit);
+    for (const RegisterDescriptor &descriptor : descriptors)
+        source.types << (descriptor.type == RegisterFrame::FloatType ? QStringLiteral("float")
+                                                                     : QStringLiteral("int"));
+    return source;
 }
 
 QByteArray csvRecord(const QStringList &fields)

@@ -339,10 +339,12 @@ int runRegisters(const QStringList &arguments, Console &console)
 
     std::unique_ptr<QFile> logFile;
     std::unique_ptr<RegisterLogWriter> log;
+    const RegisterLogSource source =
+        registerLogSource(run.converter.toString(), run.port, run.unit, run.descriptors);
     if (command.parser.isSet(csv)) {
         QString error;
         std::optional<OpenedLog> opened =
-            openRegisterLog(command.parser.value(csv), *existingLog,
+            openRegisterLog(command.parser.value(csv), *existingLog, source,
                             registerLogHeader(run.descriptors, command.parser.isSet(raw)), &error);
         if (!opened) {
             console.err << QStringLiteral("quorvelctl registers: %1: %2\n")
@@ -356,7 +358,7 @@ int runRegisters(const QStringList &arguments, Console &console)
                                .arg(opened->droppedBytes);
         logFile = std::move(opened->file);
         log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
-                                                  command.parser.isSet(raw));
+                                                  command.parser.isSet(raw), source);
         if (opened->needsHeader && !log->writeHeader()) {
             console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n")
                                .arg(command.parser.value(csv), logFile->errorString());
@@ -391,7 +393,7 @@ int runRegisters(const QStringList &arguments, Console &console)
         }
         if (log && run.order != previousOrder)
             log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
-                                                      command.parser.isSet(raw));
+                                                      command.parser.isSet(raw), source);
         ++reads;
         if (read.ok())
             times.append(*read.responseMs);

@@ -68,7 +68,10 @@ int main(int argc, char **argv)
         return 2;
     }
     const BytePosition order = bytePositionFor(false, false);
-    RegisterLogWriter log(file, demoRegisters(0), order, false);
+    // Where a developer runs the simulator by hand.
+    const RegisterLogSource source =
+        registerLogSource(QStringLiteral("127.0.0.2"), 502, 0, demoRegisters(0));
+    RegisterLogWriter log(file, demoRegisters(0), order, false, source);
     bool written = log.writeHeader();
     for (qint64 elapsed = 0; written && elapsed <= spanMs; elapsed += stepMs)
         written = log.writeRow(simulatedRead(elapsed, start.addMSecs(elapsed).toUTC(), order));

@@ -11,8 +11,7 @@
 
 namespace {
 constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
-const QStringList LeadingColumns = {QStringLiteral("timestamp"), QStringLiteral("response_ms"),
-                                    QStringLiteral("status")};
+constexpr std::string_view ReadOk = "ok";
 
 QString text(std::string_view field)
 {
@@ -86,22 +85,32 @@ struct ColumnPlan {
     int fieldCount = 0;
 };
 
+QStringList texts(const std::vector<std::string_view> &fields)
+{
+    QStringList result;
+    for (std::string_view field : fields)
+        result.append(text(field));
+    return result;
+}
+
 bool readHeader(const std::vector<std::string_view> &header, RegisterLog *log, ColumnPlan *plan,
                 RegisterLogError *error)
 {
-    for (qsizetype i = 0; i < LeadingColumns.size(); ++i) {
-        if (size_t(i) >= header.size() || text(header[size_t(i)]) != LeadingColumns[i]) {
+    const QStringList &leading = registerLogLeadingColumns();
+    for (qsizetype i = 0; i < leading.size(); ++i) {
+        if (size_t(i) >= header.size() || text(header[size_t(i)]) != leading[i]) {
             error->message = QStringLiteral("not a register log: the first line must start with %1")
-                                 .arg(LeadingColumns.join(QLatin1Char(',')));
+                                 .arg(leading.join(QLatin1Char(',')));
             return false;
         }
     }
-    for (size_t i = size_t(LeadingColumns.size()); i < header.size(); ++i) {
+    for (size_t i = size_t(leading.size()); i < header.size(); ++i) {
         const QString name = text(header[i]);
         // The hexadecimal bytes beside a value are not drawn.
-        if (!log->columns.isEmpty() && name == log->columns.last().name + QStringLiteral(" raw"))
+        if (!log->columns.isEmpty() && name == rawColumnName(log->columns.last().name))
             continue;
-        log->columns.append({name, {}});
+        const QString type = log->source.types.value(log->columns.size());
+        log->columns.append({name, {}, type == QLatin1String("int")});
         plan->valueFields.push_back(int(i));
     }
     plan->fieldCount = int(header.size());
@@ -124,6 +133,7 @@ bool readRow(const std::vector<std::string_view> &fields, const ColumnPlan &plan
     }
     log->timesMs.push_back(time);
     log->responseMs.push_back(cellValue(fields[1]));
+    log->failed.push_back(fields[2] != ReadOk);
     for (size_t k = 0; k < plan.valueFields.size(); ++k)
         log->columns[qsizetype(k)].values.push_back(cellValue(fields[size_t(plan.valueFields[k])]));
     return true;
@@ -139,6 +149,7 @@ void reserveRows(RegisterLog *log, const QByteArray &text, const ColumnPlan &pla
     const size_t rows = size_t(std::min(lines, text.size() / qMax(1, plan.fieldCount - 1)));
     log->timesMs.reserve(rows);
     log->responseMs.reserve(rows);
+    log->failed.reserve(rows);
     for (LogColumn &column : log->columns)
         column.values.reserve(rows);
 }
@@ -169,6 +180,8 @@ bool parseRegisterLog(const QByteArray &text, RegisterLog *log, RegisterLogError
         if (isBlank(fields))
             continue;
         if (!headerRead) {
+            if (readRegisterLogSource(texts(fields), &log->source))
+                continue;
             if (!readHeader(fields, log, &plan, error))
                 return false;
             reserveRows(log, text, plan);

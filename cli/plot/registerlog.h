@@ -3,6 +3,8 @@
 // was not read is NaN, so a failed read stays a gap wherever it is drawn.
 #pragma once
 
+#include "registerlogformat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,12 +13,15 @@
 struct LogColumn {
     QString name;
     std::vector<double> values;
+    bool integer = false; // the log's source line says "int"
 };
 
 struct RegisterLog {
     std::vector<qint64> timesMs; // UTC milliseconds since the epoch, one per read
     std::vector<double> responseMs;
+    std::vector<bool> failed; // the read's status was not "ok"
     QList<LogColumn> columns;
+    RegisterLogSource source;
 
     qsizetype readCount() const { return qsizetype(timesMs.size()); }
     QStringList columnNames() const;

@@ -10,13 +10,20 @@ const QColor GridColor(0xe3, 0xe6, 0xea);
 const QColor FrameColor(0x9a, 0xa0, 0xa6);
 const QColor TextColor(0x20, 0x24, 0x28);
 const QColor LineColor(0x1f, 0x5f, 0xa8);
+const QColor BandColor(0xbf, 0xd3, 0xec);
 const QColor LatencyColor(0xc0, 0x5a, 0x00);
+const QColor LatencyBandColor(0xf1, 0xd2, 0xb5);
+const QColor FailureColor(0xd0, 0x10, 0x10);
 
 void paintPanel(QPainter *painter, const TrendPanel &panel)
 {
     painter->setPen(QPen(FrameColor, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(panel.plot);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(panel.latency ? LatencyBandColor : BandColor);
+    painter->drawPath(panel.band);
+    painter->setBrush(Qt::NoBrush);
     QPen line(panel.latency ? LatencyColor : LineColor, 1);
     line.setCapStyle(Qt::RoundCap);
     line.setJoinStyle(Qt::RoundJoin);
@@ -33,6 +40,10 @@ void paintTrendScene(QPainter *painter, const TrendScene &scene)
     painter->drawLines(scene.gridLines);
     for (const TrendPanel &panel : scene.panels)
         paintPanel(painter, panel);
+    painter->setRenderHint(QPainter::Antialiasing, false); // marks a pixel wide stay sharp
+    for (const QRectF &mark : scene.failureMarks)
+        painter->fillRect(mark, FailureColor);
+    painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(TextColor);
     for (const TrendText &text : scene.texts) {
         QFont font = scene.font;

@@ -1,7 +1,6 @@
 #include "trendscene.h"
 
-#include "axisticks.h"
-#include "median.h"
+#include "trendpaths.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -14,8 +13,10 @@ const QString LatencyTitle = QStringLiteral("response time (ms)");
 
 struct Series {
     QString title;
+    QString limitsName;
     const std::vector<double> *values;
     bool latency;
+    bool integer;
 };
 
 struct SeriesSummary {
@@ -35,14 +36,35 @@ QFont trendFont(QSize size)
     return font;
 }
 
+// A register whose every value read is a whole number holds a count or a
+// state, whatever its declared type.
+bool wholeNumbersOnly(const std::vector<double> &values)
+{
+    bool any = false;
+    for (double value : values) {
+        if (std::isnan(value))
+            continue;
+        if (value != std::floor(value))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 QList<Series> seriesOf(const RegisterLog &log, bool latency)
 {
     QList<Series> series;
     for (const LogColumn &column : log.columns)
-        series.append({column.name, &column.values, false});
+        series.append({column.name, column.name, &column.values, false,
+                       column.integer || wholeNumbersOnly(column.values)});
     if (latency)
-        series.append({LatencyTitle, &log.responseMs, true});
+        series.append({LatencyTitle, LatencyColumn, &log.responseMs, true, false});
     return series;
+}
+
+EvenMiddle evenMiddle(const Series &series)
+{
+    return series.integer ? EvenMiddle::Lower : EvenMiddle::MeanOfTwo;
 }
 
 SeriesSummary summarize(const RegisterLog &log, const Series &series, TimeSpan span)
@@ -58,24 +80,33 @@ SeriesSummary summarize(const RegisterLog &log, const Series &series, TimeSpan s
         const auto [min, max] = std::minmax_element(inSpan.begin(), inSpan.end());
         summary.min = *min;
         summary.max = *max;
-        summary.median = medianOf(std::move(inSpan));
+        summary.median = middleValue(inSpan, evenMiddle(series));
     }
     return summary;
 }
 
-QString statText(double value) { return QString::number(value, 'g', 6); }
-
-QString statsLine(const SeriesSummary &summary)
+// One precision for the three figures: a digit finer than the ticks, which
+// the range chose, and none for whole numbers.
+QString statsLine(const SeriesSummary &summary, const TrendPanel &panel)
 {
     if (!summary.min)
         return QStringLiteral("no values read in this span");
+    const ValueFormat format = panel.integer ? panel.format : finerFormat(panel.format);
     return QStringLiteral("min %1   median %2   max %3")
-        .arg(statText(*summary.min), statText(*summary.median), statText(*summary.max));
+        .arg(valueText(*summary.min, format), valueText(*summary.median, format),
+             valueText(*summary.max, format));
 }
 
-// A little room above and below the values, so the line never runs on the frame.
-void setValueRange(TrendPanel *panel, const SeriesSummary &summary)
+// A little room above and below the values, so the line never runs on the
+// frame; limits asked for are taken as they are.
+void setValueRange(TrendPanel *panel, const SeriesSummary &summary,
+                   const std::optional<ValueLimits> &limits)
 {
+    if (limits) {
+        panel->low = limits->low;
+        panel->high = limits->high;
+        return;
+    }
     if (!summary.min)
         return;
     const double low = *summary.min;
@@ -85,27 +116,24 @@ void setValueRange(TrendPanel *panel, const SeriesSummary &summary)
     panel->high = high + pad;
 }
 
-QPainterPath linePath(const TrendPanel &panel, const std::vector<PixelColumn> &columns)
+QString offsetText(qint64 ms)
 {
-    QPainterPath path;
-    bool drawing = false;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const PixelColumn &column = columns[i];
-        if (!column.hasValues)
-            continue;
-        const double x = panel.plot.left() + double(i) + 0.5;
-        if (drawing && column.joinsPrevious) {
-            path.lineTo(x, trendY(panel, column.first));
-        } else {
-            // A short stub, so a value between two gaps still shows as a dot.
-            path.moveTo(x - 0.5, trendY(panel, column.first));
-            path.lineTo(x, trendY(panel, column.first));
-        }
-        for (double value : {column.min, column.max, column.last})
-            path.lineTo(x, trendY(panel, value));
-        drawing = true;
-    }
-    return path;
+    const int seconds = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc();
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(std::abs(seconds) / 3600, 2, 10, QLatin1Char('0'))
+        .arg(std::abs(seconds) / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The clock the times are written in, always named.
+QString zoneText(TimeSpan span, bool localTime)
+{
+    if (!localTime)
+        return QStringLiteral("UTC");
+    const QString start = offsetText(span.fromMs);
+    const QString end = offsetText(span.toMs);
+    return QStringLiteral("local time (%1)")
+        .arg(start == end ? start : QStringLiteral("%1 to %2").arg(start, end));
 }
 
 class SceneBuilder
@@ -117,6 +145,7 @@ public:
         m_scene.size = options.size;
         m_scene.font = trendFont(options.size);
         m_scene.span = trendSpan(log, options);
+        m_scene.counts = countReads(log, m_scene.span);
         m_lineHeight = m_metrics.height();
     }
 
@@ -133,80 +162,122 @@ public:
         double labelWidth = 0;
         QList<TrendPanel> panels;
         QList<SeriesSummary> summaries;
-        for (qsizetype k = 0; k < series.size(); ++k) {
+        for (const Series &one : series) {
             TrendPanel panel;
-            panel.latency = series[k].latency;
-            summaries.append(summarize(m_log, series[k], m_scene.span));
-            setValueRange(&panel, summaries.last());
+            panel.latency = one.latency;
+            panel.integer = one.integer;
+            summaries.append(summarize(m_log, one, m_scene.span));
+            setValueRange(&panel, summaries.last(), limitsOf(one));
             ticks.append(valueTicks(panel.low, panel.high,
-                                    std::max(1, int(rows.plotHeight / (m_lineHeight * 1.6)))));
+                                    std::max(1, int(rows.plotHeight / (m_lineHeight * 1.6))),
+                                    panel.integer));
+            panel.format = ticks.last().format;
             for (double value : ticks.last().values)
-                labelWidth =
-                    std::max(labelWidth, m_metrics.horizontalAdvance(
-                                             valueTickLabel(value, ticks.last().decimals)));
+                labelWidth = std::max(labelWidth,
+                                      m_metrics.horizontalAdvance(valueText(value, panel.format)));
             panels.append(panel);
         }
         const double plotLeft = std::round(margin + labelWidth + m_lineHeight * 0.4);
         const double plotWidth = std::floor(m_scene.size.width() - margin - plotLeft);
         for (qsizetype k = 0; k < panels.size(); ++k) {
             TrendPanel &panel = panels[k];
-            const double top = std::round(margin + double(k) * (rows.panelHeight + rows.panelGap)
-                                          + rows.headerHeight);
+            const double top =
+                std::round(margin + rows.titleHeight
+                           + double(k) * (rows.panelHeight + rows.panelGap) + rows.headerHeight);
             panel.plot = QRectF(plotLeft, top, plotWidth, std::round(rows.plotHeight));
-            panel.line = linePath(panel, pixelColumns(m_log.timesMs, *series[k].values,
-                                                      m_scene.span, int(plotWidth)));
-            addHeader(panel, series[k].title, statsLine(summaries[k]));
+            panel.columns = pixelColumns(m_log.timesMs, *series[k].values, m_scene.span,
+                                         int(plotWidth), evenMiddle(series[k]));
+            panel.band = bandPath(panel);
+            panel.line = medianPath(panel);
+            addHeader(panel, series[k].title, statsLine(summaries[k], panel));
             addValueTicks(panel, ticks[k]);
         }
         m_scene.panels = panels;
+        addTitle(plotLeft, plotWidth);
         addTimeAxis();
+        addFailureMarks();
         return m_scene;
     }
 
 private:
-    // The heights of the stacked panels: each a header line and its plot.
+    // The heights of the picture's rows: the title, then the stacked panels,
+    // each a header line and its plot.
     struct Rows {
-        double headerHeight, panelGap, panelHeight, plotHeight;
+        double titleHeight, headerHeight, panelGap, panelHeight, plotHeight;
     };
 
     double edgeMargin() const { return m_lineHeight * 0.8; }
+    double markHeight() const { return std::round(m_lineHeight * 0.35); }
+
+    std::optional<ValueLimits> limitsOf(const Series &series) const
+    {
+        const auto found = m_options.limits.constFind(series.limitsName);
+        if (found == m_options.limits.cend())
+            return std::nullopt;
+        return *found;
+    }
 
     Rows rowsFor(int panelCount) const
     {
         const double top = edgeMargin();
-        const double axisHeight = m_lineHeight * 2.6; // tick labels and the span's caption
+        // Failure marks, tick labels and the clock's name.
+        const double axisHeight = m_lineHeight * 2.6 + markHeight();
         Rows rows;
+        rows.titleHeight = m_lineHeight * 1.5;
         rows.headerHeight = m_lineHeight * 1.4;
         rows.panelGap = m_lineHeight * 0.5;
-        rows.panelHeight =
-            (m_scene.size.height() - top - axisHeight - rows.panelGap * (panelCount - 1))
-            / panelCount;
+        rows.panelHeight = (m_scene.size.height() - top - rows.titleHeight - axisHeight
+                            - rows.panelGap * (panelCount - 1))
+                           / panelCount;
         rows.plotHeight = std::max(rows.panelHeight - rows.headerHeight, 4.0);
         return rows;
     }
 
-    void addHeader(const TrendPanel &panel, const QString &title, const QString &stats)
+    // A bold text on the left and a plain one on the right of one line; the
+    // bold one is shortened when both do not fit.
+    void addLine(double left, double width, double top, const QString &boldText,
+                 const QString &plainText)
     {
-        const double baseline = panel.plot.top() - m_lineHeight * 1.3;
-        const double statsWidth = m_metrics.horizontalAdvance(stats);
-        const double titleRoom = panel.plot.width() - statsWidth - m_lineHeight;
+        const double plainWidth = m_metrics.horizontalAdvance(plainText);
+        const double boldRoom = width - plainWidth - m_lineHeight;
         QFont bold = m_scene.font;
         bold.setBold(true);
-        const QString shownTitle =
-            QFontMetricsF(bold).elidedText(title, Qt::ElideRight, std::max(titleRoom, 0.0));
-        const double titleWidth = QFontMetricsF(bold).horizontalAdvance(shownTitle);
-        m_scene.texts.append({QRectF(panel.plot.left(), baseline, titleWidth, m_lineHeight),
-                              shownTitle, Qt::AlignLeft | Qt::AlignVCenter, true});
-        m_scene.texts.append(
-            {QRectF(panel.plot.right() - statsWidth, baseline, statsWidth, m_lineHeight), stats,
-             Qt::AlignRight | Qt::AlignVCenter, false});
+        const QString shownBold =
+            QFontMetricsF(bold).elidedText(boldText, Qt::ElideRight, std::max(boldRoom, 0.0));
+        const double boldWidth = QFontMetricsF(bold).horizontalAdvance(shownBold);
+        m_scene.texts.append({QRectF(left, top, boldWidth, m_lineHeight), shownBold,
+                              Qt::AlignLeft | Qt::AlignVCenter, true});
+        m_scene.texts.append({QRectF(left + width - plainWidth, top, plainWidth, m_lineHeight),
+                              plainText, Qt::AlignRight | Qt::AlignVCenter, false});
+    }
+
+    void addHeader(const TrendPanel &panel, const QString &title, const QString &stats)
+    {
+        addLine(panel.plot.left(), panel.plot.width(), panel.plot.top() - m_lineHeight * 1.3, title,
+                stats);
+    }
+
+    // Where the reads came from, when, and how many of them failed.
+    void addTitle(double left, double width)
+    {
+        const QString converter = m_log.source.converter;
+        const QString title = !converter.isEmpty()
+                                  ? QStringLiteral("Converter %1").arg(converter)
+                                  : (m_options.logName.isEmpty() ? QStringLiteral("Register log")
+                                                                 : m_options.logName);
+        const QString range = QStringLiteral("%1 to %2 %3   %4 reads, %5 failed")
+                                  .arg(timeText(m_scene.span.fromMs), timeText(m_scene.span.toMs),
+                                       zoneText(m_scene.span, m_options.localTime))
+                                  .arg(m_scene.counts.reads)
+                                  .arg(m_scene.counts.failed);
+        addLine(left, width, edgeMargin(), title, range);
     }
 
     void addValueTicks(const TrendPanel &panel, const ValueTicks &ticks)
     {
         for (double value : ticks.values) {
             const double y = trendY(panel, value);
-            const QString label = valueTickLabel(value, ticks.decimals);
+            const QString label = valueText(value, ticks.format);
             const double labelWidth = m_metrics.horizontalAdvance(label);
             const QRectF rect(panel.plot.left() - m_lineHeight * 0.4 - labelWidth,
                               y - m_lineHeight / 2, labelWidth, m_lineHeight);
@@ -225,8 +296,9 @@ private:
         const auto width = [this](const QString &label) {
             return m_metrics.horizontalAdvance(label);
         };
-        for (const TimeTick &tick :
-             timeTicks(m_scene.span.fromMs, m_scene.span.toMs, bottom.plot.width(), width)) {
+        const double labelTop = bottom.plot.bottom() + markHeight() + m_lineHeight * 0.3;
+        for (const TimeTick &tick : timeTicks(m_scene.span.fromMs, m_scene.span.toMs,
+                                              bottom.plot.width(), width, timeSpec())) {
             const double x = trendX(bottom, m_scene.span, tick.msSinceEpoch);
             for (const TrendPanel &panel : std::as_const(m_scene.panels))
                 m_scene.gridLines.append(QLineF(x, panel.plot.top(), x, panel.plot.bottom()));
@@ -235,21 +307,40 @@ private:
             const double labelWidth = width(tick.label);
             const double left =
                 std::clamp(x - labelWidth / 2, 0.0, m_scene.size.width() - labelWidth);
-            m_scene.texts.append(
-                {QRectF(left, bottom.plot.bottom() + m_lineHeight * 0.3, labelWidth, m_lineHeight),
-                 tick.label, Qt::AlignCenter, false});
+            m_scene.texts.append({QRectF(left, labelTop, labelWidth, m_lineHeight), tick.label,
+                                  Qt::AlignCenter, false});
         }
-        const QString caption =
-            QStringLiteral("UTC, %1 to %2")
-                .arg(timeText(m_scene.span.fromMs), timeText(m_scene.span.toMs));
-        m_scene.texts.append({QRectF(bottom.plot.left(), bottom.plot.bottom() + m_lineHeight * 1.4,
+        const QString caption = zoneText(m_scene.span, m_options.localTime);
+        m_scene.texts.append({QRectF(bottom.plot.left(), labelTop + m_lineHeight * 1.1,
                                      m_metrics.horizontalAdvance(caption), m_lineHeight),
                               caption, Qt::AlignLeft | Qt::AlignVCenter, false});
     }
 
-    static QString timeText(qint64 ms)
+    // A failed read narrower than a pixel column leaves no visible gap; a
+    // mark under the time axis shows each column that holds one.
+    void addFailureMarks()
     {
-        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
+        const TrendPanel &bottom = m_scene.panels.last();
+        const std::vector<bool> failed =
+            failedColumns(m_log.timesMs, m_log.failed, m_scene.span, int(bottom.plot.width()));
+        for (size_t first = 0; first < failed.size(); ++first) {
+            if (!failed[first])
+                continue;
+            size_t last = first;
+            while (last + 1 < failed.size() && failed[last + 1])
+                ++last;
+            m_scene.failureMarks.append(QRectF(bottom.plot.left() + double(first),
+                                               bottom.plot.bottom() + 1, double(last - first + 1),
+                                               markHeight()));
+            first = last;
+        }
+    }
+
+    Qt::TimeSpec timeSpec() const { return m_options.localTime ? Qt::LocalTime : Qt::UTC; }
+
+    QString timeText(qint64 ms) const
+    {
+        return QDateTime::fromMSecsSinceEpoch(ms, timeSpec())
             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 
@@ -299,8 +390,21 @@ double trendX(const TrendPanel &panel, TimeSpan span, qint64 ms)
 
 double trendY(const TrendPanel &panel, double value)
 {
-    return panel.plot.bottom()
-           - (value - panel.low) / (panel.high - panel.low) * panel.plot.height();
+    const double y =
+        panel.plot.bottom() - (value - panel.low) / (panel.high - panel.low) * panel.plot.height();
+    return std::clamp(y, panel.plot.top(), panel.plot.bottom());
+}
+
+ReadCounts countReads(const RegisterLog &log, TimeSpan span)
+{
+    ReadCounts counts;
+    for (size_t i = 0; i < log.timesMs.size(); ++i) {
+        if (log.timesMs[i] < span.fromMs || log.timesMs[i] > span.toMs)
+            continue;
+        ++counts.reads;
+        counts.failed += i < log.failed.size() && log.failed[i];
+    }
+    return counts;
 }
 
 TrendScene buildTrendScene(const RegisterLog &log, const TrendOptions &options)

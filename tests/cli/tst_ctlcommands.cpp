@@ -36,8 +36,14 @@ const QByteArray FixedRegisters =
     "] }\n";
 
 const QByteArray LogHeader = "timestamp,response_ms,status,Concentration,Temperature,Status\r\n";
-const QByteArray LastNight = LogHeader + "2026-12-14T22:00:00.000Z,0.512,ok,12.5,31.25,-7\r\n"
-                             + "2026-12-14T22:00:01.000Z,0.498,ok,12.5,31.25,-7\r\n";
+const QByteArray LastNightRows = "2026-12-14T22:00:00.000Z,0.512,ok,12.5,31.25,-7\r\n"
+                                 "2026-12-14T22:00:01.000Z,0.498,ok,12.5,31.25,-7\r\n";
+// A log written before logs named their Converter.
+const QByteArray LastNight = LogHeader + LastNightRows;
+// How a log of the simulator on 127.0.0.2 begins now.
+const QByteArray SimSource =
+    "#quorvel register log,converter=127.0.0.2:502,unit=0,types=float float int\r\n";
+const QByteArray NewLog = SimSource + LogHeader;
 
 // A terminal of the test's own, raw so that line ends pass unchanged: what
 // the program writes to it is read back from its master side.
@@ -286,12 +292,13 @@ void TestCtlCommands::registersLogParsesBack()
     const QByteArray content = file.readAll();
     QVERIFY(content.endsWith("\r\n"));
     const QList<QByteArray> lines = content.trimmed().split('\n');
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0).trimmed(),
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(0).trimmed(), SimSource.trimmed());
+    QCOMPARE(lines.at(1).trimmed(),
              QByteArray("timestamp,response_ms,status,Concentration,Concentration raw,"
                         "Temperature,Temperature raw,Status,Status raw"));
     QDateTime previous;
-    for (const QByteArray &line : lines.mid(1)) {
+    for (const QByteArray &line : lines.mid(2)) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         QCOMPARE(fields.size(), 9);
         const QDateTime time =
@@ -335,19 +342,31 @@ void TestCtlCommands::registerLogFiles_data()
         << "" << 2
         << "cannot append: column 4 is \"Level\" in the log, \"Concentration\" in this run"
         << QByteArray("timestamp,response_ms,status,Level,Code\r\n") << 0;
+    QTest::newRow("--append to a log of the same Converter")
+        << NewLog + LastNightRows << QStringList{"--append"} << "" << 0 << ""
+        << NewLog + LastNightRows << 2;
+    QTest::newRow("--append to a log of another Converter")
+        << QByteArray(SimSource).replace("127.0.0.2", "127.0.0.9") + LogHeader + LastNightRows
+        << QStringList{"--append"} << "" << 2
+        << "night.csv: cannot append: the log holds reads of 127.0.0.9:502, this run reads "
+           "127.0.0.2:502"
+        << QByteArray(SimSource).replace("127.0.0.2", "127.0.0.9") + LogHeader + LastNightRows << 0;
     QTest::newRow("--append to a header cut by a crash starts it again")
-        << QByteArray("timestamp,respo") << QStringList{"--append"} << "" << 0 << "" << LogHeader
-        << 2;
+        << SimSource + "timestamp,respo" << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
+    QTest::newRow("--append to a header of an older log cut by a crash starts it again")
+        << QByteArray("timestamp,respo") << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
+    QTest::newRow("--append to a source line cut by a crash starts it again")
+        << QByteArray("#quorvel regi") << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
     QTest::newRow("--append to a log not there yet starts it")
-        << QByteArray() << QStringList{"--append"} << "" << 0 << "" << LogHeader << 2;
+        << QByteArray() << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
     QTest::newRow("--overwrite replaces last night's log")
-        << LastNight << QStringList{"--overwrite"} << "" << 0 << "" << LogHeader << 2;
+        << LastNight << QStringList{"--overwrite"} << "" << 0 << "" << NewLog << 2;
     QTest::newRow("--csv - into a pipe")
-        << QByteArray() << QStringList{} << "pipe" << 0 << "" << LogHeader << 2;
+        << QByteArray() << QStringList{} << "pipe" << 0 << "" << NewLog << 2;
     QTest::newRow("--csv - on a terminal")
-        << QByteArray() << QStringList{} << "terminal" << 0 << "" << LogHeader << 2;
+        << QByteArray() << QStringList{} << "terminal" << 0 << "" << NewLog << 2;
     QTest::newRow("--csv - into a file the shell opened")
-        << QByteArray() << QStringList{} << "file" << 0 << "" << LogHeader << 2;
+        << QByteArray() << QStringList{} << "file" << 0 << "" << NewLog << 2;
     QTest::newRow("--csv - with --append")
         << QByteArray() << QStringList{"--append"} << "pipe" << 2
         << "--append and --overwrite say what to do with an existing --csv FILE" << QByteArray()
@@ -461,7 +480,8 @@ void TestCtlCommands::registersWithoutConverter()
     QCOMPARE(named.exitCode, 1);
     QFile file(path("empty.csv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString row = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 1, 1);
+    // After the source line and the header.
+    const QString row = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 2, 2);
     QCOMPARE(row.section(QLatin1Char(','), 1), QStringLiteral(",no connection,,,\r"));
 }
 

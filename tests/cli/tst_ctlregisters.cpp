@@ -168,7 +168,8 @@ void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
     QVERIFY(logger.waitForFinished(20000));
     const QString err = QString::fromUtf8(logger.readAllStandardError());
     QVERIFY2(err.contains("the Converter's word and byte order is now"), qPrintable(err));
-    const QList<QByteArray> rows = fixture->readFile("log.csv").trimmed().split('\n').mid(1);
+    // After the source line and the header.
+    const QList<QByteArray> rows = fixture->readFile("log.csv").trimmed().split('\n').mid(2);
     QCOMPARE(rows.size(), 20);
     qsizetype good = 0;
     for (const QByteArray &row : rows) {
@@ -225,8 +226,9 @@ void TestCtlRegisters::waits()
     QVERIFY2(ended, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(logger.exitCode(), 0);
     const QList<QByteArray> lines = fixture->readFile("log.csv").split('\n');
-    QCOMPARE(lines.size(), rows + 2); // the header, the rows, nothing after the last line end
-    for (const QByteArray &line : lines.mid(1, rows))
+    // The source line, the header, the rows, nothing after the last line end.
+    QCOMPARE(lines.size(), rows + 3);
+    for (const QByteArray &line : lines.mid(2, rows))
         QVERIFY2(line.endsWith(",ok,1,131075\r"), line.constData());
 }
 

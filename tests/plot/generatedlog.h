@@ -27,6 +27,8 @@ inline RegisterLog generatedLog(const QStringList &names, int rows, qint64 stepM
         log.responseMs.push_back(2.5 + (row % 7) * 0.25);
         for (qsizetype k = 0; k < names.size(); ++k)
             log.columns[k].values.push_back(value(row, int(k)));
+        // As the logger writes it: a failed read leaves every value empty.
+        log.failed.push_back(!names.isEmpty() && std::isnan(log.columns.first().values.back()));
     }
     return log;
 }

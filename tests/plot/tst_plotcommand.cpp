@@ -130,6 +130,16 @@ void tst_PlotCommand::refused_data()
         << QStringList{} << "40 panels do not fit a picture 900 pixels high";
     QTest::newRow("a quote never closed in --columns")
         << good << QStringList{"--columns", "\"Concentration"} << "not closed";
+    QTest::newRow("--ylim without a range") << good << QStringList{"--ylim", "Temperature"}
+                                            << "--ylim \"Temperature\" is not NAME=LOW:HIGH";
+    QTest::newRow("--ylim upside down")
+        << good << QStringList{"--ylim", "Temperature=70:60"} << "HIGH must be greater than LOW";
+    QTest::newRow("--ylim of a panel not drawn")
+        << good << QStringList{"--columns", "Status", "--ylim", "Temperature=60:70"}
+        << "--ylim names \"Temperature\", which is not drawn; the panels are: Status";
+    QTest::newRow("--ylim of the response time without --latency")
+        << good << QStringList{"--ylim", "response_ms=0:50"}
+        << "\"response_ms\", which is not drawn";
 }
 
 void tst_PlotCommand::refused()
@@ -160,6 +170,11 @@ void tst_PlotCommand::writesThePicture_data()
                                      "--latency"}
         << QSize(800, 600);
     QTest::newRow("SVG") << "night.svg" << QStringList{"--size", "1024x768"} << QSize(1024, 768);
+    QTest::newRow("limits of a register and of the response time, local time")
+        << "limits.png"
+        << QStringList{"--ylim",    "Temperature=0:50", "--ylim", "response_ms=-1:1e3",
+                       "--latency", "--local"}
+        << QSize(1600, 900);
 }
 
 void tst_PlotCommand::writesThePicture()
@@ -210,7 +225,8 @@ void tst_PlotCommand::nameWithACommaRoundTrips()
     QVERIFY(file.open(QIODevice::WriteOnly));
     const QList<RegisterDescriptor> descriptors{{"Conc, % w/w", 0, 0, false, 1},
                                                 {"Say \"hi\"", 2, 0, false, 0}};
-    RegisterLogWriter writer(file, descriptors, bytePositionFor(false, false), true);
+    RegisterLogWriter writer(file, descriptors, bytePositionFor(false, false), true,
+                             registerLogSource("127.0.0.5", 1502, 1, descriptors));
     QVERIFY(writer.writeHeader());
     for (int row = 0; row < 3; ++row) {
         RegisterRead read{QDateTime::fromMSecsSinceEpoch(LogStartMs + row * 1000, Qt::UTC),
@@ -227,6 +243,9 @@ void tst_PlotCommand::nameWithACommaRoundTrips()
     QVERIFY2(readRegisterLogFile(path("log.csv"), &log, &error), qPrintable(error));
     QCOMPARE(log.columnNames(), (QStringList{"Conc, % w/w", "Say \"hi\""}));
     QCOMPARE(log.columns.first().values.front(), 12.5);
+    QCOMPARE(log.source.converter, "127.0.0.5:1502");
+    QCOMPARE(log.columns.first().integer, false);
+    QCOMPARE(log.columns.last().integer, true);
     const CommandResult result = runPlot({path("log.csv"), "-o", path("conc.png"), "--columns",
                                           "\"Say \"\"hi\"\"\",\"Conc, % w/w\""});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
