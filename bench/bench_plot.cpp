@@ -2,6 +2,9 @@
 // next to Debian's gnuplot drawing the same three columns as stacked plots
 // to a PNG of the same size (cairo, antialiased like ours), in the same run.
 // Both run as processes from the same file. Reports only.
+//
+// QUORVEL_PLOT_BASELINE=/path/to/an/older/quorvelctl adds that build to the
+// same alternation, for a ratio of this build's time to the older one's.
 #include "benchstats.h"
 
 #include <QDateTime>
@@ -81,10 +84,12 @@ int main()
     if (!writeLog(log))
         return 1;
     const QString gnuplot = QStandardPaths::findExecutable(QStringLiteral("gnuplot"));
+    const QString baseline = qEnvironmentVariable("QUORVEL_PLOT_BASELINE");
 
     bool oursOk = true;
     bool gnuplotOk = true;
-    QList<double> ours, theirs;
+    bool baselineOk = true;
+    QList<double> ours, theirs, older;
     // Alternating, so both see the same state of the machine and its caches.
     for (int i = 0; i < Repetitions; ++i) {
         ours.append(elapsedMilliseconds([&] {
@@ -92,6 +97,12 @@ int main()
                          {"plot", log, "-o", directory.filePath("ours.png")})
                      && oursOk;
         }));
+        if (!baseline.isEmpty()) {
+            older.append(elapsedMilliseconds([&] {
+                baselineOk = run(baseline, {"plot", log, "-o", directory.filePath("older.png")})
+                             && baselineOk;
+            }));
+        }
         if (!gnuplot.isEmpty()) {
             theirs.append(elapsedMilliseconds([&] {
                 gnuplotOk =
@@ -104,6 +115,9 @@ int main()
     std::printf("plot: %d reads, 3 registers, %.1f MB of CSV, 1600x900 PNG, median of %d runs\n",
                 Reads, double(QFile(log).size()) / 1e6, Repetitions);
     std::printf("  quorvelctl plot%s: %8.1f ms\n", oursOk ? "" : " (FAILED)", median(ours));
+    if (!baseline.isEmpty())
+        std::printf("  baseline plot%s: %8.1f ms, ratio this/baseline time: %.2f (goal <= 1.00)\n",
+                    baselineOk ? "" : " (FAILED)", median(older), median(ours) / median(older));
     if (gnuplot.isEmpty()) {
         std::printf("  gnuplot: not installed (scripts/install-deps installs gnuplot-nox)\n");
         return 0;

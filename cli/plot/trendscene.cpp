@@ -71,6 +71,7 @@ SeriesSummary summarize(const RegisterLog &log, const Series &series, TimeSpan s
 {
     SeriesSummary summary;
     std::vector<double> inSpan;
+    inSpan.reserve(series.values->size());
     for (size_t i = 0; i < log.timesMs.size(); ++i) {
         const double value = (*series.values)[i];
         if (!std::isnan(value) && log.timesMs[i] >= span.fromMs && log.timesMs[i] <= span.toMs)
