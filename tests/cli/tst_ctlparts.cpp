@@ -1,12 +1,12 @@
 // The pure parts of quorvelctl: scan ranges, the CSV fields of the register
 // log and the header check before appending to one, register values as JSON,
 // the response-time summary and the named word orders.
-#include "descriptorread.h"
-#include "registerlogtarget.h"
-#include "registerlogwriter.h"
-#include "responsetimes.h"
+#include "registers/descriptorread.h"
+#include "registers/registerlogtarget.h"
+#include "registers/registerlogwriter.h"
+#include "registers/responsetimes.h"
+#include "registers/wordorder.h"
 #include "scantargets.h"
-#include "wordorder.h"
 
 #include <QJsonValue>
 #include <QTest>

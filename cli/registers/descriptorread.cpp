@@ -1,4 +1,4 @@
-#include "descriptorread.h"
+#include "registers/descriptorread.h"
 
 #include "modbus/exceptionname.h"
 #include "modbus/modbusexchange.h"

@@ -1,15 +1,15 @@
 // quorvelctl registers: reads the registers of a descriptor file once or
 // repeatedly, as a table, JSON lines or a CSV log, and sums up at the end.
-#include "commands.h"
-#include "descriptorread.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "registerlogtarget.h"
-#include "registerlogwriter.h"
-#include "responsetimes.h"
+#include "registers/descriptorread.h"
+#include "registers/registerlogtarget.h"
+#include "registers/registerlogwriter.h"
+#include "registers/responsetimes.h"
+#include "registers/storedorder.h"
+#include "registers/wordorder.h"
 #include "standardstream.h"
-#include "storedorder.h"
-#include "wordorder.h"
 
 #include "plot/logpicturerefresher.h"
 #include "plot/trendpicture.h"

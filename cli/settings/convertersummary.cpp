@@ -1,4 +1,4 @@
-#include "convertersummary.h"
+#include "settings/convertersummary.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "settingsexchange.h"
+#include "commandlink/settingsexchange.h"
 
 #include "interruption.h"
 

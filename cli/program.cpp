@@ -1,26 +1,38 @@
-#include "programhelp.h"
+#include "program.h"
 
-#include "commands.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 
 #include <algorithm>
 
 namespace {
 
+// Drawing needs fonts, so a QGuiApplication; every other command stays on
+// Qt Core and runs where no display or font exists.
+enum class Gui {
+    Never,
+    Always,
+    WithPlotOption, // only when one of its --plot options is given
+};
+
 struct Command {
     const char *name;
     const char *arguments;
     const char *summary;
+    Gui gui;
     int (*run)(const QStringList &, Console &);
 };
 
+// The one list of commands: the dispatch, the help and the choice of
+// application all read it.
 const Command Commands[] = {
-    {"scan", "TARGET...", "list the Converters that answer", runScan},
-    {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", runGet},
-    {"set", "ADDRESS FILE|-", "check, write and verify a configuration", runSet},
-    {"update", "ADDRESS FILE", "send new Converter software", runUpdate},
-    {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers", runRegisters},
-    {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", runPlot},
+    {"scan", "TARGET...", "list the Converters that answer", Gui::Never, runScan},
+    {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", Gui::Never, runGet},
+    {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
+    {"update", "ADDRESS FILE", "send new Converter software", Gui::Never, runUpdate},
+    {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers",
+     Gui::WithPlotOption, runRegisters},
+    {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", Gui::Always, runPlot},
 };
 
 constexpr int NameWidth = 9;
@@ -104,11 +116,12 @@ int runProgram(const QStringList &arguments, Console &console)
 
 bool commandDrawsPictures(const QStringList &arguments)
 {
-    const QString command = arguments.value(0);
+    const Command *command = commandNamed(arguments.value(0));
+    if (!command || command->gui == Gui::Never)
+        return false;
     const auto plotOption = [](const QString &argument) {
         return argument.startsWith(QLatin1String("--plot"));
     };
-    return command == QLatin1String("plot")
-           || (command == QLatin1String("registers")
-               && std::any_of(arguments.begin(), arguments.end(), plotOption));
+    return command->gui == Gui::Always
+           || std::any_of(arguments.begin(), arguments.end(), plotOption);
 }

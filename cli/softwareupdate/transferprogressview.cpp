@@ -1,4 +1,4 @@
-#include "transferprogressview.h"
+#include "softwareupdate/transferprogressview.h"
 
 #include "update/transferprogress.h"
 

@@ -1,4 +1,4 @@
-#include "servicecodeinput.h"
+#include "softwareupdate/servicecodeinput.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // late or stray reply never moves the operation on.
 #pragma once
 
-#include "commandlinkclient.h"
+#include "commandlink/commandlinkclient.h"
 
 #include "update/awaitedreply.h"
 

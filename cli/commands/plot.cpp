@@ -1,6 +1,6 @@
 // quorvelctl plot: a register log drawn as stacked trends over one time
 // axis, to a PNG or an SVG.
-#include "commands.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 
 #include "plot/csvrecordreader.h"

@@ -1,13 +1,13 @@
 // quorvelctl scan: asks every address of the targets for its settings and
 // lists the Converters that answered.
-#include "commandlinkclient.h"
-#include "commands.h"
-#include "convertersummary.h"
+#include "commandlink/commandlinkclient.h"
+#include "commandlink/settingsexchange.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "scantargets.h"
-#include "settingsdocument.h"
-#include "settingsexchange.h"
+#include "settings/convertersummary.h"
+#include "settings/settingsdocument.h"
 
 #include "link/peercontract.h"
 

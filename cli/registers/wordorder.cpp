@@ -1,4 +1,4 @@
-#include "wordorder.h"
+#include "registers/wordorder.h"
 
 QString wordOrderName(bool lowWordFirst, bool lowByteFirst)
 {

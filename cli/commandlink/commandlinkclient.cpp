@@ -1,4 +1,4 @@
-#include "commandlinkclient.h"
+#include "commandlink/commandlinkclient.h"
 
 #include "link/peercontract.h"
 

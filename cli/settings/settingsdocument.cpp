@@ -1,4 +1,4 @@
-#include "settingsdocument.h"
+#include "settings/settingsdocument.h"
 
 #include "link/convertersettings.h"
 #include "link/settingsjson.h"

@@ -2,7 +2,7 @@
 // by the caller's timeout.
 #pragma once
 
-#include "commandlinkclient.h"
+#include "commandlink/commandlinkclient.h"
 #include "commandparser.h"
 
 #include <QByteArray>

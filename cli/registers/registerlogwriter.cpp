@@ -1,4 +1,4 @@
-#include "registerlogwriter.h"
+#include "registers/registerlogwriter.h"
 
 #include <unistd.h>
 

@@ -5,14 +5,14 @@
 // the file still holds exactly the bytes that were sent. A failure before
 // Finish is retried from FileTransferStart, which makes the Converter drop
 // what it received; once Finish has gone out nothing is ever retried.
-#include "commandlinkclient.h"
-#include "commands.h"
+#include "commandlink/commandlinkclient.h"
+#include "commandlink/linkoperation.h"
+#include "commandlink/settingsexchange.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "linkoperation.h"
-#include "servicecodeinput.h"
-#include "settingsexchange.h"
-#include "transferprogressview.h"
+#include "softwareupdate/servicecodeinput.h"
+#include "softwareupdate/transferprogressview.h"
 
 #include "link/convertersettings.h"
 #include "link/serviceaccesscode.h"

@@ -1,13 +1,13 @@
 // quorvelctl set: checks a configuration file with the window's rules, shows
 // what will change, writes and commits it, and reads it back to verify.
 #include "addressargument.h"
-#include "commandlinkclient.h"
-#include "commands.h"
+#include "commandlink/commandlinkclient.h"
+#include "commandlink/linkoperation.h"
+#include "commandlink/settingsexchange.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "linkoperation.h"
-#include "settingsdocument.h"
-#include "settingsexchange.h"
+#include "settings/settingsdocument.h"
 #include "standardstream.h"
 
 #include "link/convertersettings.h"

@@ -1,4 +1,4 @@
-#include "responsetimes.h"
+#include "registers/responsetimes.h"
 
 #include "plot/median.h"
 

@@ -1,5 +1,6 @@
-// The program level of quorvelctl: the list of commands, --help, --version,
-// and the hand-over to the command named first.
+// The program level of quorvelctl: the one table of commands (each in its
+// own file under commands/), --help, --version, and the hand-over to the
+// command named first.
 #pragma once
 
 #include "commandparser.h"

@@ -1,7 +1,7 @@
-#include "storedorder.h"
+#include "registers/storedorder.h"
 
-#include "commandlinkclient.h"
-#include "settingsexchange.h"
+#include "commandlink/commandlinkclient.h"
+#include "commandlink/settingsexchange.h"
 
 #include "link/convertersettings.h"
 

@@ -3,7 +3,7 @@
 // being written.
 #pragma once
 
-#include "descriptorread.h"
+#include "registers/descriptorread.h"
 
 #include "modbus/registerdescriptor.h"
 

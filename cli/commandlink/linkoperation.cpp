@@ -1,4 +1,4 @@
-#include "linkoperation.h"
+#include "commandlink/linkoperation.h"
 
 #include "link/commanddatagram.h"
 

@@ -1,6 +1,6 @@
-#include "registerlogtarget.h"
+#include "registers/registerlogtarget.h"
 
-#include "registerlogwriter.h"
+#include "registers/registerlogwriter.h"
 #include "standardstream.h"
 
 #include "plot/csvrecordreader.h"

@@ -1,11 +1,11 @@
 // quorvelctl get: the configuration stored in a Converter as a JSON document,
 // every byte of the record kept, so that set writes back exactly what was read.
-#include "commandlinkclient.h"
-#include "commands.h"
+#include "commandlink/commandlinkclient.h"
+#include "commandlink/settingsexchange.h"
+#include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "settingsdocument.h"
-#include "settingsexchange.h"
+#include "settings/settingsdocument.h"
 #include "standardstream.h"
 
 #include <QJsonDocument>
