@@ -145,6 +145,9 @@ private:
     int factResVersionMajor = -1;
     int factResVersionMinor = -1;
     Ui_MainWindow *ui;
+    // Never connected to a host: it stays because the window has always had
+    // it, its readyRead wired to readyRead() and closed by disconnected(); the
+    // register reads use modbusSocket.
     QTcpSocket *tcpSocket = nullptr;
     QTcpSocket *modbusSocket = nullptr;
     QUdpSocket *udpSocket = nullptr;

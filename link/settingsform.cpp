@@ -69,7 +69,7 @@ void MainWindow::onStoredSettings(const QByteArray &datagram)
 {
     qDebug() << "Stored Setting arrived on Connect";
     const StoredSettingsReply reply = decodeStoredSettings(datagram);
-    const ConverterSettings &s = reply.settings;
+    const FormSettings &s = reply.settings;
     swVersionMajor = reply.software.major;
     swVersionMinor = reply.software.minor;
 
@@ -151,7 +151,7 @@ void MainWindow::on_btnSetConfig_clicked()
     }
     ui->lbSetConfigResponse->setText(QString());
 
-    ConverterSettings s;
+    FormSettings s;
     s.lan1Ip = ui->leLan1IP->text();
     s.lan1Netmask = ui->leLan1Netmask->text();
     s.lan1Gateway = ui->leLan1Gateway->text();

@@ -3,12 +3,12 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "registers/bytepositionname.h"
 #include "registers/descriptorread.h"
 #include "registers/registerlogtarget.h"
 #include "registers/registerlogwriter.h"
 #include "registers/responsetimes.h"
-#include "registers/storedorder.h"
-#include "registers/wordorder.h"
+#include "registers/storedbyteposition.h"
 #include "standardstream.h"
 
 #include "plot/logpicturerefresher.h"
@@ -39,7 +39,7 @@ struct RegistersRun {
     quint16 port = 0;
     quint8 unit = 0;
     QList<RegisterDescriptor> descriptors;
-    BytePosition order{};
+    BytePosition bytePosition{};
     // --order auto: the order is the Converter's and is asked again when it
     // may have changed.
     bool autoOrder = false;
@@ -98,7 +98,7 @@ void printTable(Console &console, const RegistersRun &run, const RegisterRead &r
                                 : QString());
     for (int k = 0; k < run.descriptors.size(); ++k) {
         const RegisterDescriptor &d = run.descriptors.at(k);
-        const std::optional<quint32> bits = read.bits(k, run.order);
+        const std::optional<quint32> bits = read.bits(k, run.bytePosition);
         console.out << QStringLiteral("  %1 %2 %3\n")
                            .arg(d.address, 7)
                            .arg(d.source, -24)
@@ -110,7 +110,7 @@ QJsonObject readJson(const RegistersRun &run, const RegisterRead &read)
 {
     QJsonObject values;
     for (int k = 0; k < run.descriptors.size(); ++k) {
-        const std::optional<quint32> bits = read.bits(k, run.order);
+        const std::optional<quint32> bits = read.bits(k, run.bytePosition);
         values.insert(run.descriptors.at(k).source,
                       bits ? registerJsonValue(*bits, run.descriptors.at(k).type) : QJsonValue());
     }
@@ -125,17 +125,17 @@ std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAdd
                                         int timeoutMs, Console &console, int *exitCode)
 {
     if (orderText != QLatin1String("auto")) {
-        const std::optional<BytePosition> named = wordOrderByName(orderText);
+        const std::optional<BytePosition> named = bytePositionNamed(orderText);
         if (!named)
             *exitCode =
                 usageError(console, QStringLiteral("registers"),
                            QStringLiteral("--order must be auto or one of %1, not \"%2\"")
-                               .arg(wordOrderNames().join(QStringLiteral(", ")), orderText));
+                               .arg(bytePositionNames().join(QStringLiteral(", ")), orderText));
         return named;
     }
     // --order auto needs the Converter's stored setting.
     QString error;
-    const std::optional<BytePosition> stored = askStoredOrder(converter, timeoutMs, &error);
+    const std::optional<BytePosition> stored = askStoredBytePosition(converter, timeoutMs, &error);
     if (!stored) {
         console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
         *exitCode = ExitNoAnswer;
@@ -152,14 +152,15 @@ bool confirmOrder(RegistersRun &run, const RegisterRead &read, bool *pending, Co
     if (!run.autoOrder || !(*pending || !read.ok() || read.reconnected))
         return true;
     QString error;
-    const std::optional<BytePosition> stored = askStoredOrder(run.converter, run.timeoutMs, &error);
+    const std::optional<BytePosition> stored =
+        askStoredBytePosition(run.converter, run.timeoutMs, &error);
     *pending = !stored;
-    if (stored && *stored != run.order) {
+    if (stored && *stored != run.bytePosition) {
         console.err << QStringLiteral("quorvelctl registers: the Converter's word and byte order "
                                       "is now %1 (was %2), from the read at %3 on\n")
-                           .arg(wordOrderName(*stored), wordOrderName(run.order),
+                           .arg(bytePositionName(*stored), bytePositionName(run.bytePosition),
                                 read.started.toString(Qt::ISODateWithMs));
-        run.order = *stored;
+        run.bytePosition = *stored;
     }
     return stored.has_value();
 }
@@ -257,7 +258,7 @@ int runRegisters(const QStringList &arguments, Console &console)
                                    QStringLiteral(
                                        "Word and byte order: auto (default; the Converter's stored "
                                        "setting, asked over the command link), %1.")
-                                       .arg(wordOrderNames().join(QStringLiteral(", "))),
+                                       .arg(bytePositionNames().join(QStringLiteral(", "))),
                                    QStringLiteral("ORDER"), QStringLiteral("auto"));
     const QCommandLineOption plot(QStringLiteral("plot"),
                                   QStringLiteral(
@@ -334,7 +335,7 @@ int runRegisters(const QStringList &arguments, Console &console)
                     &exitCode);
     if (!chosenOrder)
         return exitCode;
-    run.order = *chosenOrder;
+    run.bytePosition = *chosenOrder;
     run.autoOrder = command.parser.value(order) == QLatin1String("auto");
 
     std::unique_ptr<QFile> logFile;
@@ -355,7 +356,7 @@ int runRegisters(const QStringList &arguments, Console &console)
                                .arg(command.parser.value(csv))
                                .arg(opened->droppedBytes);
         logFile = std::move(opened->file);
-        log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
+        log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.bytePosition,
                                                   command.parser.isSet(raw));
         if (opened->needsHeader && !log->writeHeader()) {
             console.err << QStringLiteral("quorvelctl registers: %1: cannot write the log: %2\n")
@@ -384,13 +385,13 @@ int runRegisters(const QStringList &arguments, Console &console)
         if (interrupted())
             break;
         RegisterRead read = readRegisters(connection, int(run.descriptors.size()), run.unit);
-        const BytePosition previousOrder = run.order;
+        const BytePosition previousOrder = run.bytePosition;
         if (!confirmOrder(run, read, &orderPending, console)) {
             read.status = QStringLiteral("order unknown");
             read.pairs.fill(QByteArray());
         }
-        if (log && run.order != previousOrder)
-            log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.order,
+        if (log && run.bytePosition != previousOrder)
+            log = std::make_unique<RegisterLogWriter>(*logFile, run.descriptors, run.bytePosition,
                                                       command.parser.isSet(raw));
         ++reads;
         if (read.ok())

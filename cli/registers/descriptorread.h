@@ -2,7 +2,7 @@
 // moment it started, how long the Converter took, and what came back.
 #pragma once
 
-#include "modbus/byteorder.h"
+#include "modbus/byteposition.h"
 
 #include <QByteArray>
 #include <QDateTime>

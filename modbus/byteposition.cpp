@@ -1,4 +1,4 @@
-#include "modbus/byteorder.h"
+#include "modbus/byteposition.h"
 
 BytePosition bytePositionFor(bool lowWordFirst, bool lowByteFirst)
 {

@@ -1,34 +1,34 @@
-#include "registers/wordorder.h"
+#include "registers/bytepositionname.h"
 
-QString wordOrderName(bool lowWordFirst, bool lowByteFirst)
+QString bytePositionName(bool lowWordFirst, bool lowByteFirst)
 {
     return QStringLiteral("%1-word-%2-byte")
         .arg(lowWordFirst ? QLatin1String("low") : QLatin1String("high"),
              lowByteFirst ? QLatin1String("low") : QLatin1String("high"));
 }
 
-QStringList wordOrderNames()
+QStringList bytePositionNames()
 {
     QStringList names;
     for (bool lowWord : {false, true})
         for (bool lowByte : {false, true})
-            names << wordOrderName(lowWord, lowByte);
+            names << bytePositionName(lowWord, lowByte);
     return names;
 }
 
-QString wordOrderName(const BytePosition &order)
+QString bytePositionName(const BytePosition &positions)
 {
-    for (const QString &name : wordOrderNames())
-        if (wordOrderByName(name) == order)
+    for (const QString &name : bytePositionNames())
+        if (bytePositionNamed(name) == positions)
             return name;
     return QString();
 }
 
-std::optional<BytePosition> wordOrderByName(const QString &name)
+std::optional<BytePosition> bytePositionNamed(const QString &name)
 {
     for (bool lowWord : {false, true})
         for (bool lowByte : {false, true})
-            if (name == wordOrderName(lowWord, lowByte))
+            if (name == bytePositionName(lowWord, lowByte))
                 return bytePositionFor(lowWord, lowByte);
     return std::nullopt;
 }

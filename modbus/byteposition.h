@@ -1,6 +1,7 @@
-// Word and byte order of a 32-bit value carried in two Modbus registers.
-// Entry j of a BytePosition is where byte j of the pair, as received, goes
-// in a little-endian 4-byte buffer.
+// Word and byte order of a 32-bit value carried in two Modbus registers, held
+// as a BytePosition wherever it is used (the window's bytePosition, the
+// command line's --order): entry j is where byte j of the pair, as received,
+// goes in a little-endian 4-byte buffer.
 #pragma once
 
 #include <QByteArray>

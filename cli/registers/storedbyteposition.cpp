@@ -1,12 +1,12 @@
-#include "registers/storedorder.h"
+#include "registers/storedbyteposition.h"
 
 #include "commandlink/commandlinkclient.h"
 #include "commandlink/settingsexchange.h"
 
 #include "link/convertersettings.h"
 
-std::optional<BytePosition> askStoredOrder(const QHostAddress &converter, int timeoutMs,
-                                           QString *error)
+std::optional<BytePosition> askStoredBytePosition(const QHostAddress &converter, int timeoutMs,
+                                                  QString *error)
 {
     CommandLinkClient link;
     if (!link.bind(error))
@@ -18,6 +18,6 @@ std::optional<BytePosition> askStoredOrder(const QHostAddress &converter, int ti
                      .arg(timeoutMs);
         return std::nullopt;
     }
-    const ConverterSettings settings = decodeStoredSettings(*stored).settings;
+    const FormSettings settings = decodeStoredSettings(*stored).settings;
     return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
 }
