@@ -2,6 +2,7 @@
 
 #include "interruption.h"
 
+#include "link/commanddatagram.h"
 #include "link/peercontract.h"
 
 #include <QDeadlineTimer>
@@ -41,8 +42,7 @@ std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
     const auto reply = link.waitFor(
         [&](const LinkReply &r) {
             return r.from.isEqual(converter, QHostAddress::ConvertV4MappedToIPv4)
-                   && datagramKind(r.datagram) == Peer::StoredSettings
-                   && r.datagram.size() >= Peer::MinStoredSettingsLength;
+                   && isStoredSettingsReply(r.datagram);
         },
         timeoutMs);
     if (!reply)

@@ -9,6 +9,7 @@
 #include "settings/convertersummary.h"
 #include "settings/settingsdocument.h"
 
+#include "link/commanddatagram.h"
 #include "link/peercontract.h"
 
 #include <QJsonArray>
@@ -108,8 +109,7 @@ int runScan(const QStringList &arguments, Console &console)
     QMap<quint32, QJsonObject> found;
     const auto collect = [&](const LinkReply &reply) {
         const quint32 from = reply.from.toIPv4Address();
-        if (asked.contains(from) && datagramKind(reply.datagram) == Peer::StoredSettings
-            && reply.datagram.size() >= Peer::MinStoredSettingsLength && !found.contains(from))
+        if (asked.contains(from) && isStoredSettingsReply(reply.datagram) && !found.contains(from))
             found.insert(from, converterSummary(QHostAddress(from).toString(),
                                                 storedSettingsDocument(reply.datagram), listing));
         return false;
