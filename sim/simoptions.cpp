@@ -2,6 +2,8 @@
 
 #include "kindnames.h"
 
+#include "link/softwareversion.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -9,21 +11,6 @@
 #include <optional>
 
 namespace {
-
-std::optional<Peer::Version> parseVersion(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool majorOk = false;
-    bool minorOk = false;
-    const int major = parts.at(0).toInt(&majorOk, 10);
-    const int minor = parts.at(1).toInt(&minorOk, 10);
-    // Each number travels as one signed byte.
-    if (!majorOk || !minorOk || major < -128 || major > 127 || minor < -128 || minor > 127)
-        return std::nullopt;
-    return Peer::Version{major, minor};
-}
 
 bool parseKinds(const QString &option, const QStringList &texts, QSet<quint8> *kinds,
                 QString *error)
@@ -175,8 +162,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         return parsed;
     }
     o.replyPort = *replyPortNumber;
-    const auto softwareVersion = parseVersion(parser.value(software));
-    const auto factoryResetVersion = parseVersion(parser.value(factoryReset));
+    const auto softwareVersion = Peer::versionFromText(parser.value(software));
+    const auto factoryResetVersion = Peer::versionFromText(parser.value(factoryReset));
     if (!softwareVersion || !factoryResetVersion) {
         parsed.error = QStringLiteral("--%1 needs two numbers from -128 to 127, like 2.3")
                            .arg(softwareVersion ? factoryReset.names().constFirst()

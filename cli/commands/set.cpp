@@ -12,6 +12,7 @@
 
 #include "link/convertersettings.h"
 #include "link/settingsjson.h"
+#include "link/softwareversion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,11 +109,10 @@ void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
         console.err << QStringLiteral("quorvelctl set: warning: %1: %2: %3\n")
                            .arg(inputName(job.fileName), warning.field, warning.rule);
     if (!plan.ignored.isEmpty())
-        console.out << QStringLiteral("Software %1.%2 does not carry %3: neither written nor "
+        console.out << QStringLiteral("Software %1 does not carry %2: neither written nor "
                                       "read back.\n")
-                           .arg(plan.software.major)
-                           .arg(plan.software.minor)
-                           .arg(plan.ignored.join(QStringLiteral(", ")));
+                           .arg(Peer::versionText(plan.software),
+                                plan.ignored.join(QStringLiteral(", ")));
     console.out << (changes.isEmpty() ? QStringLiteral("No field changes.\n")
                                       : QStringLiteral("Changes (field: old -> new):\n"));
     for (const FieldChange &change : changes)

@@ -181,13 +181,10 @@ std::optional<StepFailure> transfer(CommandLinkClient &link, const UpdateJob &jo
 
 QString versionsText(const StoredSettingsReply &reply)
 {
-    const auto text = [](Peer::Version v) {
-        return QStringLiteral("%1.%2").arg(v.major).arg(v.minor);
-    };
     return QStringLiteral("software %1, factory-reset tool %2")
-        .arg(text(reply.software), Peer::carriesFactoryResetToolVersion(reply.software)
-                                       ? text(reply.factoryResetTool)
-                                       : QStringLiteral("not reported"));
+        .arg(Peer::versionText(reply.software), Peer::carriesFactoryResetToolVersion(reply.software)
+                                                    ? Peer::versionText(reply.factoryResetTool)
+                                                    : QStringLiteral("not reported"));
 }
 
 // The Converter's versions, read before the transfer when they are needed:
@@ -207,11 +204,10 @@ std::optional<StepFailure> readVersions(CommandLinkClient &link, const UpdateJob
     const Peer::Version software = (*before)->software;
     if (job.factoryResetTool && !Peer::offersFactoryResetToolUpdate(software))
         return StepFailure{ExitRefused,
-                           QStringLiteral(
-                               "the Converter runs software %1.%2; the factory-reset tool "
-                               "can be updated from software 2.3 on")
-                               .arg(software.major)
-                               .arg(software.minor)};
+                           QStringLiteral("the Converter runs software %1; the factory-reset tool "
+                                          "can be updated from software %2 on")
+                               .arg(Peer::versionText(software),
+                                    Peer::versionText(Peer::FirstFactoryResetToolVersion))};
     return std::nullopt;
 }
 
