@@ -60,19 +60,10 @@ QString programHelp()
         "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
     for (const Command &command : Commands)
         text += commandLine(command);
-    text += QStringLiteral(
-        "\nEvery command has --help (or: quorvelctl help COMMAND), --timeout MS\n"
-        "(default 1000) and --json. --version (-V) prints the version.\n"
-        "\nExit codes:\n"
-        "    0  done (and verified where the command verifies)\n"
-        "    1  no Converter answered, a step timed out, or UDP port 50026 is taken\n"
-        "    2  bad usage or an invalid file; nothing was sent\n"
-        "    3  the Converter refused or a write failed\n"
-        "    4  the read-back differs from what was written\n"
-        "    5  Finish was sent but not answered: the work may be installed\n"
-        "    6  committed, but the Converter did not answer afterwards\n"
-        "  130  interrupted by Ctrl-C or SIGTERM\n");
-    return text;
+    text +=
+        QStringLiteral("\nEvery command has --help (or: quorvelctl help COMMAND), --timeout MS\n"
+                       "(default 1000) and --json. --version (-V) prints the version.\n\n");
+    return text + exitCodesHelp();
 }
 
 const Command *commandNamed(const QString &name)
