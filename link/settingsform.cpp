@@ -150,7 +150,11 @@ void MainWindow::on_btnSetConfig_clicked()
         return;
     }
     ui->lbSetConfigResponse->setText(QString());
+    sendWithTimeout(encodeNewSettings(formSettings(), {swVersionMajor, swVersionMinor}));
+}
 
+FormSettings MainWindow::formSettings() const
+{
     FormSettings s;
     s.lan1Ip = ui->leLan1IP->text();
     s.lan1Netmask = ui->leLan1Netmask->text();
@@ -179,8 +183,7 @@ void MainWindow::on_btnSetConfig_clicked()
     s.interfaceIndex = ui->cbInterface->currentIndex();
     s.sshEnabled = ui->rbSSHEnable->isChecked();
     s.stationName = ui->leProfinetStationName->text();
-
-    sendWithTimeout(encodeNewSettings(s, {swVersionMajor, swVersionMinor}));
+    return s;
 }
 
 const QStringList &MainWindow::baudRatesForMode(FieldBusMode mode) const
