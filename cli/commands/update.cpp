@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -302,6 +303,107 @@ int report(const UpdateJob &job, const std::optional<StepFailure> &failure,
     return exitCode;
 }
 
+// The options of update besides the shared ones, declared once for the
+// parser and for reading the job.
+struct UpdateOptions {
+    const QCommandLineOption factoryReset{
+        QStringLiteral("factory-reset"),
+        QStringLiteral("Update the factory-reset tool instead of the software.")};
+    const QCommandLineOption serviceCode{QStringLiteral("service-code"),
+                                         QStringLiteral("The service access code."),
+                                         QStringLiteral("CODE")};
+    const QCommandLineOption serviceCodeFile{
+        QStringLiteral("service-code-file"),
+        QStringLiteral("Read the service access code from the first line of FILE."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption anyName{QStringLiteral("any-name"),
+                                     QStringLiteral("Send a file of another name.")};
+    const QCommandLineOption wait{
+        QStringLiteral("wait"),
+        QStringLiteral("Wait up to S seconds for the restarted Converter and show its versions."),
+        QStringLiteral("S")};
+};
+
+void describeUpdate(CommandParser &command, const UpdateOptions &options)
+{
+    command.addAddressArgument();
+    command.parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("The executable: Converter, or ConvFactRes with --factory-reset."));
+    command.parser.addOptions({options.factoryReset, options.serviceCode, options.serviceCodeFile,
+                               options.anyName, options.wait});
+    command.addRetriesOption();
+}
+
+// A code from the file, the environment or the command line, in that order,
+// that must be the service access code. Nothing after the usage error.
+std::optional<int> checkServiceCode(const CommandParser &command, const UpdateOptions &options,
+                                    Console &console)
+{
+    const auto optionValue = [&](const QCommandLineOption &option) {
+        return command.parser.isSet(option) ? std::optional<QString>(command.parser.value(option))
+                                            : std::nullopt;
+    };
+    const ServiceCodeInput code =
+        readServiceCode({optionValue(options.serviceCode), optionValue(options.serviceCodeFile),
+                         serviceCodeFromEnvironment()});
+    if (!code.code)
+        return usageError(console, command.commandName(), code.problem);
+    if (!isServiceAccessCode(*code.code))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("the service code does not match the service access "
+                                         "code"));
+    return std::nullopt;
+}
+
+// The job the arguments describe, or the exit code when they describe none.
+std::variant<UpdateJob, int> readJob(const CommandParser &command, const UpdateOptions &options,
+                                     Console &console)
+{
+    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
+    if (!converter)
+        return ExitBadInput;
+    UpdateJob job;
+    job.converter = *converter;
+    job.fileName = command.positional().at(1);
+    job.factoryResetTool = command.parser.isSet(options.factoryReset);
+    job.timeoutMs = command.timeoutMs();
+    if (const auto exitCode = checkServiceCode(command, options, console))
+        return *exitCode;
+    job.retries = command.retries();
+    if (command.parser.isSet(options.wait)) {
+        job.waitSeconds = command.number(options.wait, 0, console, MaxWaitSeconds);
+        if (!job.waitSeconds)
+            return ExitBadInput;
+        if (*job.waitSeconds == 0)
+            return usageError(console, command.commandName(),
+                              QStringLiteral("--wait needs a number of seconds above 0"));
+    }
+    if (const auto problem = fileProblem(job, command.parser.isSet(options.anyName))) {
+        console.err << QStringLiteral("quorvelctl update: %1\n").arg(*problem);
+        return ExitBadInput;
+    }
+    return job;
+}
+
+// Sends the update and, when asked, waits for the restarted Converter.
+int sendUpdate(const UpdateJob &job, bool json, Console &console)
+{
+    CommandLinkClient link;
+    if (!openLink(link, console))
+        return ExitNoAnswer;
+    catchInterruption();
+    std::optional<StoredSettingsReply> before;
+    const std::optional<StepFailure> failure = updateWithRetries(link, job, &before, console);
+    std::optional<StoredSettingsReply> after;
+    if (!failure && job.waitSeconds)
+        if (const auto stored =
+                waitForStoredSettings(link, job.converter, qint64(*job.waitSeconds * 1000),
+                                      job.timeoutMs))
+            after = decodeStoredSettings(*stored);
+    return report(job, failure, before, after, json, console);
+}
+
 } // namespace
 
 int runUpdate(const QStringList &arguments, Console &console)
@@ -320,76 +422,12 @@ int runUpdate(const QStringList &arguments, Console &console)
             "changed; 5 when Finish got no answer (the update may be installed); 6 when\n"
             "--wait saw no answer after the commit; 130 when interrupted before Finish.\n"
             "A failed transfer is never committed."));
-    command.addAddressArgument();
-    command.parser.addPositionalArgument(
-        QStringLiteral("FILE"),
-        QStringLiteral("The executable: Converter, or ConvFactRes with --factory-reset."));
-    const QCommandLineOption factoryReset(
-        QStringLiteral("factory-reset"),
-        QStringLiteral("Update the factory-reset tool instead of the software."));
-    const QCommandLineOption serviceCode(QStringLiteral("service-code"),
-                                         QStringLiteral("The service access code."),
-                                         QStringLiteral("CODE"));
-    const QCommandLineOption serviceCodeFile(
-        QStringLiteral("service-code-file"),
-        QStringLiteral("Read the service access code from the first line of FILE."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption anyName(QStringLiteral("any-name"),
-                                     QStringLiteral("Send a file of another name."));
-    const QCommandLineOption wait(
-        QStringLiteral("wait"),
-        QStringLiteral("Wait up to S seconds for the restarted Converter and show its versions."),
-        QStringLiteral("S"));
-    command.parser.addOptions({factoryReset, serviceCode, serviceCodeFile, anyName, wait});
-    command.addRetriesOption();
+    const UpdateOptions options;
+    describeUpdate(command, options);
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
-
-    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
-    if (!converter)
-        return ExitBadInput;
-    UpdateJob job;
-    job.converter = *converter;
-    job.fileName = command.positional().at(1);
-    job.factoryResetTool = command.parser.isSet(factoryReset);
-    job.timeoutMs = command.timeoutMs();
-    const auto optionValue = [&](const QCommandLineOption &option) {
-        return command.parser.isSet(option) ? std::optional<QString>(command.parser.value(option))
-                                            : std::nullopt;
-    };
-    const ServiceCodeInput code = readServiceCode(
-        {optionValue(serviceCode), optionValue(serviceCodeFile), serviceCodeFromEnvironment()});
-    if (!code.code)
-        return usageError(console, command.commandName(), code.problem);
-    if (!isServiceAccessCode(*code.code))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("the service code does not match the service access "
-                                         "code"));
-    job.retries = command.retries();
-    if (command.parser.isSet(wait)) {
-        job.waitSeconds = command.number(wait, 0, console, MaxWaitSeconds);
-        if (!job.waitSeconds)
-            return ExitBadInput;
-        if (*job.waitSeconds == 0)
-            return usageError(console, command.commandName(),
-                              QStringLiteral("--wait needs a number of seconds above 0"));
-    }
-    if (const auto problem = fileProblem(job, command.parser.isSet(anyName))) {
-        console.err << QStringLiteral("quorvelctl update: %1\n").arg(*problem);
-        return ExitBadInput;
-    }
-
-    CommandLinkClient link;
-    if (!openLink(link, console))
-        return ExitNoAnswer;
-    catchInterruption();
-    std::optional<StoredSettingsReply> before;
-    const std::optional<StepFailure> failure = updateWithRetries(link, job, &before, console);
-    std::optional<StoredSettingsReply> after;
-    if (!failure && job.waitSeconds)
-        if (const auto stored =
-                waitForStoredSettings(link, job.converter, qint64(*job.waitSeconds * 1000),
-                                      job.timeoutMs))
-            after = decodeStoredSettings(*stored);
-    return report(job, failure, before, after, command.json(), console);
+    const std::variant<UpdateJob, int> job = readJob(command, options, console);
+    if (const int *exitCode = std::get_if<int>(&job))
+        return *exitCode;
+    return sendUpdate(std::get<UpdateJob>(job), command.json(), console);
 }
