@@ -23,7 +23,7 @@ const ExitCodeMeaning Meanings[] = {
 QString exitCodesHelp()
 {
     QString text = QStringLiteral("Exit codes:\n");
-    for (const ExitCodeMeaning &exit : Meanings)
-        text += QStringLiteral("%1  %2\n").arg(int(exit.code), 5).arg(QLatin1String(exit.meaning));
+    for (const ExitCodeMeaning &row : Meanings)
+        text += QStringLiteral("%1  %2\n").arg(int(row.code), 5).arg(QLatin1String(row.meaning));
     return text;
 }
