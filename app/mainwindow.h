@@ -29,6 +29,7 @@ class QTimer;
 class QUdpSocket;
 class QValidator;
 class Ui_MainWindow;
+struct FormSettings;
 struct RegisterBlockRead;
 struct RegisterDescriptor;
 
@@ -110,6 +111,8 @@ private:
     void onStoredSettings(const QByteArray &datagram);
     void onNewSettingsAck(const QByteArray &datagram);
     void onFinishAck(const QByteArray &datagram);
+    // The form read into one value, for the write and the validation pass.
+    FormSettings formSettings() const;
     const QStringList &baudRatesForMode(FieldBusMode mode) const;
     // The five mode radio buttons and their reactions, in code order.
     struct ModeControl {
@@ -145,6 +148,9 @@ private:
     int factResVersionMajor = -1;
     int factResVersionMinor = -1;
     Ui_MainWindow *ui;
+    // Never connected to a host: it stays because the window has always had
+    // it, its readyRead wired to readyRead() and closed by disconnected(); the
+    // register reads use modbusSocket.
     QTcpSocket *tcpSocket = nullptr;
     QTcpSocket *modbusSocket = nullptr;
     QUdpSocket *udpSocket = nullptr;

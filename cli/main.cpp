@@ -1,8 +1,8 @@
 // quorvelctl: the Converter's configuration, firmware and registers from the
 // command line, on the same libraries as the window.
-#include "commands.h"
+#include "commands/commands.h"
 #include "exitcode.h"
-#include "programhelp.h"
+#include "program.h"
 
 #include "plot/trendpicture.h"
 

@@ -5,8 +5,7 @@ ReplyRoute routeReply(const QByteArray &datagram)
     const quint8 kind = datagram.isEmpty() ? 0 : quint8(datagram.at(0));
     switch (kind) {
     case Peer::StoredSettings:
-        return datagram.size() >= Peer::MinStoredSettingsLength ? ReplyRoute::StoredSettings
-                                                                : ReplyRoute::Drop;
+        return isStoredSettingsReply(datagram) ? ReplyRoute::StoredSettings : ReplyRoute::Drop;
     case Peer::NewSettingsAck:
         return ReplyRoute::NewSettingsAck;
     case Peer::FileTransferStartAck:
@@ -20,6 +19,12 @@ ReplyRoute routeReply(const QByteArray &datagram)
     default:
         return ReplyRoute::Drop;
     }
+}
+
+bool isStoredSettingsReply(const QByteArray &datagram)
+{
+    return !datagram.isEmpty() && quint8(datagram.at(0)) == Peer::StoredSettings
+           && datagram.size() >= Peer::MinStoredSettingsLength;
 }
 
 QByteArray finishDatagram(Peer::Kind kind)

@@ -22,6 +22,10 @@ enum class ReplyRoute {
 // than the record is dropped, every other reply is taken at any length.
 ReplyRoute routeReply(const QByteArray &datagram);
 
+// A StoredSettings reply long enough to hold the record; a shorter one is
+// no reply at all, for the window and quorvelctl alike.
+bool isStoredSettingsReply(const QByteArray &datagram);
+
 // The kind byte (Finish or FinishAck) followed by the finish tag.
 QByteArray finishDatagram(Peer::Kind kind);
 

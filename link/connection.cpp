@@ -47,13 +47,11 @@ void MainWindow::connected()
     ui->btnUpdate->setEnabled(true);
     ui->btnUpdate_ConvFactRes->setEnabled(true);
 
-    ui->lbStatus->setText(tr("SW version: ") + QString::number(swVersionMajor) + QLatin1Char('.')
-                          + QString::number(swVersionMinor));
+    ui->lbStatus->setText(tr("SW version: ") + Peer::versionText({swVersionMajor, swVersionMinor}));
     const bool factoryResetKnown = factResVersionMajor >= 0 && factResVersionMinor >= 0;
     ui->lbStatus_ConvFactRes->setText(
         tr("Factory reset version: ")
-        + (factoryResetKnown ? QString::number(factResVersionMajor) + QLatin1Char('.')
-                                   + QString::number(factResVersionMinor)
+        + (factoryResetKnown ? Peer::versionText({factResVersionMajor, factResVersionMinor})
                              : tr("N/A")));
     // Shown only by the access code, hidden again for Converters that cannot
     // take a factory-reset tool update.

@@ -15,7 +15,7 @@ QByteArray latin1OrZero(const QString &text)
 }
 } // namespace
 
-bool ConverterSettings::operator==(const ConverterSettings &o) const
+bool FormSettings::operator==(const FormSettings &o) const
 {
     return lan1Ip == o.lan1Ip && lan1Netmask == o.lan1Netmask && lan1Gateway == o.lan1Gateway
            && lan2Ip == o.lan2Ip && lan2Netmask == o.lan2Netmask && lan2Gateway == o.lan2Gateway
@@ -28,9 +28,9 @@ bool ConverterSettings::operator==(const ConverterSettings &o) const
            && stationName == o.stationName;
 }
 
-ConverterSettings toFormSettings(const SettingsRecord &r)
+FormSettings toFormSettings(const SettingsRecord &r)
 {
-    ConverterSettings s;
+    FormSettings s;
     s.lan1Ip = addressText(r.lan1Ip);
     s.lan1Netmask = addressText(r.lan1Netmask);
     s.lan1Gateway = addressText(r.lan1Gateway);
@@ -58,7 +58,7 @@ ConverterSettings toFormSettings(const SettingsRecord &r)
     return s;
 }
 
-SettingsRecord toRecord(const ConverterSettings &s)
+SettingsRecord toRecord(const FormSettings &s)
 {
     SettingsRecord r;
     r.lan1Ip = addressBytes(s.lan1Ip);
@@ -92,7 +92,7 @@ StoredSettingsReply decodeStoredSettings(const QByteArray &datagram)
     return {stored.software, toFormSettings(stored.record), stored.factoryResetTool};
 }
 
-QByteArray encodeNewSettings(const ConverterSettings &settings, Peer::Version software)
+QByteArray encodeNewSettings(const FormSettings &settings, Peer::Version software)
 {
     return encodeNewSettingsRecord(toRecord(settings), software);
 }

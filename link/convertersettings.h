@@ -16,7 +16,7 @@
 constexpr int DataBitsOfFirstItem = 5;
 constexpr int StopBitsOfFirstItem = 1;
 
-struct ConverterSettings {
+struct FormSettings {
     QString lan1Ip;
     QString lan1Netmask;
     QString lan1Gateway;
@@ -41,12 +41,12 @@ struct ConverterSettings {
     bool sshEnabled = false;
     QString stationName;
 
-    bool operator==(const ConverterSettings &other) const;
+    bool operator==(const FormSettings &other) const;
 };
 
 struct StoredSettingsReply {
     Peer::Version software = {-1, -1};
-    ConverterSettings settings;
+    FormSettings settings;
     // Stays -1.-1 unless the software version carries it.
     Peer::Version factoryResetTool = {-1, -1};
 };
@@ -56,13 +56,13 @@ struct StoredSettingsReply {
 StoredSettingsReply decodeStoredSettings(const QByteArray &datagram);
 
 // The NewSettings request for a Converter running the given software.
-QByteArray encodeNewSettings(const ConverterSettings &settings, Peer::Version software);
+QByteArray encodeNewSettings(const FormSettings &settings, Peer::Version software);
 
 // The record in the form's terms: addresses as text, flags as "is 1" (the
 // SSH flag as "not 0"), serial codes as item indexes.
-ConverterSettings toFormSettings(const SettingsRecord &record);
+FormSettings toFormSettings(const SettingsRecord &record);
 // The bytes the form's values stand for: an address text that is not four
 // parts gives 0.0.0.0, a part or slave ID keeps the low 8 bits of its 16-bit
 // value, a baud rate that is no number gives 0, a name character outside
 // Latin-1 gives 0.
-SettingsRecord toRecord(const ConverterSettings &settings);
+SettingsRecord toRecord(const FormSettings &settings);

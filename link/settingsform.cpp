@@ -69,7 +69,7 @@ void MainWindow::onStoredSettings(const QByteArray &datagram)
 {
     qDebug() << "Stored Setting arrived on Connect";
     const StoredSettingsReply reply = decodeStoredSettings(datagram);
-    const ConverterSettings &s = reply.settings;
+    const FormSettings &s = reply.settings;
     swVersionMajor = reply.software.major;
     swVersionMinor = reply.software.minor;
 
@@ -150,8 +150,12 @@ void MainWindow::on_btnSetConfig_clicked()
         return;
     }
     ui->lbSetConfigResponse->setText(QString());
+    sendWithTimeout(encodeNewSettings(formSettings(), {swVersionMajor, swVersionMinor}));
+}
 
-    ConverterSettings s;
+FormSettings MainWindow::formSettings() const
+{
+    FormSettings s;
     s.lan1Ip = ui->leLan1IP->text();
     s.lan1Netmask = ui->leLan1Netmask->text();
     s.lan1Gateway = ui->leLan1Gateway->text();
@@ -179,8 +183,7 @@ void MainWindow::on_btnSetConfig_clicked()
     s.interfaceIndex = ui->cbInterface->currentIndex();
     s.sshEnabled = ui->rbSSHEnable->isChecked();
     s.stationName = ui->leProfinetStationName->text();
-
-    sendWithTimeout(encodeNewSettings(s, {swVersionMajor, swVersionMinor}));
+    return s;
 }
 
 const QStringList &MainWindow::baudRatesForMode(FieldBusMode mode) const

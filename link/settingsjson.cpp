@@ -2,9 +2,9 @@
 
 #include "addresstext.h"
 #include "jsonduplicatekeys.h"
+#include "softwareversion.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -16,23 +16,6 @@ using RecordField::Meaning;
 const QLatin1String SoftwareVersionKey("softwareVersion");
 const QLatin1String FactoryResetVersionKey("factoryResetVersion");
 constexpr int MaxStationNameBytes = 255;
-
-QString versionText(Peer::Version v) { return QStringLiteral("%1.%2").arg(v.major).arg(v.minor); }
-
-// "2.3"; each number a signed byte, as the wire carries it.
-std::optional<Peer::Version> versionFromText(const QJsonValue &value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(-?[0-9]{1,3})\\.(-?[0-9]{1,3})\\z"));
-    const QRegularExpressionMatch match = pattern.match(value.toString());
-    if (!value.isString() || !match.hasMatch())
-        return std::nullopt;
-    const int major = match.captured(1).toInt();
-    const int minor = match.captured(2).toInt();
-    const auto isSignedByte = [](int n) { return n >= -128 && n <= 127; };
-    if (!isSignedByte(major) || !isSignedByte(minor))
-        return std::nullopt;
-    return Peer::Version{major, minor};
-}
 
 std::optional<qint64> wholeNumber(const QJsonValue &value, qint64 highest)
 {
@@ -158,7 +141,7 @@ void readVersion(const QJsonObject &object, QLatin1String key,
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
         return;
-    version = versionFromText(value);
+    version = value.isString() ? Peer::versionFromText(value.toString()) : std::nullopt;
     if (!version)
         errors->append(QStringLiteral("%1: must be a version such as \"2.3\"").arg(key));
 }
@@ -168,9 +151,9 @@ QJsonObject settingsToJsonObject(const SettingsDocument &document)
 {
     QJsonObject object;
     if (document.software)
-        object.insert(SoftwareVersionKey, versionText(*document.software));
+        object.insert(SoftwareVersionKey, Peer::versionText(*document.software));
     if (document.factoryResetTool)
-        object.insert(FactoryResetVersionKey, versionText(*document.factoryResetTool));
+        object.insert(FactoryResetVersionKey, Peer::versionText(*document.factoryResetTool));
     for (auto field = RecordField::begin(); field != RecordField::end(); ++field)
         object.insert(QLatin1String(field->name),
                       std::visit(FieldWriter{*field, document.record}, field->member));

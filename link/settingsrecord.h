@@ -1,7 +1,7 @@
 // The Converter's configuration record exactly as the wire carries it: every
 // byte kept, including values the form cannot show (a mode code 9, a flag
 // byte 2, a baud rate in no list, a station name of 255 characters). The
-// window works in the form's terms (ConverterSettings); the simulator's state
+// window works in the form's terms (FormSettings); the simulator's state
 // file and quorvelctl work on this record, so nothing read is lost on the way
 // back.
 #pragma once

@@ -5,7 +5,17 @@
 
 #include "peercontract.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace Peer {
+
+// "2.3", as documents, messages and the window show a version.
+QString versionText(Version v);
+// The inverse: two numbers that each fit a signed byte, as the wire carries
+// them; nothing for any other text.
+std::optional<Version> versionFromText(const QString &text);
 
 // What follows the fixed part of the settings record.
 enum class SettingsTail {

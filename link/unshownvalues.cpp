@@ -14,7 +14,7 @@ bool namesNoItem(int index, int count) { return index < 0 || index >= count; }
 QString code(int index, int offset) { return QString::number(quint8(index + offset)); }
 } // namespace
 
-QList<UnshownValue> unshownValues(const ConverterSettings &s, const QStringList &baudRates)
+QList<UnshownValue> unshownValues(const FormSettings &s, const QStringList &baudRates)
 {
     QList<UnshownValue> values;
     if (!isKnownMode(s.mode))

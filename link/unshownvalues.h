@@ -36,4 +36,4 @@ constexpr int LongestShownStationName = 240;
 
 // In record order. `baudRates` is the list the form holds for the record's
 // mode.
-QList<UnshownValue> unshownValues(const ConverterSettings &settings, const QStringList &baudRates);
+QList<UnshownValue> unshownValues(const FormSettings &settings, const QStringList &baudRates);

@@ -2,7 +2,7 @@
 // the request it sends and the register values it takes from a reply.
 #pragma once
 
-#include "modbus/byteorder.h"
+#include "modbus/byteposition.h"
 #include "modbus/modbuswire.h"
 
 #include <QByteArray>

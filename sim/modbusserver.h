@@ -5,7 +5,7 @@
 // sends.
 #pragma once
 
-#include "modbus/byteorder.h"
+#include "modbus/byteposition.h"
 #include "modbus/registerdescriptor.h"
 
 #include <QHostAddress>

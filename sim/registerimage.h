@@ -2,7 +2,7 @@
 // registers per descriptor, descriptor k in registers 2k and 2k+1.
 #pragma once
 
-#include "modbus/byteorder.h"
+#include "modbus/byteposition.h"
 #include "modbus/registerdescriptor.h"
 
 #include <QList>

@@ -2,6 +2,8 @@
 
 #include "kindnames.h"
 
+#include "link/softwareversion.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -9,21 +11,6 @@
 #include <optional>
 
 namespace {
-
-std::optional<Peer::Version> parseVersion(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool majorOk = false;
-    bool minorOk = false;
-    const int major = parts.at(0).toInt(&majorOk, 10);
-    const int minor = parts.at(1).toInt(&minorOk, 10);
-    // Each number travels as one signed byte.
-    if (!majorOk || !minorOk || major < -128 || major > 127 || minor < -128 || minor > 127)
-        return std::nullopt;
-    return Peer::Version{major, minor};
-}
 
 bool parseKinds(const QString &option, const QStringList &texts, QSet<quint8> *kinds,
                 QString *error)
@@ -39,14 +26,19 @@ bool parseKinds(const QString &option, const QStringList &texts, QSet<quint8> *k
     return true;
 }
 
-// A port number from `lowest` to 65535.
-std::optional<quint16> parsePort(const QString &text, uint lowest)
+// A port number from `lowest` to 65535; the usage error when it is none.
+QString readPort(const QCommandLineParser &parser, const QCommandLineOption &option, uint lowest,
+                 quint16 *port)
 {
     bool ok = false;
-    const uint number = text.toUInt(&ok, 10);
+    const uint number = parser.value(option).toUInt(&ok, 10);
     if (!ok || number < lowest || number > 65535)
-        return std::nullopt;
-    return quint16(number);
+        return QStringLiteral("--%1 needs a number from %2 to 65535, not \"%3\"")
+            .arg(option.names().constFirst())
+            .arg(lowest)
+            .arg(parser.value(option));
+    *port = quint16(number);
+    return QString();
 }
 
 QString defaultStateFile()
@@ -55,164 +47,184 @@ QString defaultStateFile()
            + QStringLiteral("/Quorvel/converter-sim-state.json");
 }
 
-} // namespace
-
-ParsedOptions parseSimOptions(const QStringList &arguments)
-{
+// Every option, declared once for the parser and for the steps that read them.
+struct SimCommandLine {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Simulates a Converter on the command link, for tests and demonstrations.\n"
-                       "--drop and --duplicate take a datagram kind by name or number:\n  %1")
-            .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption bind(QStringLiteral("bind"),
+    const QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit.")};
+    const QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit.")};
+    const QCommandLineOption bind{QStringLiteral("bind"),
                                   QStringLiteral(
                                       "Loopback address to listen on (default 127.0.0.1)."),
-                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1")};
+    const QCommandLineOption port{QStringLiteral("port"),
                                   QStringLiteral(
                                       "UDP command port (default %1; 0 picks a free port).")
                                       .arg(Peer::ConverterCommandPort),
                                   QStringLiteral("port"),
-                                  QString::number(Peer::ConverterCommandPort));
-    const QCommandLineOption replyPort(
+                                  QString::number(Peer::ConverterCommandPort)};
+    const QCommandLineOption replyPort{
         QStringLiteral("reply-port"),
         QStringLiteral("UDP port that replies go to at the sender's address (default %1, the "
                        "assistant's command port; for tests).")
             .arg(Peer::AssistantCommandPort),
-        QStringLiteral("port"), QString::number(Peer::AssistantCommandPort));
-    const QCommandLineOption software(QStringLiteral("software-version"),
+        QStringLiteral("port"), QString::number(Peer::AssistantCommandPort)};
+    const QCommandLineOption software{QStringLiteral("software-version"),
                                       QStringLiteral("Software version reported (default 2.3)."),
-                                      QStringLiteral("major.minor"), QStringLiteral("2.3"));
-    const QCommandLineOption factoryReset(
+                                      QStringLiteral("major.minor"), QStringLiteral("2.3")};
+    const QCommandLineOption factoryReset{
         QStringLiteral("factory-reset-version"),
         QStringLiteral("Factory-reset tool version reported by 2.3 and later 2.x (default 1.0)."),
-        QStringLiteral("major.minor"), QStringLiteral("1.0"));
-    const QCommandLineOption state(
+        QStringLiteral("major.minor"), QStringLiteral("1.0")};
+    const QCommandLineOption state{
         QStringLiteral("state"),
         QStringLiteral("State file holding the committed configuration (default %1).")
             .arg(defaultStateFile()),
-        QStringLiteral("file"), defaultStateFile());
-    const QCommandLineOption modbusPort(
+        QStringLiteral("file"), defaultStateFile()};
+    const QCommandLineOption modbusPort{
         QStringLiteral("modbus-port"),
         QStringLiteral("Modbus TCP port (default %1; 0 serves no Modbus). It answers every unit "
                        "identifier (0 to 255) and serves function 3, Read Holding "
                        "Registers; any other function, writes included, gets "
                        "exception 1 (illegal function).")
             .arg(Peer::ModbusPort),
-        QStringLiteral("port"), QString::number(Peer::ModbusPort));
-    const QCommandLineOption registers(
+        QStringLiteral("port"), QString::number(Peer::ModbusPort)};
+    const QCommandLineOption registers{
         QStringLiteral("registers"),
         QStringLiteral("Register descriptor file whose values the Modbus port serves "
                        "(default: a drifting concentration, temperature and status)."),
-        QStringLiteral("file"));
-    const QCommandLineOption files(QStringLiteral("files"),
+        QStringLiteral("file")};
+    const QCommandLineOption files{QStringLiteral("files"),
                                    QStringLiteral("Directory that receives the two update files, "
                                                   "Converter_new and ConvFactRes_new "
                                                   "(default: the state file's directory)."),
-                                   QStringLiteral("directory"));
-    const QCommandLineOption drop(QStringLiteral("drop"),
+                                   QStringLiteral("directory")};
+    const QCommandLineOption drop{QStringLiteral("drop"),
                                   QStringLiteral(
                                       "Send no reply to requests of this kind (repeatable)."),
-                                  QStringLiteral("kind"));
-    const QCommandLineOption duplicate(QStringLiteral("duplicate"),
+                                  QStringLiteral("kind")};
+    const QCommandLineOption duplicate{QStringLiteral("duplicate"),
                                        QStringLiteral(
                                            "Send the reply to this kind twice (repeatable)."),
-                                       QStringLiteral("kind"));
-    const QCommandLineOption delay(QStringLiteral("delay"),
+                                       QStringLiteral("kind")};
+    const QCommandLineOption delay{QStringLiteral("delay"),
                                    QStringLiteral("Hold every reply back this long (default 0)."),
-                                   QStringLiteral("ms"), QStringLiteral("0"));
-    const QCommandLineOption wrongTag(QStringLiteral("wrong-tag"),
+                                   QStringLiteral("ms"), QStringLiteral("0")};
+    const QCommandLineOption wrongTag{QStringLiteral("wrong-tag"),
                                       QStringLiteral(
-                                          "Answer Finish with a FinishAck carrying a wrong tag."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"),
-                                   QStringLiteral("Do not log each datagram to stderr."));
-    parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state, files,
-                       modbusPort, registers, drop, duplicate, delay, wrongTag, quiet});
+                                          "Answer Finish with a FinishAck carrying a wrong tag.")};
+    const QCommandLineOption quiet{QStringLiteral("quiet"),
+                                   QStringLiteral("Do not log each datagram to stderr.")};
 
-    ParsedOptions parsed;
-    if (!parser.parse(arguments)) {
-        parsed.error = parser.errorText();
-        return parsed;
+    SimCommandLine()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral(
+                "Simulates a Converter on the command link, for tests and demonstrations.\n"
+                "--drop and --duplicate take a datagram kind by name or number:\n  %1")
+                .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
+        parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state,
+                           files, modbusPort, registers, drop, duplicate, delay, wrongTag, quiet});
     }
-    if (parser.isSet(help)) {
+};
+
+// False when there is nothing more to read: an error, the help or the version.
+bool parseArguments(SimCommandLine &line, const QStringList &arguments, ParsedOptions &parsed)
+{
+    const QCommandLineParser &parser = line.parser;
+    if (!line.parser.parse(arguments))
+        parsed.error = parser.errorText();
+    else if (parser.isSet(line.help)) {
         parsed.helpShown = true;
         parsed.helpText = parser.helpText();
-        return parsed;
-    }
-    if (parser.isSet(version)) {
+    } else if (parser.isSet(line.version))
         parsed.versionShown = true;
-        return parsed;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
+    else if (!parser.positionalArguments().isEmpty())
         parsed.error =
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
-        return parsed;
-    }
+    else
+        return true;
+    return false;
+}
 
-    SimOptions &o = parsed.options;
-    o.bindAddress = QHostAddress(parser.value(bind));
+// Each step below reads a few options into `o` and returns the usage error,
+// empty when there is none.
+
+QString readCommandPorts(const SimCommandLine &line, SimOptions &o)
+{
+    const QCommandLineParser &parser = line.parser;
+    o.bindAddress = QHostAddress(parser.value(line.bind));
     // Tools of this project only ever talk on loopback.
-    if (o.bindAddress.isNull() || !o.bindAddress.isLoopback()) {
-        parsed.error =
-            QStringLiteral("--bind needs a loopback address, not \"%1\"").arg(parser.value(bind));
-        return parsed;
-    }
-    const auto commandPort = parsePort(parser.value(port), 0);
-    if (!commandPort) {
-        parsed.error = QStringLiteral("--port needs a number from 0 to 65535, not \"%1\"")
-                           .arg(parser.value(port));
-        return parsed;
-    }
-    o.commandPort = *commandPort;
-    const auto replyPortNumber = parsePort(parser.value(replyPort), 1);
-    if (!replyPortNumber) {
-        parsed.error = QStringLiteral("--reply-port needs a number from 1 to 65535, not \"%1\"")
-                           .arg(parser.value(replyPort));
-        return parsed;
-    }
-    o.replyPort = *replyPortNumber;
-    const auto softwareVersion = parseVersion(parser.value(software));
-    const auto factoryResetVersion = parseVersion(parser.value(factoryReset));
-    if (!softwareVersion || !factoryResetVersion) {
-        parsed.error = QStringLiteral("--%1 needs two numbers from -128 to 127, like 2.3")
-                           .arg(softwareVersion ? factoryReset.names().constFirst()
-                                                : software.names().constFirst());
-        return parsed;
-    }
+    if (o.bindAddress.isNull() || !o.bindAddress.isLoopback())
+        return QStringLiteral("--bind needs a loopback address, not \"%1\"")
+            .arg(parser.value(line.bind));
+    QString error = readPort(parser, line.port, 0, &o.commandPort);
+    if (error.isEmpty())
+        error = readPort(parser, line.replyPort, 1, &o.replyPort);
+    return error;
+}
+
+QString readVersions(const SimCommandLine &line, SimOptions &o)
+{
+    const auto softwareVersion = Peer::versionFromText(line.parser.value(line.software));
+    const auto factoryResetVersion = Peer::versionFromText(line.parser.value(line.factoryReset));
+    if (!softwareVersion || !factoryResetVersion)
+        return QStringLiteral("--%1 needs two numbers from -128 to 127, like 2.3")
+            .arg(softwareVersion ? line.factoryReset.names().constFirst()
+                                 : line.software.names().constFirst());
     o.software = *softwareVersion;
     o.factoryResetTool = *factoryResetVersion;
-    o.stateFile = parser.value(state);
-    if (o.stateFile.isEmpty()) {
-        parsed.error = QStringLiteral("--state needs a file name");
-        return parsed;
-    }
-    const auto modbusPortNumber = parsePort(parser.value(modbusPort), 0);
-    if (!modbusPortNumber) {
-        parsed.error = QStringLiteral("--modbus-port needs a number from 0 to 65535, not \"%1\"")
-                           .arg(parser.value(modbusPort));
-        return parsed;
-    }
-    o.modbusPort = *modbusPortNumber;
-    o.registerFile = parser.value(registers);
+    return QString();
+}
+
+QString readFilesAndModbus(const SimCommandLine &line, SimOptions &o)
+{
+    const QCommandLineParser &parser = line.parser;
+    o.stateFile = parser.value(line.state);
+    if (o.stateFile.isEmpty())
+        return QStringLiteral("--state needs a file name");
+    if (QString error = readPort(parser, line.modbusPort, 0, &o.modbusPort); !error.isEmpty())
+        return error;
+    o.registerFile = parser.value(line.registers);
     o.filesDirectory =
-        parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
-    if (!parseKinds(QStringLiteral("drop"), parser.values(drop), &o.faults.dropReplyTo,
-                    &parsed.error)
-        || !parseKinds(QStringLiteral("duplicate"), parser.values(duplicate),
-                       &o.faults.duplicateReplyTo, &parsed.error))
-        return parsed;
+        parser.isSet(line.files) ? parser.value(line.files) : QFileInfo(o.stateFile).absolutePath();
+    return QString();
+}
+
+QString readFaults(const SimCommandLine &line, FaultPlan &faults)
+{
+    const QCommandLineParser &parser = line.parser;
+    QString error;
+    if (!parseKinds(QStringLiteral("drop"), parser.values(line.drop), &faults.dropReplyTo, &error)
+        || !parseKinds(QStringLiteral("duplicate"), parser.values(line.duplicate),
+                       &faults.duplicateReplyTo, &error))
+        return error;
     bool ok = false;
-    o.faults.delayMs = parser.value(delay).toInt(&ok, 10);
-    if (!ok || o.faults.delayMs < 0) {
-        parsed.error = QStringLiteral("--delay needs a number of milliseconds, not \"%1\"")
-                           .arg(parser.value(delay));
+    faults.delayMs = parser.value(line.delay).toInt(&ok, 10);
+    if (!ok || faults.delayMs < 0)
+        return QStringLiteral("--delay needs a number of milliseconds, not \"%1\"")
+            .arg(parser.value(line.delay));
+    faults.wrongFinishTag = parser.isSet(line.wrongTag);
+    return QString();
+}
+
+} // namespace
+
+ParsedOptions parseSimOptions(const QStringList &arguments)
+{
+    ParsedOptions parsed;
+    SimCommandLine line;
+    if (!parseArguments(line, arguments, parsed))
         return parsed;
-    }
-    o.faults.wrongFinishTag = parser.isSet(wrongTag);
-    o.quiet = parser.isSet(quiet);
+    SimOptions &o = parsed.options;
+    parsed.error = readCommandPorts(line, o);
+    if (parsed.error.isEmpty())
+        parsed.error = readVersions(line, o);
+    if (parsed.error.isEmpty())
+        parsed.error = readFilesAndModbus(line, o);
+    if (parsed.error.isEmpty())
+        parsed.error = readFaults(line, o.faults);
+    o.quiet = line.parser.isSet(line.quiet);
     return parsed;
 }

@@ -8,7 +8,7 @@
 // sim-register-log --from 2026-12-14T22:00:00Z --hours 8 --every 1 -o night.csv
 #include "demoregisters.h"
 #include "registerimage.h"
-#include "registerlogwriter.h"
+#include "registers/registerlogwriter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

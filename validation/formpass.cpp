@@ -71,7 +71,7 @@ const QString NetmaskRule =
                    "255.255.255.0");
 } // namespace
 
-FormPassInput formPassInput(const ConverterSettings &s)
+FormPassInput formPassInput(const FormSettings &s)
 {
     FormPassInput input;
     input.refIp1 = s.refIp1;

@@ -32,7 +32,7 @@ struct FormPassInput {
 };
 
 // The pass's view of a configuration record.
-FormPassInput formPassInput(const ConverterSettings &settings);
+FormPassInput formPassInput(const FormSettings &settings);
 
 // One broken rule: the field's name as the configuration file spells it, and
 // the rule in words.

@@ -24,22 +24,10 @@ bool MainWindow::validateLineEditFields()
     if (ui->rbOneSensor->isChecked())
         ui->leRefIp_2->setCursorPosition(0);
 
-    FormPassInput input;
-    input.refIp1 = ui->leRefIp_1->text();
-    input.lan1Ip = ui->leLan1IP->text();
-    input.lan1Netmask = ui->leLan1Netmask->text();
-    input.lan1Gateway = ui->leLan1Gateway->text();
-    input.refIp2 = ui->leRefIp_2->text();
-    input.lan2Ip = ui->leLan2IP->text();
-    input.lan2Netmask = ui->leLan2Netmask->text();
-    input.lan2Gateway = ui->leLan2Gateway->text();
-    input.slaveId = ui->leSlaveId->text();
-    input.stationName = ui->leProfinetStationName->text();
+    FormPassInput input = formPassInput(formSettings());
+    // Before a configuration is shown neither sensor count is checked, which
+    // the form's value, holding only "two sensors", cannot say.
     input.oneSensor = ui->rbOneSensor->isChecked();
-    input.twoSensors = ui->rbTwoSensors->isChecked();
-    input.sensorB1 = ui->rbSensorBYes_1->isChecked();
-    input.sensorB2 = ui->rbSensorBYes_2->isChecked();
-    input.profibus = ui->rbProfibus->isChecked();
     const QList<FieldFault> faults = formPassFaults(input);
 
     const std::pair<const QString &, QLineEdit *> examined[] = {

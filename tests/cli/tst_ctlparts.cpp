@@ -1,12 +1,12 @@
 // The pure parts of quorvelctl: scan ranges, the CSV fields of the register
 // log and the header check before appending to one, register values as JSON,
 // the response-time summary and the named word orders.
-#include "descriptorread.h"
-#include "registerlogtarget.h"
-#include "registerlogwriter.h"
-#include "responsetimes.h"
+#include "registers/bytepositionname.h"
+#include "registers/descriptorread.h"
+#include "registers/registerlogtarget.h"
+#include "registers/registerlogwriter.h"
+#include "registers/responsetimes.h"
 #include "scantargets.h"
-#include "wordorder.h"
 
 #include <QJsonValue>
 #include <QTest>
@@ -204,12 +204,12 @@ void TestCtlParts::responseTimes()
 
 void TestCtlParts::wordOrdersRoundTrip()
 {
-    QCOMPARE(wordOrderNames().size(), 4);
+    QCOMPARE(bytePositionNames().size(), 4);
     for (bool lowWord : {false, true})
         for (bool lowByte : {false, true})
-            QVERIFY(wordOrderByName(wordOrderName(lowWord, lowByte))
+            QVERIFY(bytePositionNamed(bytePositionName(lowWord, lowByte))
                     == bytePositionFor(lowWord, lowByte));
-    QVERIFY(!wordOrderByName(QStringLiteral("big-endian")));
+    QVERIFY(!bytePositionNamed(QStringLiteral("big-endian")));
 }
 
 QTEST_APPLESS_MAIN(TestCtlParts)

@@ -5,16 +5,16 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(ConverterSettings)
+Q_DECLARE_METATYPE(FormSettings)
 
 using namespace SettingsBytes;
 
 namespace {
 
 // The values of SettingsBytes::FixedPart.
-ConverterSettings fixedPartSettings()
+FormSettings fixedPartSettings()
 {
-    ConverterSettings s;
+    FormSettings s;
     s.lan1Ip = "192.168.1.100";
     s.lan1Netmask = "255.255.255.0";
     s.lan1Gateway = "192.168.1.1";
@@ -38,7 +38,7 @@ ConverterSettings fixedPartSettings()
     return s;
 }
 
-void compareSettings(const ConverterSettings &actual, const ConverterSettings &expected)
+void compareSettings(const FormSettings &actual, const FormSettings &expected)
 {
     QCOMPARE(actual.lan1Ip, expected.lan1Ip);
     QCOMPARE(actual.lan1Netmask, expected.lan1Netmask);
@@ -86,45 +86,43 @@ private slots:
 void TestConverterSettings::decodesFixedPart_data()
 {
     QTest::addColumn<QByteArray>("datagram");
-    QTest::addColumn<ConverterSettings>("expected");
+    QTest::addColumn<FormSettings>("expected");
 
     const QByteArray base = reply("0200", FixedPart, "");
-    const ConverterSettings settings = fixedPartSettings();
+    const FormSettings settings = fixedPartSettings();
     QTest::newRow("every field at its offset") << base << settings;
 
     auto row = [&](const char *name, int offset, const char *hex, auto change) {
-        ConverterSettings expected = settings;
+        FormSettings expected = settings;
         change(expected);
         QTest::newRow(name) << patched(base, offset, hex) << expected;
     };
     row("address bytes 192 168 0 10", 3, "c0a8000a",
-        [](ConverterSettings &s) { s.lan1Ip = "192.168.0.10"; });
+        [](FormSettings &s) { s.lan1Ip = "192.168.0.10"; });
     row("refractometer 2 at 0.0.0.0", 34, "00000000",
-        [](ConverterSettings &s) { s.refIp2 = "0.0.0.0"; });
+        [](FormSettings &s) { s.refIp2 = "0.0.0.0"; });
     row("baud 0x80 0x25 0x00 0x00 is 9600", 42, "80250000",
-        [](ConverterSettings &s) { s.baudRate = "9600"; });
-    row("baud 187500", 42, "6cdc0200", [](ConverterSettings &s) { s.baudRate = "187500"; });
+        [](FormSettings &s) { s.baudRate = "9600"; });
+    row("baud 187500", 42, "6cdc0200", [](FormSettings &s) { s.baudRate = "187500"; });
     row("baud uses all 32 bits", 42, "ffffffff",
-        [](ConverterSettings &s) { s.baudRate = "4294967295"; });
+        [](FormSettings &s) { s.baudRate = "4294967295"; });
     row("word order 2 is not low word first", 27, "02",
-        [](ConverterSettings &s) { s.lowWordFirst = false; });
-    row("sensor B byte 2 is no", 39, "02", [](ConverterSettings &s) { s.sensorB2 = false; });
-    row("mode 9 is carried as it is", 40, "09",
-        [](ConverterSettings &s) { s.mode = FieldBusMode(9); });
-    row("slave id 255", 41, "ff", [](ConverterSettings &s) { s.slaveId = "255"; });
-    row("parity 4 is Mark", 46, "04", [](ConverterSettings &s) { s.parityIndex = 4; });
+        [](FormSettings &s) { s.lowWordFirst = false; });
+    row("sensor B byte 2 is no", 39, "02", [](FormSettings &s) { s.sensorB2 = false; });
+    row("mode 9 is carried as it is", 40, "09", [](FormSettings &s) { s.mode = FieldBusMode(9); });
+    row("slave id 255", 41, "ff", [](FormSettings &s) { s.slaveId = "255"; });
+    row("parity 4 is Mark", 46, "04", [](FormSettings &s) { s.parityIndex = 4; });
     row("data bits 4 wraps on 8 bits to index 255", 47, "04",
-        [](ConverterSettings &s) { s.dataBitsIndex = 255; });
+        [](FormSettings &s) { s.dataBitsIndex = 255; });
     row("stop bits 0 wraps on 8 bits to index 255", 48, "00",
-        [](ConverterSettings &s) { s.stopBitsIndex = 255; });
-    row("interface 200 names no item", 49, "c8",
-        [](ConverterSettings &s) { s.interfaceIndex = 200; });
+        [](FormSettings &s) { s.stopBitsIndex = 255; });
+    row("interface 200 names no item", 49, "c8", [](FormSettings &s) { s.interfaceIndex = 200; });
 }
 
 void TestConverterSettings::decodesFixedPart()
 {
     QFETCH(QByteArray, datagram);
-    QFETCH(ConverterSettings, expected);
+    QFETCH(FormSettings, expected);
     compareSettings(decodeStoredSettings(datagram).settings, expected);
 }
 
@@ -198,71 +196,70 @@ void TestConverterSettings::decodesTailByVersion()
 
 void TestConverterSettings::encodesRequest_data()
 {
-    QTest::addColumn<ConverterSettings>("settings");
+    QTest::addColumn<FormSettings>("settings");
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
     QTest::addColumn<QByteArray>("expected");
 
-    const ConverterSettings base = fixedPartSettings();
+    const FormSettings base = fixedPartSettings();
     const QByteArray request = QByteArray::fromHex("03") + FixedPart;
     auto row = [&](const char *name, int major, int minor, auto change,
                    const QByteArray &expected) {
-        ConverterSettings s = base;
+        FormSettings s = base;
         change(s);
         QTest::newRow(name) << s << major << minor << expected;
     };
-    auto same = [](ConverterSettings &) {};
+    auto same = [](FormSettings &) {};
 
     row("1.2 is the 48-byte fixed part", 1, 2, same, request);
     row(
-        "1.3 name ab is 51 bytes", 1, 3, [](ConverterSettings &s) { s.stationName = "ab"; },
+        "1.3 name ab is 51 bytes", 1, 3, [](FormSettings &s) { s.stationName = "ab"; },
         request + QByteArray::fromHex("026162"));
     row("2.1 empty name is 50 bytes", 2, 1, same, request + QByteArray::fromHex("0000"));
     row(
         "2.3 ssh enabled", 2, 3,
-        [](ConverterSettings &s) {
+        [](FormSettings &s) {
             s.sshEnabled = true;
             s.stationName = "x";
         },
         request + QByteArray::fromHex("010178"));
     row(
         "10.1.2.3 goes out leftmost group first", 1, 2,
-        [](ConverterSettings &s) { s.lan1Ip = "10.1.2.3"; }, patched(request, 1, "0a010203"));
+        [](FormSettings &s) { s.lan1Ip = "10.1.2.3"; }, patched(request, 1, "0a010203"));
     row(
-        "three parts go out as 0.0.0.0", 1, 2, [](ConverterSettings &s) { s.lan1Ip = "10.0.0"; },
+        "three parts go out as 0.0.0.0", 1, 2, [](FormSettings &s) { s.lan1Ip = "10.0.0"; },
         patched(request, 1, "00000000"));
     row(
-        "five parts go out as 0.0.0.0", 1, 2,
-        [](ConverterSettings &s) { s.lan2Gateway = "1.2.3.4.5"; },
+        "five parts go out as 0.0.0.0", 1, 2, [](FormSettings &s) { s.lan2Gateway = "1.2.3.4.5"; },
         patched(request, 21, "00000000"));
     row(
-        "empty refractometer 2 goes out as 0.0.0.0", 1, 2,
-        [](ConverterSettings &s) { s.refIp2 = ""; }, patched(request, 32, "00000000"));
+        "empty refractometer 2 goes out as 0.0.0.0", 1, 2, [](FormSettings &s) { s.refIp2 = ""; },
+        patched(request, 32, "00000000"));
     row(
-        "an empty part is 0", 1, 2, [](ConverterSettings &s) { s.lan1Ip = "10..2.3"; },
+        "an empty part is 0", 1, 2, [](FormSettings &s) { s.lan1Ip = "10..2.3"; },
         patched(request, 1, "0a000203"));
     row(
-        "part 300 keeps its low 8 bits", 1, 2, [](ConverterSettings &s) { s.lan1Ip = "300.1.2.3"; },
+        "part 300 keeps its low 8 bits", 1, 2, [](FormSettings &s) { s.lan1Ip = "300.1.2.3"; },
         patched(request, 1, "2c010203"));
     row(
         "part 65536 exceeds 16 bits and is 0", 1, 2,
-        [](ConverterSettings &s) { s.lan1Ip = "65536.1.2.3"; }, patched(request, 1, "00010203"));
+        [](FormSettings &s) { s.lan1Ip = "65536.1.2.3"; }, patched(request, 1, "00010203"));
     row(
-        "a part that is no number is 0", 1, 2, [](ConverterSettings &s) { s.lan1Ip = "a.1.2.3"; },
+        "a part that is no number is 0", 1, 2, [](FormSettings &s) { s.lan1Ip = "a.1.2.3"; },
         patched(request, 1, "00010203"));
     row(
-        "slave id 300 keeps its low 8 bits", 1, 2, [](ConverterSettings &s) { s.slaveId = "300"; },
+        "slave id 300 keeps its low 8 bits", 1, 2, [](FormSettings &s) { s.slaveId = "300"; },
         patched(request, 39, "2c"));
     row("115200 is 0x00 0xC2 0x01 0x00", 1, 2, same, patched(request, 40, "00c20100"));
     row(
-        "9600 is 0x80 0x25 0x00 0x00", 1, 2, [](ConverterSettings &s) { s.baudRate = "9600"; },
+        "9600 is 0x80 0x25 0x00 0x00", 1, 2, [](FormSettings &s) { s.baudRate = "9600"; },
         patched(request, 40, "80250000"));
     row(
-        "a baud rate that is no number is 0", 1, 2, [](ConverterSettings &s) { s.baudRate = ""; },
+        "a baud rate that is no number is 0", 1, 2, [](FormSettings &s) { s.baudRate = ""; },
         patched(request, 40, "00000000"));
     row(
         "boxes without a selection", 1, 2,
-        [](ConverterSettings &s) {
+        [](FormSettings &s) {
             s.parityIndex = -1;
             s.dataBitsIndex = -1;
             s.stopBitsIndex = -1;
@@ -271,7 +268,7 @@ void TestConverterSettings::encodesRequest_data()
         patched(request, 44, "ff0400ff"));
     row(
         "a character outside Latin-1 goes out as 0", 2, 1,
-        [](ConverterSettings &s) { s.stationName = QString::fromUtf8("a\u0100\u00e9"); },
+        [](FormSettings &s) { s.stationName = QString::fromUtf8("a\u0100\u00e9"); },
         request
             + QByteArray::fromHex("000361"
                                   "00"
@@ -280,7 +277,7 @@ void TestConverterSettings::encodesRequest_data()
 
 void TestConverterSettings::encodesRequest()
 {
-    QFETCH(ConverterSettings, settings);
+    QFETCH(FormSettings, settings);
     QFETCH(int, major);
     QFETCH(int, minor);
     QFETCH(QByteArray, expected);

@@ -1,11 +1,11 @@
 // quorvelctl plot from the file to the picture: exit codes and messages for
 // bad input, the pictures it writes, and the picture kept up to date while a
 // log grows.
-#include "commands.h"
+#include "commands/commands.h"
 #include "generatedlog.h"
 #include "plot/logpicturerefresher.h"
 #include "plot/registerlogfile.h"
-#include "registerlogwriter.h"
+#include "registers/registerlogwriter.h"
 
 #include <QDir>
 #include <QImage>

@@ -117,7 +117,7 @@ void TestFormPass::faults()
 // The record's sensor count and mode decide which rules apply.
 void TestFormPass::fromSettingsRecord()
 {
-    ConverterSettings s;
+    FormSettings s;
     s.lan1Ip = "10.0.0.5";
     s.lan1Netmask = "255.255.255.0";
     s.lan1Gateway = "0.0.0.0";

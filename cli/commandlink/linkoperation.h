@@ -1,0 +1,42 @@
+// One settings write or file transfer on the command link, step by step: each
+// request waits for its own acknowledgement, and only in its own step, so a
+// late or stray reply never moves the operation on.
+#pragma once
+
+#include "commandlink/commandlinkclient.h"
+
+#include "update/awaitedreply.h"
+
+enum class FinishOutcome {
+    Committed,
+    // No FinishAck with the finish tag within the timeout.
+    NoAnswer,
+    // Only FinishAcks without the finish tag came: nothing is confirmed.
+    WrongTag,
+};
+
+class LinkOperation
+{
+public:
+    LinkOperation(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs);
+
+    // Sends a request and waits for its acknowledgement; false when none came
+    // in time or an acknowledgement came out of step, after which nothing of
+    // this operation is awaited any more.
+    bool exchange(const QByteArray &request);
+    // Whether the last exchange failed on an acknowledgement that its
+    // transfer did not wait for, rather than on the time limit.
+    bool failedOutOfStep() const { return outOfStep; }
+
+    // Finish, and the Converter's word that it has committed.
+    FinishOutcome finish();
+
+private:
+    bool fromConverter(const LinkReply &reply) const;
+
+    CommandLinkClient &link;
+    QHostAddress converter;
+    int timeoutMs;
+    AwaitedReply awaited;
+    bool outOfStep = false;
+};

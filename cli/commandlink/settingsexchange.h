@@ -1,0 +1,32 @@
+// The settings exchanges of the command link as blocking steps, each bounded
+// by the caller's timeout.
+#pragma once
+
+#include "commandlink/commandlinkclient.h"
+#include "commandparser.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+
+#include <optional>
+
+// Binds the command link; when it cannot, says why on err.
+bool openLink(CommandLinkClient &link, Console &console);
+
+// requestStoredSettings, asked again up to `retries` times while nothing
+// comes, each retry said on err; when nothing came at all, says so for
+// `command`. Stops asking on Ctrl-C.
+std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter,
+                                        int timeoutMs, const QString &command, Console &console,
+                                        int retries = 0);
+
+// The Converter's StoredSettings reply (a whole datagram of at least the
+// record's length), or nothing when none came in time.
+std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
+                                                const QHostAddress &converter, int timeoutMs);
+
+// Asks once per timeout until the Converter answers or `waitMs` have passed,
+// for a Converter that restarts after a commit; stops early on Ctrl-C.
+std::optional<QByteArray> waitForStoredSettings(CommandLinkClient &link,
+                                                const QHostAddress &converter, qint64 waitMs,
+                                                int timeoutMs);

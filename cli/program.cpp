@@ -1,0 +1,118 @@
+#include "program.h"
+
+#include "commands/commands.h"
+#include "exitcode.h"
+
+#include <algorithm>
+
+namespace {
+
+// Drawing needs fonts, so a QGuiApplication; every other command stays on
+// Qt Core and runs where no display or font exists.
+enum class Gui {
+    Never,
+    Always,
+    WithPlotOption, // only when one of its --plot options is given
+};
+
+struct Command {
+    const char *name;
+    const char *arguments;
+    const char *summary;
+    Gui gui;
+    int (*run)(const QStringList &, Console &);
+};
+
+// The one list of commands: the dispatch, the help and the choice of
+// application all read it.
+const Command Commands[] = {
+    {"scan", "TARGET...", "list the Converters that answer", Gui::Never, runScan},
+    {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", Gui::Never, runGet},
+    {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
+    {"update", "ADDRESS FILE", "send new Converter software", Gui::Never, runUpdate},
+    {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers",
+     Gui::WithPlotOption, runRegisters},
+    {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", Gui::Always, runPlot},
+};
+
+constexpr int NameWidth = 9;
+constexpr int ArgumentsWidth = 20;
+constexpr int SummaryColumn = 2 + NameWidth + 1 + ArgumentsWidth + 1;
+
+// "  name arguments summary", the summaries in one column; arguments too long
+// for theirs put the summary on a line of its own below, in that column.
+QString commandLine(const Command &command)
+{
+    const QString usage = QStringLiteral("  %1 %2")
+                              .arg(QLatin1String(command.name), -NameWidth)
+                              .arg(QLatin1String(command.arguments), -ArgumentsWidth);
+    const QString gap = usage.size() < SummaryColumn
+                            ? QStringLiteral(" ")
+                            : QLatin1Char('\n') + QString(SummaryColumn, QLatin1Char(' '));
+    return usage + gap + QLatin1String(command.summary) + QLatin1Char('\n');
+}
+
+QString programHelp()
+{
+    QString text = QStringLiteral(
+        "Usage: quorvelctl COMMAND [options]\n"
+        "Backs up, clones, verifies, updates and logs Converters over the command link\n"
+        "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
+    for (const Command &command : Commands)
+        text += commandLine(command);
+    text +=
+        QStringLiteral("\nEvery command has --help (or: quorvelctl help COMMAND), --timeout MS\n"
+                       "(default 1000) and --json. --version (-V) prints the version.\n\n");
+    return text + exitCodesHelp();
+}
+
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &command : Commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+// One line and a hint, as for every other usage error.
+int unknownCommand(const QString &name, Console &console)
+{
+    console.err << (name.isEmpty()
+                        ? QStringLiteral("quorvelctl: no command given\n")
+                        : QStringLiteral("quorvelctl: unknown command \"%1\"\n").arg(name))
+                << QStringLiteral("Try 'quorvelctl --help'.\n");
+    return ExitBadInput;
+}
+} // namespace
+
+int runProgram(const QStringList &arguments, Console &console)
+{
+    const QString first = arguments.value(0);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")
+        || (first == QLatin1String("help") && arguments.size() == 1)) {
+        console.out << programHelp();
+        return ExitDone;
+    }
+    if (first == QLatin1String("--version") || first == QLatin1String("-V")) {
+        console.out << QStringLiteral("quorvelctl %1\n").arg(QStringLiteral(QUORVEL_VERSION));
+        return ExitDone;
+    }
+    // "help COMMAND" is "COMMAND --help", as git has it.
+    const bool help = first == QLatin1String("help");
+    const Command *command = commandNamed(help ? arguments.value(1) : first);
+    if (!command)
+        return unknownCommand(help ? arguments.value(1) : first, console);
+    return command->run(help ? QStringList{QStringLiteral("--help")} : arguments.mid(1), console);
+}
+
+bool commandDrawsPictures(const QStringList &arguments)
+{
+    const Command *command = commandNamed(arguments.value(0));
+    if (!command || command->gui == Gui::Never)
+        return false;
+    const auto plotOption = [](const QString &argument) {
+        return argument.startsWith(QLatin1String("--plot"));
+    };
+    return command->gui == Gui::Always
+           || std::any_of(arguments.begin(), arguments.end(), plotOption);
+}

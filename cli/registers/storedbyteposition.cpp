@@ -1,0 +1,23 @@
+#include "registers/storedbyteposition.h"
+
+#include "commandlink/commandlinkclient.h"
+#include "commandlink/settingsexchange.h"
+
+#include "link/convertersettings.h"
+
+std::optional<BytePosition> askStoredBytePosition(const QHostAddress &converter, int timeoutMs,
+                                                  QString *error)
+{
+    CommandLinkClient link;
+    if (!link.bind(error))
+        return std::nullopt;
+    const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
+    if (!stored) {
+        *error = QStringLiteral("no Converter answered at %1 within %2 ms")
+                     .arg(converter.toString())
+                     .arg(timeoutMs);
+        return std::nullopt;
+    }
+    const FormSettings settings = decodeStoredSettings(*stored).settings;
+    return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
+}
