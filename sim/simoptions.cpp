@@ -109,6 +109,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         QStringLiteral("Register descriptor file whose values the Modbus port serves "
                        "(default: a drifting concentration, temperature and status)."),
         QStringLiteral("file"));
+    const QCommandLineOption demoPace(QStringLiteral("demo-pace"), demoPaceHelp(),
+                                      QStringLiteral("pace"), QStringLiteral("plant"));
     const QCommandLineOption files(QStringLiteral("files"),
                                    QStringLiteral("Directory that receives the two update files, "
                                                   "Converter_new and ConvFactRes_new "
@@ -131,7 +133,7 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr."));
     parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state, files,
-                       modbusPort, registers, drop, duplicate, delay, wrongTag, quiet});
+                       modbusPort, registers, demoPace, drop, duplicate, delay, wrongTag, quiet});
 
     ParsedOptions parsed;
     if (!parser.parse(arguments)) {
@@ -198,6 +200,13 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
     }
     o.modbusPort = *modbusPortNumber;
     o.registerFile = parser.value(registers);
+    const auto pace = demoPaceNamed(parser.value(demoPace));
+    if (!pace) {
+        parsed.error = QStringLiteral("--demo-pace needs plant or fast, not \"%1\"")
+                           .arg(parser.value(demoPace));
+        return parsed;
+    }
+    o.demoPace = *pace;
     o.filesDirectory =
         parser.isSet(files) ? parser.value(files) : QFileInfo(o.stateFile).absolutePath();
     if (!parseKinds(QStringLiteral("drop"), parser.values(drop), &o.faults.dropReplyTo,
