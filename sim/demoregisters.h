@@ -1,11 +1,12 @@
 // The registers the simulated Converter publishes when no descriptor file is
-// given: a concentration and a temperature that drift slowly, and a status
-// code. examples/registers.json describes the same three.
+// given: a concentration, a temperature and a status code.
+// examples/registers.json describes the same three.
 #pragma once
 
+#include "demopace.h"
 #include "modbus/registerdescriptor.h"
 
 #include <QList>
 
 // The values after the given time since the simulator started.
-QList<RegisterDescriptor> demoRegisters(qint64 elapsedMs);
+QList<RegisterDescriptor> demoRegisters(qint64 elapsedMs, DemoPace pace);

@@ -10,12 +10,12 @@
 #include <memory>
 
 std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
-                                                                   QString *error)
+                                                                   DemoPace pace, QString *error)
 {
     if (descriptorFile.isEmpty()) {
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        return [clock] { return demoRegisters(clock->elapsed()); };
+        return [clock, pace] { return demoRegisters(clock->elapsed(), pace); };
     }
     if (!QFileInfo(descriptorFile).isReadable()) {
         *error = QStringLiteral("cannot read register file \"%1\"").arg(descriptorFile);

@@ -2,11 +2,12 @@
 // descriptor file (fixed values), or the built-in demo set (drifting values).
 #pragma once
 
+#include "demopace.h"
 #include "modbusserver.h"
 
 #include <optional>
 
-// An empty file name selects the demo set. A file that cannot be read or
-// holds no entry is refused with a reason.
+// An empty file name selects the demo set, moving at `pace`. A file that
+// cannot be read or holds no entry is refused with a reason.
 std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
-                                                                   QString *error);
+                                                                   DemoPace pace, QString *error);

@@ -95,6 +95,8 @@ struct SimCommandLine {
         QStringLiteral("Register descriptor file whose values the Modbus port serves "
                        "(default: a drifting concentration, temperature and status)."),
         QStringLiteral("file")};
+    const QCommandLineOption demoPace{QStringLiteral("demo-pace"), demoPaceHelp(),
+                                      QStringLiteral("pace"), QStringLiteral("plant")};
     const QCommandLineOption files{QStringLiteral("files"),
                                    QStringLiteral("Directory that receives the two update files, "
                                                   "Converter_new and ConvFactRes_new "
@@ -125,7 +127,8 @@ struct SimCommandLine {
                 "--drop and --duplicate take a datagram kind by name or number:\n  %1")
                 .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
         parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state,
-                           files, modbusPort, registers, drop, duplicate, delay, wrongTag, quiet});
+                           files, modbusPort, registers, demoPace, drop, duplicate, delay, wrongTag,
+                           quiet});
     }
 };
 
@@ -187,6 +190,11 @@ QString readFilesAndModbus(const SimCommandLine &line, SimOptions &o)
     if (QString error = readPort(parser, line.modbusPort, 0, &o.modbusPort); !error.isEmpty())
         return error;
     o.registerFile = parser.value(line.registers);
+    const auto pace = demoPaceNamed(parser.value(line.demoPace));
+    if (!pace)
+        return QStringLiteral("--demo-pace needs plant or fast, not \"%1\"")
+            .arg(parser.value(line.demoPace));
+    o.demoPace = *pace;
     o.filesDirectory =
         parser.isSet(line.files) ? parser.value(line.files) : QFileInfo(o.stateFile).absolutePath();
     return QString();

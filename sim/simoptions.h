@@ -1,6 +1,7 @@
 // Every command-line option of converter-sim, parsed in this one place.
 #pragma once
 
+#include "demopace.h"
 #include "link/peercontract.h"
 
 #include <QHostAddress>
@@ -28,6 +29,7 @@ struct SimOptions {
     QString stateFile;
     quint16 modbusPort = Peer::ModbusPort; // 0: no Modbus endpoint
     QString registerFile;                  // empty: the built-in demo registers
+    DemoPace demoPace = DemoPace::Plant;
     // Where received update files land; the two target paths map into it.
     QString filesDirectory;
     FaultPlan faults;

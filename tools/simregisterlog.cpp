@@ -19,11 +19,12 @@
 namespace {
 // The registers the simulator serves at this moment, as the pairs of bytes a
 // reply carries; timed, since that is all a read costs here.
-RegisterRead simulatedRead(qint64 simulatedMs, const QDateTime &started, const BytePosition &order)
+RegisterRead simulatedRead(qint64 simulatedMs, DemoPace pace, const QDateTime &started,
+                           const BytePosition &order)
 {
     QElapsedTimer clock;
     clock.start();
-    const QList<quint16> words = holdingRegisterWords(demoRegisters(simulatedMs), order);
+    const QList<quint16> words = holdingRegisterWords(demoRegisters(simulatedMs, pace), order);
     RegisterRead read;
     for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
         const char pair[] = {char(words[k] >> 8), char(words[k] & 0xff), char(words[k + 1] >> 8),
@@ -55,25 +56,30 @@ int main(int argc, char **argv)
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The CSV log to write."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({from, hours, every, output});
+    const QCommandLineOption demoPace(QStringLiteral("demo-pace"), demoPaceHelp(),
+                                      QStringLiteral("PACE"), QStringLiteral("plant"));
+    parser.addOptions({from, hours, every, output, demoPace});
     parser.process(application);
 
     const QDateTime start = QDateTime::fromString(parser.value(from), Qt::ISODateWithMs);
     const qint64 spanMs = qint64(parser.value(hours).toDouble() * 3600'000);
     const qint64 stepMs = qint64(parser.value(every).toDouble() * 1000);
+    const std::optional<DemoPace> pace = demoPaceNamed(parser.value(demoPace));
     QFile file(parser.value(output));
-    if (!start.isValid() || spanMs <= 0 || stepMs <= 0 || !file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr,
-                     "sim-register-log: needs --from TIME, --hours > 0, --every > 0 and -o FILE\n");
+    if (!start.isValid() || spanMs <= 0 || stepMs <= 0 || !pace
+        || !file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "sim-register-log: needs --from TIME, --hours > 0, --every > 0, "
+                             "--demo-pace plant or fast and -o FILE\n");
         return 2;
     }
     const BytePosition order = bytePositionFor(false, false);
     // Where a developer runs the simulator by hand.
     const RegisterLogSource source =
-        registerLogSource(QStringLiteral("127.0.0.2"), 502, 0, demoRegisters(0));
-    RegisterLogWriter log(file, demoRegisters(0), order, false, source);
+        registerLogSource(QStringLiteral("127.0.0.2"), 502, 0, demoRegisters(0, *pace));
+    RegisterLogWriter log(file, demoRegisters(0, *pace), order, false, source);
     bool written = log.writeHeader();
     for (qint64 elapsed = 0; written && elapsed <= spanMs; elapsed += stepMs)
-        written = log.writeRow(simulatedRead(elapsed, start.addMSecs(elapsed).toUTC(), order));
+        written =
+            log.writeRow(simulatedRead(elapsed, *pace, start.addMSecs(elapsed).toUTC(), order));
     return written ? 0 : 1;
 }

@@ -101,6 +101,8 @@ void TestConverterSim::refusesBadOptions_data()
                                   << "--drop: unknown datagram kind";
     QTest::newRow("kind beyond a byte")
         << QStringList{"--duplicate", "256"} << "--duplicate: unknown datagram kind";
+    QTest::newRow("unknown demo pace")
+        << QStringList{"--demo-pace", "slow"} << "--demo-pace needs plant or fast";
     QTest::newRow("negative delay") << QStringList{"--delay", "-5"} << "--delay needs";
     QTest::newRow("stray argument") << QStringList{"extra"} << "unexpected argument";
 }
@@ -119,9 +121,9 @@ void TestConverterSim::helpListsOptions()
     SimProcess sim({QStringLiteral("--help")});
     QCOMPARE(sim.exitCode(), 0);
     const QString help = sim.standardOutput();
-    for (const char *option :
-         {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
-          "--state", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet", "--version"})
+    for (const char *option : {"--bind", "--port", "--reply-port", "--software-version",
+                               "--factory-reset-version", "--state", "--demo-pace", "--drop",
+                               "--duplicate", "--delay", "--wrong-tag", "--quiet", "--version"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // The kinds that --drop and --duplicate take, by name and number.
     for (const char *kind :

@@ -126,6 +126,8 @@ private slots:
     void libmodbusWithItsDefaults();
     void mbpollWithItsDefaults();
     void demoSetDrifts();
+    void demoPaceChosenByOption_data();
+    void demoPaceChosenByOption();
 };
 
 void tst_ModbusServer::encodesInTheCurrentOrder_data()
@@ -363,8 +365,8 @@ void tst_ModbusServer::mbpollWithItsDefaults()
 
 void tst_ModbusServer::demoSetDrifts()
 {
-    const QList<RegisterDescriptor> start = demoRegisters(0);
-    const QList<RegisterDescriptor> later = demoRegisters(7000);
+    const QList<RegisterDescriptor> start = demoRegisters(0, DemoPace::Fast);
+    const QList<RegisterDescriptor> later = demoRegisters(7000, DemoPace::Fast);
     QCOMPARE(start.size(), 3);
     QCOMPARE(later.size(), 3);
     QVERIFY(start[0].value != later[0].value);
@@ -372,6 +374,33 @@ void tst_ModbusServer::demoSetDrifts()
     QCOMPARE(start[2].type, 0);
     QCOMPARE(start[2].value, 1.0f);
     QCOMPARE(later[2].value, 0.0f);
+}
+
+void tst_ModbusServer::demoPaceChosenByOption_data()
+{
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<quint16>("status");
+
+    // Read within seconds of the start: the fast pace cleans the prism for
+    // the first five seconds of each minute, the plant measures then.
+    QTest::newRow("plant by default") << QStringList{} << quint16(0);
+    QTest::newRow("fast") << QStringList{"--demo-pace", "fast"} << quint16(1);
+}
+
+void tst_ModbusServer::demoPaceChosenByOption()
+{
+    QFETCH(QStringList, option);
+    QFETCH(quint16, status);
+
+    QTemporaryDir directory;
+    SimProcess simulator(
+        QStringList{"--port", "0", "--quiet", "--state", directory.filePath("state.json")}
+        + option);
+    QVERIFY(simulator.waitUntilListening());
+    // The status's low word: a fresh Converter sends the high word first.
+    const Read read = readRegisters(5, 1);
+    QCOMPARE(read.error, QModbusDevice::NoError);
+    QCOMPARE(read.values, QList<quint16>{status});
 }
 
 QTEST_GUILESS_MAIN(tst_ModbusServer)
