@@ -36,6 +36,28 @@ RegisterRead simulatedRead(qint64 simulatedMs, DemoPace pace, const QDateTime &s
     read.responseMs = double(clock.nsecsElapsed()) / 1e6;
     return read;
 }
+
+// A read that got no answer, as the logger writes one.
+RegisterRead timedOutRead(const QDateTime &started)
+{
+    RegisterRead read;
+    read.started = started;
+    read.status = QStringLiteral("timeout");
+    return read;
+}
+
+// Whether read number `index` times out: scattered, yet the same on every
+// run (a hash of the index, not a random draw).
+bool timesOut(qint64 index, qint64 oneIn)
+{
+    if (oneIn <= 0)
+        return false;
+    quint64 x = quint64(index) * 0x9e3779b97f4a7c15ULL;
+    x ^= x >> 31;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 29;
+    return x % quint64(oneIn) == 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,18 +80,24 @@ int main(int argc, char **argv)
                                     QStringLiteral("FILE"));
     const QCommandLineOption demoPace(QStringLiteral("demo-pace"), demoPaceHelp(),
                                       QStringLiteral("PACE"), QStringLiteral("plant"));
-    parser.addOptions({from, hours, every, output, demoPace});
+    const QCommandLineOption failures(QStringLiteral("fail-one-in"),
+                                      QStringLiteral("Let about one read in N time out (default "
+                                                     "0: none), as reads on a busy network do."),
+                                      QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({from, hours, every, output, demoPace, failures});
     parser.process(application);
 
     const QDateTime start = QDateTime::fromString(parser.value(from), Qt::ISODateWithMs);
     const qint64 spanMs = qint64(parser.value(hours).toDouble() * 3600'000);
     const qint64 stepMs = qint64(parser.value(every).toDouble() * 1000);
     const std::optional<DemoPace> pace = demoPaceNamed(parser.value(demoPace));
+    bool failuresOk = false;
+    const qint64 failOneIn = parser.value(failures).toLongLong(&failuresOk);
     QFile file(parser.value(output));
-    if (!start.isValid() || spanMs <= 0 || stepMs <= 0 || !pace
+    if (!start.isValid() || spanMs <= 0 || stepMs <= 0 || !pace || !failuresOk || failOneIn < 0
         || !file.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "sim-register-log: needs --from TIME, --hours > 0, --every > 0, "
-                             "--demo-pace plant or fast and -o FILE\n");
+                             "--demo-pace plant or fast, --fail-one-in N >= 0 and -o FILE\n");
         return 2;
     }
     const BytePosition order = bytePositionFor(false, false);
@@ -78,8 +106,12 @@ int main(int argc, char **argv)
         registerLogSource(QStringLiteral("127.0.0.2"), 502, 0, demoRegisters(0, *pace));
     RegisterLogWriter log(file, demoRegisters(0, *pace), order, false, source);
     bool written = log.writeHeader();
-    for (qint64 elapsed = 0; written && elapsed <= spanMs; elapsed += stepMs)
-        written =
-            log.writeRow(simulatedRead(elapsed, *pace, start.addMSecs(elapsed).toUTC(), order));
+    for (qint64 index = 0; written && index * stepMs <= spanMs; ++index) {
+        const qint64 elapsed = index * stepMs;
+        const QDateTime started = start.addMSecs(elapsed).toUTC();
+        written = log.writeRow(timesOut(index, failOneIn)
+                                   ? timedOutRead(started)
+                                   : simulatedRead(elapsed, *pace, started, order));
+    }
     return written ? 0 : 1;
 }
