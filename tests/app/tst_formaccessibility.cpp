@@ -1,10 +1,12 @@
 // The form as a screen reader and a keyboard user meet it: every control has
-// a name through Qt's accessibility interface, and every label that names a
-// field is tied to it.
+// a name through Qt's accessibility interface, every label that names a field
+// is tied to it, and the keyboard reaches every control.
 #include "mainwindow.h"
 #include "tests/support/childwidget.h"
 
 #include <QAccessible>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -40,6 +42,7 @@ class tst_FormAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init() { window = std::make_unique<MainWindow>(); }
     void cleanup() { window.reset(); }
 
@@ -47,6 +50,7 @@ private slots:
     void labelNamesItsField_data();
     void labelNamesItsField();
     void everyFieldHasALabel();
+    void keyboardReachesEveryControl();
 
 private:
     template <typename T = QWidget> T *child(const QString &name) const
@@ -56,6 +60,13 @@ private:
 
     std::unique_ptr<MainWindow> window;
 };
+
+void tst_FormAccessibility::initTestCase()
+{
+    // The built-in access code, whatever the user's own settings hold.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel")).clear();
+}
 
 void tst_FormAccessibility::everyInputHasAName()
 {
@@ -71,8 +82,9 @@ void tst_FormAccessibility::everyInputHasAName()
         QVERIFY2(!name.trimmed().isEmpty(), qPrintable(objectName + " has no name"));
         QVERIFY2(!name.contains(QLatin1Char('<')), qPrintable(objectName + ": " + name));
         // Two fields of one name ("IP Address" of LAN1 and LAN2) cannot be
-        // told apart by ear.
-        if (input->role() == QAccessible::EditableText || input->role() == QAccessible::ComboBox) {
+        // told apart by ear. (On Linux a combo box's name is its current
+        // item; its label comes through the label relation, checked below.)
+        if (input->role() == QAccessible::EditableText) {
             QVERIFY2(!fieldNames.contains(name), qPrintable(objectName + ": " + name));
             fieldNames << name;
         }
@@ -182,6 +194,55 @@ void tst_FormAccessibility::everyFieldHasALabel()
     QCOMPARE(fields.size(), 16);
     for (QWidget *field : fields)
         QVERIFY2(labelled.contains(field), qPrintable(field->objectName()));
+}
+
+// Connected and in the service mode, everything a click can reach is reached
+// from the keyboard: Tab, round the window once, stops at every control, and
+// at one button of each radio group, whose arrow keys reach the others.
+void tst_FormAccessibility::keyboardReachesEveryControl()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *address = child<QLineEdit>("leCurrentLan1Ip");
+    QTest::keyClicks(address, QStringLiteral("314.271.618.141"));
+    QTest::keyClick(address, Qt::Key_Return);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "connected"));
+    // Shown for a Converter from software 2.3 on.
+    child("btnUpdate_ConvFactRes")->show();
+
+    QStringList expected;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+            expected << widget->objectName();
+    }
+    const auto focusedName = [] { return QApplication::focusWidget()->objectName(); };
+    QStringList reached;
+    address->setFocus(Qt::TabFocusReason);
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << focusedName();
+    } while (focusedName() != address->objectName() && reached.size() <= expected.size());
+    // The mode buttons come last: an arrow checks the next mode, and the last
+    // one, PROFINET, locks the word and byte order.
+    const QStringList tabStops = reached;
+    for (auto name = tabStops.crbegin(); name != tabStops.crend(); ++name) {
+        auto *radio = window->findChild<QRadioButton *>(*name);
+        if (!radio)
+            continue;
+        radio->setFocus(Qt::TabFocusReason);
+        // Right in a row of buttons, Down in a column; each goes one button on.
+        for (qsizetype i = radio->parentWidget()->findChildren<QRadioButton *>().size(); i > 0;
+             --i) {
+            for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                reached << focusedName();
+            }
+        }
+    }
+    reached.removeDuplicates();
+    reached.sort();
+    expected.sort();
+    QCOMPARE(reached, expected);
 }
 
 QTEST_MAIN(tst_FormAccessibility)
