@@ -297,7 +297,7 @@ void TestFormValidation::rulesOfARedField_data()
         << "leLan2IP"
         << QStringList{"LAN1 and LAN2 must be different networks: their first three numbers may "
                        "not all be equal"};
-    // One field, three rules, in the order the pass finds them.
+    // One field, two rules, in the order the pass finds them.
     QTest::newRow("LAN2 netmask invalid")
         << QStringList{"leLan2Netmask=255.255.0.255"} << QStringList{} << "leLan2Netmask"
         << QStringList{NetmaskRule, SubnetRule1};
