@@ -29,6 +29,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
 
     watchEngineerChoices();
 
+    // Return in the address field presses Connect, so that a connection and
+    // the service mode, opened by Connect with the access code, need no mouse.
+    connect(ui->leCurrentLan1Ip, &QLineEdit::returnPressed, ui->btnConnect,
+            &QAbstractButton::click);
     connect(ui->btnUpdate, &QPushButton::clicked, this, &MainWindow::startUpdate);
     connect(ui->btnUpdate_ConvFactRes, &QPushButton::clicked, this,
             &MainWindow::startUpdateConvFactRes);

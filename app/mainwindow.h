@@ -21,8 +21,10 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <memory>
 
+class QLineEdit;
 class QRadioButton;
 class QTcpSocket;
 class QTimer;
@@ -43,7 +45,7 @@ struct RegisterDescriptor;
 //   link/commandlink.cpp        udpReadyRead and the command link's send/reply helpers
 //   link/settingsform.cpp       on_btnSetConfig_clicked, onStoredSettings and the form helpers
 //   validation/formvalidation.cpp  validateLineEditFields, validateIPAddress,
-//                               validateNetmask, validateGateway
+//                               validateNetmask, validateGateway, markField
 //   update/updatetransfer.cpp   enable/disableUpdateButton, startUpdate*,
 //                               handleFileTransferTimeout and the transfer helpers
 //   modbus/registertable.cpp    readSettingsFromJson, on_btnGetRegisterValues_clicked,
@@ -124,6 +126,10 @@ private:
     void watchEngineerChoices();
     QString unchosenValuesMessage() const;
 
+    // Validation pass (validation/): colour, tool tip and description of a
+    // field, from the rules it breaks.
+    void markField(QLineEdit *field, const QStringList &rules);
+
     // Update transfer (update/)
     void startTransfer(const QString &filter, const QString &statusText, const QString &targetPath);
     void onFileTransferStartAck(const QByteArray &datagram);
@@ -175,6 +181,9 @@ private:
     // Values of the last StoredSettings that the form could not show and the
     // engineer has not chosen a value for since; a write waits for them.
     QList<UnshownValue> unchosenValues;
+    // The form's own tool tips of the fields the validation pass marks: a
+    // field that turns valid again gets its own back.
+    std::map<const QLineEdit *, QString> formToolTips;
     // Parentless by design; the window owns it so it lives exactly as long.
     std::unique_ptr<QValidator> profinetStationNameValidator;
 };

@@ -157,3 +157,13 @@ QList<FieldFault> formPassFaults(const FormPassInput &in)
                                        "subnet of a valid LAN2 address and netmask"));
     return faults.result();
 }
+
+QStringList brokenRules(const QList<FieldFault> &faults, const QString &field)
+{
+    QStringList rules;
+    for (const FieldFault &fault : faults) {
+        if (fault.field == field)
+            rules.append(fault.rule);
+    }
+    return rules;
+}

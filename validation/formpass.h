@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the pass reads: the texts of the ten fields it examines and the choices
 // that decide which rules apply.
@@ -49,6 +50,10 @@ struct FieldFault {
 // Every broken rule, in the order the pass examines them; empty when the
 // configuration may be written. A field can break several rules.
 QList<FieldFault> formPassFaults(const FormPassInput &input);
+
+// The rules that one field breaks, in the order the pass found them: what the
+// window tells about a red field, in the words quorvelctl prints.
+QStringList brokenRules(const QList<FieldFault> &faults, const QString &field);
 
 // The field names used in FieldFault::field.
 namespace FormField {

@@ -1,19 +1,54 @@
 // The window's side of the validation pass: reads the fields, lets the pass
-// judge them, and colours every examined field, so the engineer sees all
-// wrong fields at once.
+// judge them, and marks every examined field, so the engineer sees all wrong
+// fields at once. Colour alone tells nothing to a screen reader or to an
+// engineer who cannot tell red from black, so a red field also says in its
+// tool tip and accessible description which rules it breaks, in the words
+// quorvelctl prints.
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "validation/addressrules.h"
 #include "validation/formpass.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 const QString WrongFieldStyle = QStringLiteral("QLineEdit {color: red;}");
 const QString RightFieldStyle = QStringLiteral("QLineEdit {color: black;}");
+
+// The form's tool tip with the broken rules as its first paragraph, in the
+// tool tips' own style, so that the field's own help still follows.
+QString toolTipWithRules(const QString &formToolTip, const QString &heading,
+                         const QStringList &rules)
+{
+    QString lines;
+    for (const QString &rule : rules)
+        lines += QStringLiteral("<br/>- ") + rule.toHtmlEscaped();
+    const QString paragraph =
+        QStringLiteral("<p><span style=\" font-size:11px; font-weight:600;\">%1</span>"
+                       "<span style=\" font-size:11px;\">%2</span></p>")
+            .arg(heading.toHtmlEscaped(), lines);
+    const QString body = QStringLiteral("<body>");
+    const qsizetype at = formToolTip.indexOf(body);
+    return at < 0 ? paragraph + formToolTip
+                  : QString(formToolTip).insert(at + body.size(), paragraph);
+}
 } // namespace
+
+void MainWindow::markField(QLineEdit *field, const QStringList &rules)
+{
+    // Taken before the first pass changes it; nothing else sets these tips.
+    const QString formToolTip = formToolTips.try_emplace(field, field->toolTip()).first->second;
+    field->setStyleSheet(rules.isEmpty() ? RightFieldStyle : WrongFieldStyle);
+    if (rules.isEmpty()) {
+        field->setToolTip(formToolTip);
+        field->setAccessibleDescription(QString());
+        return;
+    }
+    const QString heading = tr("Not valid:");
+    field->setToolTip(toolTipWithRules(formToolTip, heading, rules));
+    field->setAccessibleDescription((QStringList{heading} + rules).join(QLatin1Char('\n')));
+}
 
 bool MainWindow::validateLineEditFields()
 {
@@ -42,13 +77,8 @@ bool MainWindow::validateLineEditFields()
         {FormField::SlaveId, ui->leSlaveId},
         {FormField::StationName, ui->leProfinetStationName},
     };
-    for (const auto &[name, field] : examined) {
-        const QString &fieldName = name; // a lambda cannot capture a structured binding in C++17
-        const bool wrong =
-            std::any_of(faults.cbegin(), faults.cend(),
-                        [&fieldName](const FieldFault &f) { return f.field == fieldName; });
-        field->setStyleSheet(wrong ? WrongFieldStyle : RightFieldStyle);
-    }
+    for (const auto &[name, field] : examined)
+        markField(field, brokenRules(faults, name));
     return faults.isEmpty();
 }
 

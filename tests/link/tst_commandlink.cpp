@@ -1,7 +1,8 @@
 // The window on the command link against a scripted Converter on loopback:
 // what a reply puts into the form, which replies are taken, the settings
 // write with its commit exchange, values the form cannot show, digits in
-// other locales, how the address field is read, and the service access code.
+// other locales, how the address field is read, and the service access code,
+// by mouse and by keyboard.
 #include "linktestsupport.h"
 #include "settingsbytes.h"
 
@@ -59,6 +60,8 @@ private slots:
     void converterAddressIsReadAsDecimalGroups();
     void accessCode_data();
     void accessCode();
+    void returnInAddressFieldPressesConnect_data();
+    void returnInAddressFieldPressesConnect();
     void repliesArrivingTogetherAreHandledInOrder_data();
     void repliesArrivingTogetherAreHandledInOrder();
     void randomDatagramsLeaveWindowUsable();
@@ -651,6 +654,40 @@ void TestCommandLink::accessCode()
         QCOMPARE(w.child<QWidget>(name)->isVisible(), opens);
     QVERIFY(!w.child<QWidget>("btnUpdate")->isEnabled());
     QCOMPARE(w.text("lbStatus"), QStringLiteral("Disconnected"));
+}
+
+void TestCommandLink::returnInAddressFieldPressesConnect_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("access code, Return") << "314.271.618.141" << int(Qt::Key_Return) << true;
+    QTest::newRow("access code, keypad Enter") << "314.271.618.141" << int(Qt::Key_Enter) << true;
+    QTest::newRow("address, Return") << "127.0.0.1" << int(Qt::Key_Return) << false;
+}
+
+// Typed and confirmed without the mouse, as the engineer at a keyboard does.
+void TestCommandLink::returnInAddressFieldPressesConnect()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, opens);
+    WindowUnderTest w;
+    w.window.show();
+    ScriptedConverter converter;
+
+    QLineEdit *address = w.edit("leCurrentLan1Ip");
+    QTest::keyClicks(address, typed);
+    QTest::keyClick(address, Qt::Key(key));
+    if (opens)
+        QVERIFY(converter.nothingReceived());
+    else
+        QCOMPARE(converter.nextRequest(), QByteArray::fromHex("01"));
+    QCOMPARE(address->text(), opens ? QString() : typed);
+    for (const char *name :
+         {"btnUpdate", "btnUpdate_ConvFactRes", "lbSSHEnable", "rbSSHEnable", "rbSSHDisable"})
+        QCOMPARE(w.child<QWidget>(name)->isVisible(), opens);
 }
 
 void TestCommandLink::repliesArrivingTogetherAreHandledInOrder_data()

@@ -1,10 +1,12 @@
 // The pass over the whole form: which fields end red and which stay black,
-// starting from a consistent configuration and breaking one rule per row.
+// starting from a consistent configuration and breaking one rule per row, and
+// what a red field says about the rules it breaks.
 #include "mainwindow.h"
 #include "tests/support/childwidget.h"
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QRadioButton>
 #include <QTest>
 
@@ -28,6 +30,16 @@ const QStringList ConsistentForm = {
     "leLan2IP=192.168.10.1",   "leLan2Netmask=255.255.255.0", "leLan2Gateway=0.0.0.0",
     "leRefIp_1=192.168.10.20", "leRefIp_2=0.0.0.0",           "leSlaveId=1",
     "leProfinetStationName="};
+
+const QString NotValid = QStringLiteral("Not valid:");
+const QString HostRule = QStringLiteral(
+    "must be a host address: four numbers from 0 to 255, the first neither 0, 127 nor 224 or "
+    "above");
+const QString NetmaskRule = QStringLiteral(
+    "must be a netmask whose set bits all lie above its clear bits, such as 255.255.255.0");
+const QString SubnetRule1 = QStringLiteral(
+    "refractometer 1 must be a host address inside the LAN2 subnet of a valid LAN2 address and "
+    "netmask");
 } // namespace
 
 class TestFormValidation : public QObject
@@ -41,6 +53,8 @@ private slots:
 
     void pass_data();
     void pass();
+    void rulesOfARedField_data();
+    void rulesOfARedField();
     void cursorsMovedToStart();
     void fixedFieldTurnsBlackAgain();
 
@@ -49,13 +63,18 @@ private:
     void fill(const QStringList &assignments);
     void check(const QStringList &radioButtons);
     bool runPass();
+    void verifyRulesShownOnlyOn(const QStringList &red) const;
 
     std::unique_ptr<MainWindow> window;
+    // The form's own tool tips, before any pass.
+    QMap<QString, QString> formToolTips;
 };
 
 void TestFormValidation::init()
 {
     window = std::make_unique<MainWindow>();
+    for (const QString &name : ExaminedFields)
+        formToolTips[name] = field(name)->toolTip();
     fill(ConsistentForm);
     check({"rbOneSensor"});
 }
@@ -91,6 +110,30 @@ bool TestFormValidation::runPass()
     if (!invoked)
         qFatal("validateLineEditFields cannot be invoked");
     return result;
+}
+
+// A red field's description is the heading and one broken rule per line; its
+// tool tip puts the same rules before the form's own tip, which it keeps
+// whole. A black field has no description and the form's tool tip.
+void TestFormValidation::verifyRulesShownOnlyOn(const QStringList &red) const
+{
+    for (const QString &name : ExaminedFields) {
+        const QLineEdit *edit = field(name);
+        const QString formToolTip = formToolTips.value(name);
+        if (!red.contains(name)) {
+            QVERIFY2(edit->accessibleDescription().isEmpty(), qPrintable(name));
+            QCOMPARE(edit->toolTip(), formToolTip);
+            continue;
+        }
+        const QStringList lines = edit->accessibleDescription().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() > 1 && lines.first() == NotValid, qPrintable(name));
+        const QString toolTip = edit->toolTip();
+        const qsizetype body = formToolTip.indexOf(QStringLiteral("<body>")) + 6;
+        QVERIFY2(toolTip.startsWith(formToolTip.left(body)), qPrintable(name));
+        QVERIFY2(toolTip.endsWith(formToolTip.mid(body)), qPrintable(name));
+        for (const QString &line : lines)
+            QVERIFY2(toolTip.contains(line.toHtmlEscaped()), qPrintable(name + ": " + line));
+    }
 }
 
 void TestFormValidation::pass_data()
@@ -217,6 +260,63 @@ void TestFormValidation::pass()
     QCOMPARE(runPass(), red.isEmpty());
     for (const QString &name : ExaminedFields)
         QCOMPARE(field(name)->styleSheet(), red.contains(name) ? Red : Black);
+    verifyRulesShownOnlyOn(red);
+}
+
+// The rules in the words quorvelctl set prints for the same configuration.
+void TestFormValidation::rulesOfARedField_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("rules");
+
+    QTest::newRow("restricted LAN1 address") << QStringList{"leLan1IP=224.0.0.1"} << QStringList{}
+                                             << "leLan1IP" << QStringList{HostRule};
+    QTest::newRow("LAN1 gateway outside")
+        << QStringList{"leLan1Gateway=10.0.1.1"} << QStringList{} << "leLan1Gateway"
+        << QStringList{"must be 0.0.0.0 (no gateway) or a host address inside the LAN1 subnet of a "
+                       "valid LAN1 address and netmask"};
+    QTest::newRow("PROFIBUS address 126")
+        << QStringList{"leSlaveId=126"} << QStringList{"rbProfibus"} << "leSlaveId"
+        << QStringList{"must be a number from 1 to 125 in PROFIBUS mode"};
+    QTest::newRow("slave ID empty") << QStringList{"leSlaveId="} << QStringList{} << "leSlaveId"
+                                    << QStringList{"must be a number from 1 to 255"};
+    QTest::newRow("station name ends in a hyphen")
+        << QStringList{"leProfinetStationName=refractometer-"} << QStringList{}
+        << "leProfinetStationName"
+        << QStringList{"must be empty or a PROFINET station name: at most 240 characters, "
+                       "dot-separated labels of a-z, 0-9 and inner hyphens, not an address and "
+                       "not port-NNN"};
+    QTest::newRow("shared address, neither is sensor B")
+        << QStringList{"leRefIp_2=192.168.10.20"} << QStringList{"rbTwoSensors"} << "leRefIp_2"
+        << QStringList{"two refractometers may share an address only when exactly one of them is "
+                       "a sensor B"};
+    QTest::newRow("LAN1 and LAN2 share three octets")
+        << QStringList{"leLan1IP=192.168.10.5", "leLan1Netmask=255.255.0.0"} << QStringList{}
+        << "leLan2IP"
+        << QStringList{"LAN1 and LAN2 must be different networks: their first three numbers may "
+                       "not all be equal"};
+    // One field, two rules, in the order the pass finds them.
+    QTest::newRow("LAN2 netmask invalid")
+        << QStringList{"leLan2Netmask=255.255.0.255"} << QStringList{} << "leLan2Netmask"
+        << QStringList{NetmaskRule, SubnetRule1};
+    QTest::newRow("restricted refractometer 1: own rule and subnet")
+        << QStringList{"leRefIp_1=127.0.0.1"} << QStringList{} << "leRefIp_1"
+        << QStringList{HostRule, SubnetRule1};
+}
+
+void TestFormValidation::rulesOfARedField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, checked);
+    QFETCH(QString, name);
+    QFETCH(QStringList, rules);
+
+    fill(edits);
+    check(checked);
+    QVERIFY(!runPass());
+    QCOMPARE(field(name)->accessibleDescription(), (QStringList{NotValid} + rules).join('\n'));
 }
 
 void TestFormValidation::cursorsMovedToStart()
@@ -232,10 +332,12 @@ void TestFormValidation::fixedFieldTurnsBlackAgain()
 {
     fill({"leRefIp_1=192.168.11.20"});
     QVERIFY(!runPass());
+    verifyRulesShownOnlyOn({"leLan2IP", "leLan2Netmask", "leRefIp_1"});
     fill({"leRefIp_1=192.168.10.20"});
     QVERIFY(runPass());
     for (const QString &name : ExaminedFields)
         QCOMPARE(field(name)->styleSheet(), Black);
+    verifyRulesShownOnlyOn({});
 }
 
 QTEST_MAIN(TestFormValidation)
