@@ -27,7 +27,6 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -364,8 +363,7 @@ int runRegisters(const QStringList &arguments, Console &console)
         }
     }
     // With the log on standard output, everything else goes to the error stream.
-    QTextStream &report =
-        logFile && logFile->handle() == fileno(stdout) ? console.err : console.out;
+    QTextStream &report = logFile && isStandardOutput(*logFile) ? console.err : console.out;
 
     catchInterruption();
     QList<double> times;

@@ -12,6 +12,7 @@
 #include "linkoperation.h"
 #include "servicecodeinput.h"
 #include "settingsexchange.h"
+#include "standardstream.h"
 #include "transferprogressview.h"
 
 #include "link/convertersettings.h"
@@ -26,9 +27,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -125,7 +123,7 @@ std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob 
 std::optional<StepFailure> sendFile(LinkOperation &operation, const UpdateJob &job, QFile &file,
                                     Console &console)
 {
-    TransferProgressView progress(console.err, ::isatty(fileno(stderr)) != 0, job.size);
+    TransferProgressView progress(console.err, standardErrorIsTerminal(), job.size);
     SentBytesDigest digest;
     std::optional<StepFailure> failure = sendChunks(operation, job, file, digest, progress);
     if (!failure && digest.differenceFrom(job.fileName))
