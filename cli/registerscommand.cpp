@@ -17,7 +17,7 @@
 #include "link/peercontract.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
-#include "modbus/modbusexchange.h"
+#include "modbus/net/modbusexchange.h"
 #include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
 
