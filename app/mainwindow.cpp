@@ -5,8 +5,8 @@
 
 #include "link/peercontract.h"
 #include "modbus/registerdescriptor.h"
-#include "validation/addressvalidators.h"
-#include "validation/profinetstationnamevalidator.h"
+#include "validation/window/addressvalidators.h"
+#include "validation/window/profinetstationnamevalidator.h"
 
 #include <QFont>
 #include <QTcpSocket>

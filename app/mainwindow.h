@@ -38,20 +38,20 @@ struct RegisterDescriptor;
 // MainWindow's members are defined in nine files, one per concern; a file
 // that defines MainWindow members includes ui_mainwindow.h, a class of its
 // own never does. The slots keep their fixed order below, so by file:
-//   app/mainwindow.cpp          constructor, destructor, setUpFonts
-//   app/modecontrols.cpp        on_rb<Mode>_clicked, on_rbOneSensor/TwoSensors_clicked,
-//                               setUpBaudRatesFor*, enable* (mode and sensor controls)
-//   link/connection.cpp         on_btnConnect_clicked, connected, disconnected
-//   link/commandlink.cpp        udpReadyRead and the command link's send/reply helpers
-//   link/settingsform.cpp       on_btnSetConfig_clicked, onStoredSettings and the form helpers
-//   validation/formvalidation.cpp  validateLineEditFields, validateIPAddress,
-//                               validateNetmask, validateGateway, markField
-//   update/updatetransfer.cpp   enable/disableUpdateButton, startUpdate*,
-//                               handleFileTransferTimeout and the transfer helpers
-//   modbus/registertable.cpp    readSettingsFromJson, on_btnGetRegisterValues_clicked,
-//                               on_btnTraceRegisterValuesStart/Stop_clicked, stopTrace
-//   modbus/registermonitor.cpp  evaluateByteOrder, SendRequestInt, SendRequest,
-//                               SendRequests, readyRead, processError, readModbusRegisters
+//   app/mainwindow.cpp                constructor, destructor, setUpFonts
+//   app/modecontrols.cpp              on_rb<Mode>_clicked, on_rbOneSensor/TwoSensors_clicked,
+//                                     setUpBaudRatesFor*, enable* (mode and sensor controls)
+//   link/window/connection.cpp        on_btnConnect_clicked, connected, disconnected
+//   link/window/commandlink.cpp       udpReadyRead and the command link's send/reply helpers
+//   link/window/settingsform.cpp      on_btnSetConfig_clicked, onStoredSettings, the form helpers
+//   validation/window/formvalidation.cpp  validateLineEditFields, validateIPAddress,
+//                                     validateNetmask, validateGateway, markField
+//   update/window/updatetransfer.cpp  enable/disableUpdateButton, startUpdate*,
+//                                     handleFileTransferTimeout and the transfer helpers
+//   modbus/window/registertable.cpp   readSettingsFromJson, on_btnGetRegisterValues_clicked,
+//                                     on_btnTraceRegisterValuesStart/Stop_clicked, stopTrace
+//   modbus/window/registermonitor.cpp evaluateByteOrder, SendRequestInt, SendRequest,
+//                                     SendRequests, readyRead, processError, readModbusRegisters
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

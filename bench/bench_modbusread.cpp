@@ -8,10 +8,10 @@
 // Binds the fixed protocol ports: run it under the fixed-ports lock.
 #include "benchstats.h"
 #include "mainwindow.h"
-#include "modbus/modbusexchange.h"
+#include "modbus/net/modbusexchange.h"
+#include "modbus/net/registerread.h"
 #include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
-#include "modbus/registerread.h"
 #include "openfiledialog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "addressargument.h"
 
-#include "link/hostaddresstext.h"
+#include "link/net/hostaddresstext.h"
 
 std::optional<QHostAddress> converterAddress(const QString &text)
 {

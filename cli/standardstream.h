@@ -17,6 +17,12 @@ QString inputName(const QString &fileName);
 // or a file. Nothing seeks, since a pipe or a terminal cannot.
 bool openStandardOutput(QFile &file);
 
+// Whether `file` was opened on standard output.
+bool isStandardOutput(const QFile &file);
+
+// Whether standard error is a terminal, where a line may be drawn again.
+bool standardErrorIsTerminal();
+
 // The whole file, or all of standard input for "-"; nothing, with the
 // reason in *error, when it cannot be read.
 std::optional<QByteArray> readWholeInput(const QString &fileName, QString *error);

@@ -1,11 +1,15 @@
 # Compiler warnings and sanitizers, applied to every target of the project.
-function(quorvel_set_warnings target)
-    if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${QUORVEL_WERROR}>:/WX>)
-    else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${QUORVEL_WERROR}>:-Werror>)
-    endif()
-endfunction()
+
+# The warnings are the usage requirement of one interface target, which every
+# target defined after this file links: the project's libraries, programs,
+# tests, benchmarks and fuzz targets all compile with the same warnings.
+add_library(quorvelwarnings INTERFACE)
+if(MSVC)
+    target_compile_options(quorvelwarnings INTERFACE /W4 $<$<BOOL:${QUORVEL_WERROR}>:/WX>)
+else()
+    target_compile_options(quorvelwarnings INTERFACE -Wall -Wextra $<$<BOOL:${QUORVEL_WERROR}>:-Werror>)
+endif()
+link_libraries(quorvelwarnings)
 
 if(QUORVEL_SANITIZE)
     if(MSVC)

@@ -6,7 +6,7 @@
 // the table shows read values.
 #include "harness/rununtil.h"
 #include "mainwindow.h"
-#include "modbus/registeritem.h"
+#include "modbus/window/registeritem.h"
 #include "openfiledialog.h"
 #include "pixelscale.h"
 

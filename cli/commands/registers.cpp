@@ -17,7 +17,7 @@
 #include "link/peercontract.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
-#include "modbus/modbusexchange.h"
+#include "modbus/net/modbusexchange.h"
 #include "modbus/registerblocks.h"
 #include "modbus/registerframe.h"
 
@@ -27,7 +27,6 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 
-#include <cstdio>
 #include <memory>
 #include <variant>
 
@@ -423,7 +422,7 @@ bool openOutput(const RegistersRun &run, RegistersOutput &output, Console &conso
         return false;
     }
     // With the log on standard output, everything else goes to the error stream.
-    if (output.logFile->handle() == fileno(stdout))
+    if (isStandardOutput(*output.logFile))
         output.report = &console.err;
     return true;
 }

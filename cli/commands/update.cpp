@@ -13,6 +13,7 @@
 #include "interruption.h"
 #include "softwareupdate/servicecodeinput.h"
 #include "softwareupdate/transferprogressview.h"
+#include "standardstream.h"
 
 #include "link/convertersettings.h"
 #include "link/serviceaccesscode.h"
@@ -27,8 +28,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -126,7 +125,7 @@ std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob 
 std::optional<StepFailure> sendFile(LinkOperation &operation, const UpdateJob &job, QFile &file,
                                     Console &console)
 {
-    TransferProgressView progress(console.err, ::isatty(fileno(stderr)) != 0, job.size);
+    TransferProgressView progress(console.err, standardErrorIsTerminal(), job.size);
     SentBytesDigest digest;
     std::optional<StepFailure> failure = sendChunks(operation, job, file, digest, progress);
     if (!failure && digest.differenceFrom(job.fileName))

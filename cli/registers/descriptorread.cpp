@@ -1,9 +1,9 @@
 #include "registers/descriptorread.h"
 
 #include "modbus/exceptionname.h"
-#include "modbus/modbusexchange.h"
+#include "modbus/net/modbusexchange.h"
+#include "modbus/net/registerread.h"
 #include "modbus/registerframe.h"
-#include "modbus/registerread.h"
 
 #include <cstring>
 

@@ -2,7 +2,23 @@
 
 #include "modbus/registerframe.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
+
+namespace {
+// Only a regular file can be synced; a pipe or terminal has nothing to keep.
+void syncData(int descriptor)
+{
+#ifdef Q_OS_WIN
+    ::_commit(descriptor);
+#else
+    ::fdatasync(descriptor);
+#endif
+}
+} // namespace
 
 RegisterLogWriter::RegisterLogWriter(QFile &file, const QList<RegisterDescriptor> &descriptors,
                                      const BytePosition &order, bool raw,
@@ -35,8 +51,7 @@ bool RegisterLogWriter::writeLine(const QStringList &fields)
     const QByteArray line = csvRecord(fields) + "\r\n";
     if (file.write(line) != line.size() || !file.flush())
         return false;
-    // Only a regular file can be synced; a pipe or terminal has nothing to keep.
-    ::fdatasync(file.handle());
+    syncData(file.handle());
     return true;
 }
 

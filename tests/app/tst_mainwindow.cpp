@@ -184,9 +184,12 @@ void tst_MainWindow::fonts()
 
 void tst_MainWindow::busyCommandPort_doesNotStopTheStart()
 {
-    // If the bind fails, another program holds the port already: the same case.
+    // The test holds the port itself, so the window surely finds it taken.
     QUdpSocket squatter;
-    squatter.bind(QHostAddress::Any, Peer::AssistantCommandPort);
+    QVERIFY2(squatter.bind(QHostAddress::Any, Peer::AssistantCommandPort),
+             qPrintable(QStringLiteral("the test could not take UDP port %1 itself: %2")
+                            .arg(Peer::AssistantCommandPort)
+                            .arg(squatter.errorString())));
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -2,6 +2,7 @@
 // Converters on loopback addresses, each with its own state file there.
 #pragma once
 
+#include "tests/support/ownedloopback.h"
 #include "tests/support/simprocess.h"
 
 #include <QFile>
@@ -27,14 +28,16 @@ public:
                                                                 filesDir(address), "--quiet"}
                                                     + extra));
         if (!sims.back()->waitUntilListening())
-            qFatal("converter-sim did not start: %s", qPrintable(sims.back()->errorOutput));
+            qFatal("converter-sim did not start on %s (is another simulator there?): %s",
+                   qPrintable(address), qPrintable(sims.back()->errorOutput));
         return *sims.back();
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    QString statePath(const QString &address) const
+    QString statePath(const QString &address) const { return path(stateName(address)); }
+    static QString stateName(const QString &address)
     {
-        return path(QStringLiteral("state-%1.json").arg(address));
+        return QStringLiteral("state-%1.json").arg(address);
     }
     QString filesDir(const QString &address) const
     {

@@ -35,15 +35,28 @@ const QByteArray FixedRegisters =
     "  { \"register\": { \"address\": 4, \"source\": \"Status\", \"value\": -7, \"type\": 0 } }\n"
     "] }\n";
 
+// The simulators' addresses, and one where nothing listens.
+const QString Converter = OwnedLoopback::host(2);
+const QString SecondConverter = OwnedLoopback::host(3);
+const QString Nobody = OwnedLoopback::host(9);
+
+// A line of the scan table that starts with `address`.
+QRegularExpression scanLine(const QString &address, const QString &rest)
+{
+    return QRegularExpression("\n" + QRegularExpression::escape(address) + rest);
+}
+
 const QByteArray LogHeader = "timestamp,response_ms,status,Concentration,Temperature,Status\r\n";
 const QByteArray LastNightRows = "2026-12-14T22:00:00.000Z,0.512,ok,12.5,31.25,-7\r\n"
                                  "2026-12-14T22:00:01.000Z,0.498,ok,12.5,31.25,-7\r\n";
 // A log written before logs named their Converter.
 const QByteArray LastNight = LogHeader + LastNightRows;
-// How a log of the simulator on 127.0.0.2 begins now.
-const QByteArray SimSource =
-    "#quorvel register log,converter=127.0.0.2:502,unit=0,types=float float int\r\n";
+// How a log of the tests' simulator begins now.
+const QByteArray SimSource = "#quorvel register log,converter=" + Converter.toLatin1()
+                             + ":502,unit=0,types=float float int\r\n";
 const QByteArray NewLog = SimSource + LogHeader;
+const QByteArray OtherSource =
+    "#quorvel register log,converter=127.0.0.9:502,unit=0,types=float float int\r\n";
 
 // A terminal of the test's own, raw so that line ends pass unchanged: what
 // the program writes to it is read back from its master side.
@@ -140,36 +153,36 @@ void TestCtlCommands::badUsage_data()
     QTest::newRow("help of an unknown command")
         << QStringList{"help", "backup"} << "unknown command \"backup\"";
     QTest::newRow("unknown option")
-        << QStringList{"scan", "--fast", "127.0.0.2"} << "Unknown option 'fast'";
+        << QStringList{"scan", "--fast", Converter} << "Unknown option 'fast'";
     QTest::newRow("timeout not a number")
-        << QStringList{"scan", "--timeout", "soon", "127.0.0.2"} << "--timeout needs";
+        << QStringList{"scan", "--timeout", "soon", Converter} << "--timeout needs";
     QTest::newRow("scan without target") << QStringList{"scan"} << "missing arguments";
     QTest::newRow("scan range too wide") << QStringList{"scan", "127.0.0.0/16"} << "/22 to /32";
     QTest::newRow("registers address with host name")
         << QStringList{"registers", "converter.local", "x.json"} << "not an IPv4 address";
     QTest::newRow("registers interval too short")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--every", "0.05"}
+        << QStringList{"registers", Converter, EXAMPLES_DIR "/registers.json", "--every", "0.05"}
         << "at least 0.1";
     QTest::newRow("registers zero count")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--count", "0"}
+        << QStringList{"registers", Converter, EXAMPLES_DIR "/registers.json", "--count", "0"}
         << "--count needs";
     QTest::newRow("registers unknown order")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--order", "abcd"}
+        << QStringList{"registers", Converter, EXAMPLES_DIR "/registers.json", "--order", "abcd"}
         << "--order must be";
     QTest::newRow("registers missing file")
-        << QStringList{"registers", "127.0.0.2", "/nonexistent/registers.json"}
+        << QStringList{"registers", Converter, "/nonexistent/registers.json"}
         << "cannot read the descriptor file";
     QTest::newRow("registers picture without a log file")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json", "--plot",
+        << QStringList{"registers", Converter, EXAMPLES_DIR "/registers.json", "--plot",
                        "night.png"}
         << "--plot draws the log: it needs --csv FILE";
     QTest::newRow("registers picture neither PNG nor SVG")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/registers.json",
+        << QStringList{"registers", Converter,   EXAMPLES_DIR "/registers.json",
                        "--csv",     "night.csv", "--plot",
                        "night.jpg"}
         << "must end in .png or .svg";
     QTest::newRow("registers file without entries")
-        << QStringList{"registers", "127.0.0.2", EXAMPLES_DIR "/../CMakeLists.txt"}
+        << QStringList{"registers", Converter, EXAMPLES_DIR "/../CMakeLists.txt"}
         << "no register entry";
 }
 
@@ -211,12 +224,12 @@ void TestCtlCommands::helpOfEveryCommand()
 
 void TestCtlCommands::portTakenIsSaidPlainly()
 {
-    startSim(QStringLiteral("127.0.0.2"));
+    startSim(Converter);
     QUdpSocket window;
     QVERIFY(window.bind(QHostAddress::Any, 50026));
     for (const QStringList &arguments :
-         {QStringList{"scan", "127.0.0.2"},
-          QStringList{"registers", "127.0.0.2", path("registers.json")}}) {
+         {QStringList{"scan", Converter},
+          QStringList{"registers", Converter, path("registers.json")}}) {
         const CtlResult result = runCtl(arguments);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains("UDP port 50026 is already in use"), qPrintable(result.err));
@@ -225,40 +238,39 @@ void TestCtlCommands::portTakenIsSaidPlainly()
 
 void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
 {
-    startSim(QStringLiteral("127.0.0.2"));
-    startSim(QStringLiteral("127.0.0.3"), {"--software-version", "1.3", "--modbus-port", "0"});
+    startSim(Converter);
+    startSim(SecondConverter, {"--software-version", "1.3", "--modbus-port", "0"});
 
-    const CtlResult table = runCtl({"scan", "127.0.0.0/29"});
+    const CtlResult table = runCtl({"scan", OwnedLoopback::range(0, 29)});
     QCOMPARE(table.exitCode, 0);
-    QVERIFY2(table.out.contains(QRegularExpression("\n127\\.0\\.0\\.2 +2\\.3 +1\\.0 +Modbus TCP ")),
+    QVERIFY2(table.out.contains(scanLine(Converter, " +2\\.3 +1\\.0 +Modbus TCP ")),
              qPrintable(table.out));
-    QVERIFY2(table.out.contains(QRegularExpression("\n127\\.0\\.0\\.3 +1\\.3 +N/A ")),
-             qPrintable(table.out));
+    QVERIFY2(table.out.contains(scanLine(SecondConverter, " +1\\.3 +N/A ")), qPrintable(table.out));
     QVERIFY(table.out.contains("2 Converter(s) answered."));
     // Eight addresses paced, then one timeout of 1000 ms.
     QVERIFY2(table.elapsedMs < 2500, qPrintable(QString::number(table.elapsedMs)));
 
-    const CtlResult json = runCtl({"scan", "--json", "--timeout", "300", "127.0.0.0/29"});
+    const CtlResult json =
+        runCtl({"scan", "--json", "--timeout", "300", OwnedLoopback::range(0, 29)});
     QCOMPARE(json.exitCode, 0);
     const QJsonArray converters =
         QJsonDocument::fromJson(json.out.toUtf8()).object().value("converters").toArray();
     QCOMPARE(converters.size(), 2);
-    QCOMPARE(converters.at(0).toObject().value("address").toString(), QStringLiteral("127.0.0.2"));
-    QCOMPARE(converters.at(1).toObject().value("address").toString(), QStringLiteral("127.0.0.3"));
+    QCOMPARE(converters.at(0).toObject().value("address").toString(), Converter);
+    QCOMPARE(converters.at(1).toObject().value("address").toString(), SecondConverter);
     QCOMPARE(converters.at(1).toObject().value("softwareVersion").toString(),
              QStringLiteral("1.3"));
     // Data, not text: software 1.3 reports no factory-reset version.
     QCOMPARE(converters.at(1).toObject().value("factoryResetVersion"), QJsonValue());
 
     // --long: what a field-bus master must match, in the table and as data.
-    const CtlResult wide = runCtl({"scan", "--long", "--timeout", "300", "127.0.0.2"});
-    QVERIFY2(
-        wide.out.contains(QRegularExpression(
-            "\n127\\.0\\.0\\.2 +2\\.3 +1\\.0 +Modbus TCP +192\\.168\\.1\\.100 +192\\.168\\.2\\.100 "
-            "+1 +High Word First +High Byte First +converter\n")),
-        qPrintable(wide.out));
-    const CtlResult wideJson =
-        runCtl({"scan", "--long", "--json", "--timeout", "300", "127.0.0.2"});
+    const CtlResult wide = runCtl({"scan", "--long", "--timeout", "300", Converter});
+    QVERIFY2(wide.out.contains(
+                 scanLine(Converter,
+                          " +2\\.3 +1\\.0 +Modbus TCP +192\\.168\\.1\\.100 +192\\.168\\.2\\.100 "
+                          "+1 +High Word First +High Byte First +converter\n")),
+             qPrintable(wide.out));
+    const CtlResult wideJson = runCtl({"scan", "--long", "--json", "--timeout", "300", Converter});
     const QJsonObject detail = QJsonDocument::fromJson(wideJson.out.toUtf8())
                                    .object()
                                    .value("converters")
@@ -270,7 +282,7 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
     QCOMPARE(detail.value("byteOrder"), QJsonValue("High Byte First"));
     QCOMPARE(detail.value("stationName"), QJsonValue("converter"));
 
-    const CtlResult nobody = runCtl({"scan", "--timeout", "200", "127.0.0.4/30"});
+    const CtlResult nobody = runCtl({"scan", "--timeout", "200", OwnedLoopback::range(4, 30)});
     QCOMPARE(nobody.exitCode, 1);
     QVERIFY(nobody.out.contains("0 Converter(s) answered."));
     // Asked three times before it says so.
@@ -279,10 +291,10 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
 
 void TestCtlCommands::registersLogParsesBack()
 {
-    startSim(QStringLiteral("127.0.0.2"));
+    startSim(Converter);
     const QString log = path("night.csv");
     const CtlResult result =
-        runCtl({"registers", "127.0.0.2", path("registers.json"), "--order", "high-word-high-byte",
+        runCtl({"registers", Converter, path("registers.json"), "--order", "high-word-high-byte",
                 "--every", "0.1", "--count", "3", "--raw", "--csv", log});
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.contains("3 read(s), 0 failed"), qPrintable(result.out));
@@ -346,11 +358,10 @@ void TestCtlCommands::registerLogFiles_data()
         << NewLog + LastNightRows << QStringList{"--append"} << "" << 0 << ""
         << NewLog + LastNightRows << 2;
     QTest::newRow("--append to a log of another Converter")
-        << QByteArray(SimSource).replace("127.0.0.2", "127.0.0.9") + LogHeader + LastNightRows
-        << QStringList{"--append"} << "" << 2
+        << OtherSource + LogHeader + LastNightRows << QStringList{"--append"} << "" << 2
         << "night.csv: cannot append: the log holds reads of 127.0.0.9:502, this run reads "
-           "127.0.0.2:502"
-        << QByteArray(SimSource).replace("127.0.0.2", "127.0.0.9") + LogHeader + LastNightRows << 0;
+               + Converter + ":502"
+        << OtherSource + LogHeader + LastNightRows << 0;
     QTest::newRow("--append to a header cut by a crash starts it again")
         << SimSource + "timestamp,respo" << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
     QTest::newRow("--append to a header of an older log cut by a crash starts it again")
@@ -383,7 +394,7 @@ void TestCtlCommands::registerLogFiles()
     QFETCH(QByteArray, kept);
     QFETCH(int, newRows);
 
-    startSim(QStringLiteral("127.0.0.2"));
+    startSim(Converter);
     if (!before.isNull())
         writeFile("night.csv", before);
     std::optional<Terminal> terminal;
@@ -393,7 +404,7 @@ void TestCtlCommands::registerLogFiles()
     else if (standardOutput == QLatin1String("file"))
         outputFile = path("night.csv");
     const CtlResult result =
-        runCtl(QStringList{"registers", "127.0.0.2", path("registers.json"), "--order",
+        runCtl(QStringList{"registers", Converter, path("registers.json"), "--order",
                            "high-word-high-byte", "--count", "2", "--csv",
                            standardOutput.isEmpty() ? path("night.csv") : QStringLiteral("-")}
                    + options,
@@ -415,11 +426,11 @@ void TestCtlCommands::registerLogFiles()
 
 void TestCtlCommands::registersKeepsAPictureOfTheLog()
 {
-    startSim(QStringLiteral("127.0.0.2"));
+    startSim(Converter);
     const QString log = path("night.csv");
     const QString picture = path("night.png");
     const CtlResult logged =
-        runCtl({"registers", "127.0.0.2", path("registers.json"), "--order", "high-word-high-byte",
+        runCtl({"registers", Converter, path("registers.json"), "--order", "high-word-high-byte",
                 "--every", "0.1", "--count", "13", "--csv", log, "--plot", picture});
     QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
     QCOMPARE(QImage(picture).size(), QSize(1600, 900));
@@ -450,13 +461,13 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
     QFETCH(bool, lowWordFirst);
     QFETCH(bool, lowByteFirst);
 
-    writeFile(QStringLiteral("state-127.0.0.2.json"),
+    writeFile(CtlFixture::stateName(Converter),
               QJsonDocument(
                   QJsonObject{{"wordOrder", lowWordFirst ? "Low Word First" : "High Word First"},
                               {"byteOrder", lowByteFirst ? "Low Byte First" : "High Byte First"}})
                   .toJson());
-    startSim(QStringLiteral("127.0.0.2"));
-    const CtlResult result = runCtl({"registers", "127.0.0.2", path("registers.json"), "--json"});
+    startSim(Converter);
+    const CtlResult result = runCtl({"registers", Converter, path("registers.json"), "--json"});
     QCOMPARE(result.exitCode, 0);
     const QJsonObject read =
         QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
@@ -468,14 +479,14 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
 
 void TestCtlCommands::registersWithoutConverter()
 {
-    // Nothing listens on 127.0.0.9: no stored order to ask for, no Modbus.
+    // Nothing listens there: no stored order to ask for, no Modbus.
     const CtlResult automatic =
-        runCtl({"registers", "127.0.0.9", path("registers.json"), "--timeout", "200"});
+        runCtl({"registers", Nobody, path("registers.json"), "--timeout", "200"});
     QCOMPARE(automatic.exitCode, 1);
-    QVERIFY2(automatic.err.contains("no Converter answered at 127.0.0.9"),
+    QVERIFY2(automatic.err.contains("no Converter answered at " + Nobody),
              qPrintable(automatic.err));
 
-    const CtlResult named = runCtl({"registers", "127.0.0.9", path("registers.json"), "--order",
+    const CtlResult named = runCtl({"registers", Nobody, path("registers.json"), "--order",
                                     "low-word-low-byte", "--csv", path("empty.csv")});
     QCOMPARE(named.exitCode, 1);
     QFile file(path("empty.csv"));
@@ -487,11 +498,11 @@ void TestCtlCommands::registersWithoutConverter()
 
 void TestCtlCommands::registersEndsCleanlyOnCtrlC()
 {
-    startSim(QStringLiteral("127.0.0.2"));
+    startSim(Converter);
     QProcess logger;
     logger.start(QStringLiteral(QUORVELCTL),
-                 {"registers", "127.0.0.2", path("registers.json"), "--order",
-                  "high-word-high-byte", "--every", "0.1", "--csv", path("interrupted.csv")});
+                 {"registers", Converter, path("registers.json"), "--order", "high-word-high-byte",
+                  "--every", "0.1", "--csv", path("interrupted.csv")});
     QVERIFY(QTest::qWaitFor([&] { return fixture->readFile("interrupted.csv").count('\n') >= 3; },
                             5000));
     ::kill(pid_t(logger.processId()), SIGINT);

@@ -128,10 +128,10 @@ void TestCtlRegisters::fileLimitsAndAddresses()
     QFETCH(QString, error);
 
     fixture->writeFile("registers.json", file);
-    // Nothing listens on 127.0.0.9.
+    // Nothing listens there.
     const CtlResult result =
-        runCtl(QStringList{"registers", "127.0.0.9", fixture->path("registers.json"), "--order",
-                           "high-word-high-byte", "--timeout", "200"}
+        runCtl(QStringList{"registers", OwnedLoopback::host(9), fixture->path("registers.json"),
+                           "--order", "high-word-high-byte", "--timeout", "200"}
                + arguments);
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(error), qPrintable(result.err));
@@ -148,21 +148,21 @@ void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
                        "\"type\":1}},"
                        "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,"
                        "\"type\":0}}]");
-    fixture->startSim(QStringLiteral("127.0.0.2"),
-                      {"--registers", fixture->path("registers.json")});
+    const QString converter = OwnedLoopback::host(2);
+    fixture->startSim(converter, {"--registers", fixture->path("registers.json")});
     QProcess logger;
     logger.start(QStringLiteral(QUORVELCTL),
-                 {"registers", "127.0.0.2", fixture->path("registers.json"), "--every", "0.2",
+                 {"registers", converter, fixture->path("registers.json"), "--every", "0.2",
                   "--count", "20", "--csv", fixture->path("log.csv")});
     QVERIFY(QTest::qWaitFor([&] { return fixture->readFile("log.csv").count('\n') >= 3; }, 5000));
 
-    const CtlResult got = runCtl({"get", "127.0.0.2", "-o", fixture->path("conf.json")});
+    const CtlResult got = runCtl({"get", converter, "-o", fixture->path("conf.json")});
     QVERIFY2(got.exitCode == 0, qPrintable(got.err));
     QJsonObject conf = QJsonDocument::fromJson(fixture->readFile("conf.json")).object();
     conf["wordOrder"] =
         conf["wordOrder"] == QLatin1String("Low Word First") ? "High Word First" : "Low Word First";
     fixture->writeFile("conf.json", QJsonDocument(conf).toJson());
-    const CtlResult set = runCtl({"set", "127.0.0.2", fixture->path("conf.json"), "--no-verify"});
+    const CtlResult set = runCtl({"set", converter, fixture->path("conf.json"), "--no-verify"});
     QVERIFY2(set.exitCode == 0, qPrintable(set.err));
 
     QVERIFY(logger.waitForFinished(20000));

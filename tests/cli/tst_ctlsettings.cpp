@@ -11,8 +11,8 @@
 #include <QJsonObject>
 
 namespace {
-const QString Source = QStringLiteral("127.0.0.2");
-const QString Target = QStringLiteral("127.0.0.3");
+const QString Source = OwnedLoopback::host(2);
+const QString Target = OwnedLoopback::host(3);
 
 QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 } // namespace
@@ -60,7 +60,7 @@ private:
 void TestCtlSettings::cloneWithNewLan1()
 {
     fixture->writeFile(
-        QStringLiteral("state-127.0.0.2.json"),
+        CtlFixture::stateName(Source),
         QJsonDocument(QJsonObject{{"slaveId", 42}, {"stationName", "line-3"}, {"twoSensors", true}})
             .toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
@@ -84,8 +84,7 @@ void TestCtlSettings::cloneWithNewLan1()
     QJsonObject source = get(Source);
     source.insert("lan1Ip", "192.168.1.77");
     QCOMPARE(get(Target), source);
-    const QJsonObject stored =
-        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    const QJsonObject stored = jsonObject(fixture->readFile(CtlFixture::stateName(Target)));
     QCOMPARE(stored.value("slaveId").toInt(), 42);
     QCOMPARE(stored.value("lan1Ip").toString(), QStringLiteral("192.168.1.77"));
 }
@@ -95,7 +94,7 @@ void TestCtlSettings::valuesTheWindowCannotShowSurvive()
     const QJsonObject unusual{{"mode", 9},     {"twoSensors", 2},      {"sensorB1", 3},
                               {"parity", 7},   {"baudRate", 12345},    {"dataBits", 4},
                               {"stopBits", 0}, {"serialInterface", 5}, {"sshEnable", 2}};
-    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"), QJsonDocument(unusual).toJson());
+    fixture->writeFile(CtlFixture::stateName(Source), QJsonDocument(unusual).toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
 
@@ -116,8 +115,7 @@ void TestCtlSettings::valuesTheWindowCannotShowSurvive()
     // The document maps every byte of the record, so equal documents are
     // equal records.
     QCOMPARE(get(Target), get(Source));
-    const QJsonObject stored =
-        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    const QJsonObject stored = jsonObject(fixture->readFile(CtlFixture::stateName(Target)));
     for (auto it = unusual.begin(); it != unusual.end(); ++it)
         QCOMPARE(stored.value(it.key()), it.value());
 }
@@ -274,9 +272,9 @@ void TestCtlSettings::configurationFile()
     QFETCH(QJsonObject, committed);
 
     if (!held.isEmpty())
-        fixture->writeFile(QStringLiteral("state-127.0.0.3.json"), QJsonDocument(held).toJson());
+        fixture->writeFile(CtlFixture::stateName(Target), QJsonDocument(held).toJson());
     fixture->startSim(Target, QStringList{"--modbus-port", "0"} + simArgs);
-    const QByteArray before = fixture->readFile(QStringLiteral("state-127.0.0.3.json"));
+    const QByteArray before = fixture->readFile(CtlFixture::stateName(Target));
     QJsonObject document = get(Target);
     for (auto it = edits.begin(); it != edits.end(); ++it)
         document.insert(it.key(), it.value());
@@ -289,7 +287,7 @@ void TestCtlSettings::configurationFile()
                                     + options);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
     QVERIFY2((result.out + result.err).contains(message), qPrintable(result.out + result.err));
-    const QByteArray after = fixture->readFile(QStringLiteral("state-127.0.0.3.json"));
+    const QByteArray after = fixture->readFile(CtlFixture::stateName(Target));
     if (committed.isEmpty())
         QCOMPARE(after, before);
     const QJsonObject stored = jsonObject(after);
@@ -306,10 +304,10 @@ void TestCtlSettings::exitCode_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("committed");
 
-    const QString nobody = QStringLiteral("127.0.0.9");
+    const QString nobody = OwnedLoopback::host(9);
     QTest::newRow("no Converter answers, asked three times: nothing written")
         << nobody << QStringList() << QStringList() << 1
-        << "no Converter answered at 127.0.0.9 within 300 ms; retry 2 of 2" << false;
+        << "no Converter answered at " + nobody + " within 300 ms; retry 2 of 2" << false;
     QTest::newRow("NewSettingsAck lost: nothing committed")
         << Target << QStringList{"--drop", "NewSettings"} << QStringList() << 1
         << "no NewSettingsAck" << false;
@@ -321,7 +319,7 @@ void TestCtlSettings::exitCode_data()
         << true;
     QTest::newRow("committed, but nobody answers the read-back")
         << Target << QStringList() << QStringList{"--read-back-at", nobody} << 6
-        << "committed, but no Converter answered at 127.0.0.9" << true;
+        << "committed, but no Converter answered at " + nobody << true;
     QTest::newRow("--wait inf") << Target << QStringList() << QStringList{"--wait", "inf"} << 2
                                 << "--wait needs a number from 0 to 3600, not \"inf\"" << false;
     QTest::newRow("--wait nan") << Target << QStringList() << QStringList{"--wait", "nan"} << 2
@@ -349,8 +347,7 @@ void TestCtlSettings::exitCode()
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QVERIFY(!result.out.contains("Verified"));
-    const QJsonObject stored =
-        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    const QJsonObject stored = jsonObject(fixture->readFile(CtlFixture::stateName(Target)));
     QCOMPARE(stored.value("slaveId") == QJsonValue(9), committed);
 }
 
@@ -359,7 +356,7 @@ void TestCtlSettings::readBackDiffers()
     // The Converter answering at the read-back address holds another
     // configuration than the one written: what a Converter that stored
     // something else would report.
-    fixture->writeFile(QStringLiteral("state-127.0.0.2.json"),
+    fixture->writeFile(CtlFixture::stateName(Source),
                        QJsonDocument(QJsonObject{{"slaveId", 42}}).toJson());
     fixture->startSim(Source, {"--modbus-port", "0"});
     fixture->startSim(Target, {"--modbus-port", "0"});
@@ -421,8 +418,7 @@ void TestCtlSettings::dashIsStandardInputAndOutput()
     const CtlResult set =
         runCtl({"set", Target, "-", "--wait", "5"}, 30000, QJsonDocument(document).toJson(), here);
     QVERIFY2(set.exitCode == 0, qPrintable(set.err));
-    const QJsonObject stored =
-        jsonObject(fixture->readFile(QStringLiteral("state-127.0.0.3.json")));
+    const QJsonObject stored = jsonObject(fixture->readFile(CtlFixture::stateName(Target)));
     QCOMPARE(stored.value("slaveId").toInt(), 12);
 }
 

@@ -10,7 +10,7 @@
 #include <csignal>
 
 namespace {
-const QString Converter = QStringLiteral("127.0.0.2");
+const QString Converter = OwnedLoopback::host(2);
 } // namespace
 
 class TestCtlUpdate : public QObject

@@ -175,9 +175,20 @@ void TestTransferSoak::windowAndConverterAgree()
                  qPrintable(operation + ", " + outcome + ": stored name "
                             + converter.storedStationName()));
     }
-    qInfo("%d operations: %d updated, %d failed; %d datagrams lost, %d held back around the "
-          "step, %d replies repeated",
-          Operations, updated, Operations - updated, lost, late, repeated);
+    const QByteArray summary =
+        QStringLiteral("%1 operations: %2 updated, %3 failed; %4 datagrams lost, %5 held back "
+                       "around the step, %6 replies repeated")
+            .arg(Operations)
+            .arg(updated)
+            .arg(Operations - updated)
+            .arg(lost)
+            .arg(late)
+            .arg(repeated)
+            .toUtf8();
+    qInfo("%s", summary.constData());
+    // A proxy that spoiled nothing, or everything, tested only one of the two paths.
+    operation = QStringLiteral("the whole run");
+    QVERIFY2(updated > 0 && updated < Operations, summary.constData());
 }
 
 QTEST_MAIN(TestTransferSoak)

@@ -1,6 +1,6 @@
 // The PROFINET station-name validator: verdicts on whole texts at given
 // cursor positions, and what stays when typing into a line edit using it.
-#include "validation/profinetstationnamevalidator.h"
+#include "validation/window/profinetstationnamevalidator.h"
 
 #include <QLineEdit>
 #include <QTest>

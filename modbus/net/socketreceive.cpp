@@ -1,4 +1,4 @@
-#include "modbus/socketreceive.h"
+#include "modbus/net/socketreceive.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "modbus/registerread.h"
+#include "modbus/net/registerread.h"
 
 #include "modbus/registerframe.h"
 

@@ -3,9 +3,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "convertersettings.h"
-#include "softwareversion.h"
-#include "unshownvalues.h"
+#include "link/convertersettings.h"
+#include "link/softwareversion.h"
+#include "link/unshownvalues.h"
 
 #include <QDebug>
 

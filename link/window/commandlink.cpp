@@ -3,7 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "commanddatagram.h"
+#include "link/commanddatagram.h"
 
 #include <QDebug>
 #include <QTimer>

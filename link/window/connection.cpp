@@ -3,9 +3,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "hostaddresstext.h"
-#include "serviceaccesscode.h"
-#include "softwareversion.h"
+#include "link/net/hostaddresstext.h"
+#include "link/serviceaccesscode.h"
+#include "link/softwareversion.h"
 
 #include <QTcpSocket>
 

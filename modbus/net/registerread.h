@@ -3,7 +3,7 @@
 // command-line register logger both run on it.
 #pragma once
 
-#include "modbus/modbusexchange.h"
+#include "modbus/net/modbusexchange.h"
 #include "modbus/registerblocks.h"
 #include "modbus/replyframe.h"
 

@@ -1,6 +1,6 @@
 #include "hostaddresstext.h"
 
-#include "addresstext.h"
+#include "link/addresstext.h"
 
 QHostAddress hostAddressFromText(const QString &text)
 {

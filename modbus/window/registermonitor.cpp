@@ -4,13 +4,13 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "link/hostaddresstext.h"
+#include "link/net/hostaddresstext.h"
 #include "link/peercontract.h"
-#include "modbus/modbusexchange.h"
+#include "modbus/net/modbusexchange.h"
+#include "modbus/net/registerread.h"
 #include "modbus/registerdescriptor.h"
 #include "modbus/registerframe.h"
-#include "modbus/registeritem.h"
-#include "modbus/registerread.h"
+#include "modbus/window/registeritem.h"
 
 #include <QDebug>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 #include "modbusexchange.h"
 
+#include "modbus/net/socketreceive.h"
 #include "modbus/replymatch.h"
-#include "modbus/socketreceive.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>

@@ -7,7 +7,7 @@
 #include "modbus/descriptorparser.h"
 #include "modbus/registerblocks.h"
 #include "modbus/registerdescriptor.h"
-#include "modbus/registeritem.h"
+#include "modbus/window/registeritem.h"
 #include "openfiledialog.h"
 
 #include <QDebug>
