@@ -237,8 +237,11 @@ private:
     // A bold text on the left and a plain one on the right of one line; the
     // bold one is shortened when both do not fit.
     void addLine(double left, double width, double top, const QString &boldText,
-                 const QString &plainText)
+                 const QString &fullPlainText)
     {
+        // On a narrow picture the plain text gives up its middle rather than
+        // run off the edge.
+        const QString plainText = m_metrics.elidedText(fullPlainText, Qt::ElideMiddle, width);
         const double plainWidth = m_metrics.horizontalAdvance(plainText);
         const double boldRoom = width - plainWidth - m_lineHeight;
         QFont bold = m_scene.font;
@@ -246,8 +249,9 @@ private:
         const QString shownBold =
             QFontMetricsF(bold).elidedText(boldText, Qt::ElideRight, std::max(boldRoom, 0.0));
         const double boldWidth = QFontMetricsF(bold).horizontalAdvance(shownBold);
-        m_scene.texts.append({QRectF(left, top, boldWidth, m_lineHeight), shownBold,
-                              Qt::AlignLeft | Qt::AlignVCenter, true});
+        if (!shownBold.isEmpty())
+            m_scene.texts.append({QRectF(left, top, boldWidth, m_lineHeight), shownBold,
+                                  Qt::AlignLeft | Qt::AlignVCenter, true});
         m_scene.texts.append({QRectF(left + width - plainWidth, top, plainWidth, m_lineHeight),
                               plainText, Qt::AlignRight | Qt::AlignVCenter, false});
     }

@@ -383,6 +383,7 @@ void tst_TrendPicture::labelsApartAndInside_data()
             << size << qint64(1'000'000) << 6 << 1.0;
         QTest::newRow(qPrintable(name + "values of 1e36")) << size << qint64(1000) << 3 << 1e36;
     }
+    QTest::newRow("the smallest picture, a night") << QSize(300, 200) << qint64(50'000) << 1 << 1.0;
 }
 
 void tst_TrendPicture::labelsApartAndInside()
