@@ -7,7 +7,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Quorvel reads, checks and writes the configuration of the Converter,"
     "transfers new Converter software and reads its Modbus registers."
-    "The package also holds converter-sim, a simulated Converter.")
+    "The package also holds quorvelctl, which does the same from a shell"
+    "(back up, clone, verify, update, log registers and draw them as trends),"
+    "and converter-sim, a simulated Converter.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Quorvel)
 set(CPACK_STRIP_FILES ON)
