@@ -10,18 +10,18 @@ QString addressText(const AddressBytes &bytes)
     return parts.join(QLatin1Char('.'));
 }
 
-AddressBytes addressBytes(const QString &text)
+AddressBytes addressBytesOrZeros(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     AddressBytes bytes = {0, 0, 0, 0};
     if (parts.size() != int(bytes.size()))
         return bytes;
     for (int i = 0; i < parts.size(); ++i)
-        bytes[i] = addressPartByte(parts.at(i));
+        bytes[i] = lowByteOfPart(parts.at(i));
     return bytes;
 }
 
-quint8 addressPartByte(const QString &part) { return quint8(part.toUShort(nullptr, 10) & 0xFF); }
+quint8 lowByteOfPart(const QString &part) { return quint8(part.toUShort(nullptr, 10) & 0xFF); }
 
 namespace {
 std::optional<quint8> parseGroup(QStringView group)
@@ -40,7 +40,7 @@ std::optional<quint8> parseGroup(QStringView group)
 }
 } // namespace
 
-std::optional<AddressBytes> parseAddressText(const QString &text)
+std::optional<AddressBytes> fourGroupsAddress(const QString &text)
 {
     const QList<QStringView> groups = QStringView(text).split(QLatin1Char('.'));
     AddressBytes bytes = {0, 0, 0, 0};
@@ -53,4 +53,28 @@ std::optional<AddressBytes> parseAddressText(const QString &text)
         bytes[i] = *group;
     }
     return bytes;
+}
+
+const QRegularExpression &oneToFourOctetsPattern()
+{
+    static const QRegularExpression pattern = [] {
+        const QString octet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
+        // "\z", not "$": in QRegularExpression "$" also matches before a final
+        // line break, which would let a pasted "1.2.3.4\n" stand as unfinished.
+        return QRegularExpression("^" + octet + "(\\." + octet + ")?" + "(\\." + octet + ")?"
+                                  + "(\\." + octet + ")?\\z");
+    }();
+    return pattern;
+}
+
+bool isOneToFourOctets(const QString &text)
+{
+    return oneToFourOctetsPattern().match(text).hasMatch();
+}
+
+const QRegularExpression &fourDigitGroupsPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}"));
+    return pattern;
 }

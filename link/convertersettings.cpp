@@ -61,21 +61,21 @@ FormSettings toFormSettings(const SettingsRecord &r)
 SettingsRecord toRecord(const FormSettings &s)
 {
     SettingsRecord r;
-    r.lan1Ip = addressBytes(s.lan1Ip);
-    r.lan1Netmask = addressBytes(s.lan1Netmask);
-    r.lan1Gateway = addressBytes(s.lan1Gateway);
-    r.lan2Ip = addressBytes(s.lan2Ip);
-    r.lan2Netmask = addressBytes(s.lan2Netmask);
-    r.lan2Gateway = addressBytes(s.lan2Gateway);
+    r.lan1Ip = addressBytesOrZeros(s.lan1Ip);
+    r.lan1Netmask = addressBytesOrZeros(s.lan1Netmask);
+    r.lan1Gateway = addressBytesOrZeros(s.lan1Gateway);
+    r.lan2Ip = addressBytesOrZeros(s.lan2Ip);
+    r.lan2Netmask = addressBytesOrZeros(s.lan2Netmask);
+    r.lan2Gateway = addressBytesOrZeros(s.lan2Gateway);
     r.wordOrder = flagByte(s.lowWordFirst);
     r.byteOrder = flagByte(s.lowByteFirst);
     r.twoSensors = flagByte(s.twoSensors);
-    r.refIp1 = addressBytes(s.refIp1);
-    r.refIp2 = addressBytes(s.refIp2);
+    r.refIp1 = addressBytesOrZeros(s.refIp1);
+    r.refIp2 = addressBytesOrZeros(s.refIp2);
     r.sensorB1 = flagByte(s.sensorB1);
     r.sensorB2 = flagByte(s.sensorB2);
     r.mode = quint8(s.mode);
-    r.slaveId = addressPartByte(s.slaveId);
+    r.slaveId = lowByteOfPart(s.slaveId);
     r.baudRate = s.baudRate.toUInt(nullptr, 10);
     r.parity = quint8(s.parityIndex);
     r.dataBits = quint8(s.dataBitsIndex + DataBitsOfFirstItem);

@@ -55,7 +55,7 @@ struct FieldReader {
     QString operator()(AddressBytes SettingsRecord::*member) const
     {
         const std::optional<AddressBytes> bytes =
-            value.isString() ? parseAddressText(value.toString()) : std::nullopt;
+            value.isString() ? fourGroupsAddress(value.toString()) : std::nullopt;
         if (!bytes)
             return QStringLiteral("must be an address of four numbers from 0 to 255, such as "
                                   "\"192.168.1.100\"");

@@ -26,7 +26,7 @@ const LegacyKey LegacyKeys[] = {
     {"sshEnabled", "sshEnable", flagCode},
     {"slaveId", "slaveId",
      [](const QJsonValue &value) -> QJsonValue {
-         return value.isString() ? QJsonValue(int(addressPartByte(value.toString()))) : value;
+         return value.isString() ? QJsonValue(int(lowByteOfPart(value.toString()))) : value;
      }},
     {"baudRate", "baudRate",
      [](const QJsonValue &value) -> QJsonValue {

@@ -10,20 +10,6 @@ constexpr int PartsPerAddress = 4;
 bool hasFourParts(const QStringList &parts) { return parts.size() == PartsPerAddress; }
 } // namespace
 
-const QRegularExpression &octetTextPattern()
-{
-    static const QRegularExpression pattern = [] {
-        const QString octet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
-        // "\z", not "$": in QRegularExpression "$" also matches before a final
-        // line break, which would let a pasted "1.2.3.4\n" stand as unfinished.
-        return QRegularExpression("^" + octet + "(\\." + octet + ")?" + "(\\." + octet + ")?"
-                                  + "(\\." + octet + ")?\\z");
-    }();
-    return pattern;
-}
-
-bool isCompleteOctetText(const QString &text) { return octetTextPattern().match(text).hasMatch(); }
-
 QStringList splitAddress(const QString &text)
 {
     return text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
@@ -86,8 +72,8 @@ bool sameAddress(const QString &first, const QString &second)
 {
     if (first == second)
         return true;
-    const std::optional<AddressBytes> firstBytes = parseAddressText(first);
-    return firstBytes && firstBytes == parseAddressText(second);
+    const std::optional<AddressBytes> firstBytes = fourGroupsAddress(first);
+    return firstBytes && firstBytes == fourGroupsAddress(second);
 }
 
 bool sameFirstThreeOctets(const QString &first, const QString &second)

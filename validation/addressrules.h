@@ -1,6 +1,7 @@
 // Rules for dotted IPv4 texts as the configuration form holds them: host
 // address, contiguous netmask, gateway inside a subnet. Pure functions of
-// their texts, so the checks can be tested and reused without widgets.
+// their texts, so the checks can be tested and reused without widgets. How a
+// text is read as an address at all is in link/addresstext.h.
 #pragma once
 
 #include <QRegularExpression>
@@ -9,14 +10,6 @@
 #include <QtGlobal>
 
 namespace AddressRules {
-
-// One to four octets 0..255 (up to two leading zeros) separated by single
-// dots: what the address fields' typing validator accepts as finished.
-const QRegularExpression &octetTextPattern();
-
-// The text is a finished entry of the address fields: it matches
-// octetTextPattern() as a whole.
-bool isCompleteOctetText(const QString &text);
 
 // Splits at every ".", keeping empty parts: "1.2..4" has four parts, "" one.
 QStringList splitAddress(const QString &text);

@@ -1,5 +1,6 @@
 #include "formpass.h"
 
+#include "link/addresstext.h"
 #include "validation/addressrules.h"
 #include "validation/stationnamerules.h"
 
@@ -37,18 +38,17 @@ private:
 // 192.168.1. would pass as 192.168.1.0: the text must also be finished.
 bool isHost(const QString &text)
 {
-    return AddressRules::isHostAddress(text) && AddressRules::isCompleteOctetText(text);
+    return AddressRules::isHostAddress(text) && isOneToFourOctets(text);
 }
 
 bool isNetmask(const QString &text)
 {
-    return AddressRules::isContiguousNetmask(text) && AddressRules::isCompleteOctetText(text);
+    return AddressRules::isContiguousNetmask(text) && isOneToFourOctets(text);
 }
 
 bool isGateway(const QString &address, const QString &netmask, const QString &gateway)
 {
-    return AddressRules::isGatewayInSubnet(address, netmask, gateway)
-           && AddressRules::isCompleteOctetText(gateway);
+    return AddressRules::isGatewayInSubnet(address, netmask, gateway) && isOneToFourOctets(gateway);
 }
 
 // What the slave-ID field accepts as finished: a decimal integer, optionally
@@ -106,7 +106,7 @@ QList<FieldFault> formPassFaults(const FormPassInput &in)
     // With one sensor the second address is unused; it only has to be a
     // finished entry.
     if (in.oneSensor)
-        faults.check(AddressRules::isCompleteOctetText(in.refIp2), RefIp2,
+        faults.check(isOneToFourOctets(in.refIp2), RefIp2,
                      QStringLiteral("must be one to four numbers from 0 to 255 separated by dots"));
     else
         faults.check(isHost(in.refIp2), RefIp2, HostRule);

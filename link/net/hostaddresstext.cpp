@@ -4,7 +4,7 @@
 
 QHostAddress hostAddressFromText(const QString &text)
 {
-    const std::optional<AddressBytes> bytes = parseAddressText(text);
+    const std::optional<AddressBytes> bytes = fourGroupsAddress(text);
     if (!bytes)
         return QHostAddress();
     quint32 value = 0;

@@ -5,6 +5,6 @@
 #include <QHostAddress>
 #include <QString>
 
-// The address of parseAddressText's reading, or a null address when the
+// The address of fourGroupsAddress's reading, or a null address when the
 // text names none.
 QHostAddress hostAddressFromText(const QString &text);

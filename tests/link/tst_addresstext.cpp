@@ -62,7 +62,7 @@ void TestAddressText::parse()
 {
     QFETCH(QString, text);
     QFETCH(QString, address);
-    const std::optional<AddressBytes> parsed = parseAddressText(text);
+    const std::optional<AddressBytes> parsed = fourGroupsAddress(text);
     QCOMPARE(parsed ? addressText(*parsed) : QString(), address);
 }
 

@@ -1,7 +1,7 @@
 #include "addressvalidators.h"
 #include "strictintvalidator.h"
 
-#include "validation/addressrules.h"
+#include "link/addresstext.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -9,14 +9,12 @@
 
 QValidator *createLanAddressValidator(QObject *parent)
 {
-    return new QRegularExpressionValidator(AddressRules::octetTextPattern(), parent);
+    return new QRegularExpressionValidator(oneToFourOctetsPattern(), parent);
 }
 
 QValidator *createCurrentAddressValidator(QObject *parent)
 {
-    return new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}")),
-        parent);
+    return new QRegularExpressionValidator(fourDigitGroupsPattern(), parent);
 }
 
 QIntValidator *createSlaveIdValidator(QObject *parent)
