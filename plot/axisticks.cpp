@@ -59,9 +59,9 @@ qint64 firstMultipleAtOrAfter(qint64 value, qint64 step)
     return floor == value ? value : floor + step;
 }
 
-QString timeLabel(qint64 ms, const char *format, Qt::TimeSpec spec)
+QString timeLabel(qint64 ms, const char *format, Qt::TimeSpec clock)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, spec).toString(QLatin1String(format));
+    return QDateTime::fromMSecsSinceEpoch(ms, clock).toString(QLatin1String(format));
 }
 
 int powerOfTen(double magnitude) { return int(std::floor(std::log10(magnitude) + 1e-9)); }
@@ -120,7 +120,7 @@ ValueTicks valueTicks(double low, double high, int maxCount, bool wholeNumbers)
 
 QList<TimeTick> timeTicks(qint64 fromMs, qint64 toMs, double widthPixels,
                           const std::function<double(const QString &)> &labelWidth,
-                          Qt::TimeSpec spec)
+                          Qt::TimeSpec clock)
 {
     QList<TimeTick> ticks;
     if (toMs <= fromMs)
@@ -128,16 +128,16 @@ QList<TimeTick> timeTicks(qint64 fromMs, qint64 toMs, double widthPixels,
     // Round on the clock the labels show; a change of summer time within the
     // span moves that clock by whole hours, which keeps the ticks round.
     const qint64 offsetMs =
-        qint64(QDateTime::fromMSecsSinceEpoch(fromMs, spec).offsetFromUtc()) * 1000;
+        qint64(QDateTime::fromMSecsSinceEpoch(fromMs, clock).offsetFromUtc()) * 1000;
     const double pixelsPerMs = widthPixels / double(toMs - fromMs);
     for (const TimeStep &step : TimeSteps) {
-        const double room = labelWidth(timeLabel(fromMs, step.format, spec)) * (1 + LabelGapShare);
+        const double room = labelWidth(timeLabel(fromMs, step.format, clock)) * (1 + LabelGapShare);
         if (double(step.ms) * pixelsPerMs < room
             && step.ms != TimeSteps[std::size(TimeSteps) - 1].ms)
             continue;
         for (qint64 t = firstMultipleAtOrAfter(fromMs + offsetMs, step.ms) - offsetMs; t <= toMs;
              t += step.ms)
-            ticks.append({t, timeLabel(t, step.format, spec)});
+            ticks.append({t, timeLabel(t, step.format, clock)});
         break;
     }
     return ticks;

@@ -37,9 +37,9 @@ struct ValueTicks {
 // too, however narrow the range.
 ValueTicks valueTicks(double low, double high, int maxCount, bool wholeNumbers = false);
 
-// Time ticks inside [fromMs, toMs], on round times of the clock `spec` names
+// Time ticks inside [fromMs, toMs], on round times of `clock`
 // (Qt::UTC or Qt::LocalTime). labelWidth measures a label's width in pixels;
 // labels are kept at least a gap apart over widthPixels.
 QList<TimeTick> timeTicks(qint64 fromMs, qint64 toMs, double widthPixels,
                           const std::function<double(const QString &)> &labelWidth,
-                          Qt::TimeSpec spec = Qt::UTC);
+                          Qt::TimeSpec clock = Qt::UTC);
