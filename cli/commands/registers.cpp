@@ -481,7 +481,6 @@ bool showRead(const RegistersRun &run, RegistersOutput &output, const RegisterRe
 // could not be written.
 bool readUntilDone(RegistersRun &run, RegistersOutput &output, ReadTally &tally, Console &console)
 {
-    catchInterruption();
     bool orderPending = false;
     QTcpSocket socket;
     ModbusConnection connection(socket, run.converter.toString(), run.port,
@@ -552,6 +551,9 @@ int runRegisters(const QStringList &arguments, Console &console)
     if (const int *exitCode = std::get_if<int>(&parsed))
         return *exitCode;
     RegistersRun &run = std::get<RegistersRun>(parsed);
+    // Caught before the log is opened: a polite kill while its header is
+    // written still ends the run with the log whole.
+    catchInterruption();
     RegistersOutput output;
     if (!openOutput(run, output, console))
         return ExitBadInput;

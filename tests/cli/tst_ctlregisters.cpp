@@ -214,7 +214,7 @@ void TestCtlRegisters::waits()
                      + schedule);
     if (terminate) {
         QVERIFY(
-            QTest::qWaitFor([&] { return fixture->readFile("log.csv").count('\n') >= 2; }, 5000));
+            QTest::qWaitFor([&] { return fixture->readFile("log.csv").count('\n') >= 3; }, 5000));
         ::kill(pid_t(logger.processId()), SIGTERM);
     }
     QElapsedTimer clock;
