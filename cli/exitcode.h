@@ -21,3 +21,8 @@ enum ExitCode : int {
 // The "Exit codes:" section of the help, from which help2man also makes the
 // manual page's.
 QString exitCodesHelp();
+
+// Of two outcomes' exit codes, the one a run on many Converters ends with:
+// an unknown state before a refusal before no answer before success, and an
+// interruption above all.
+int worseExitCode(int a, int b);

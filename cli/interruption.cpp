@@ -6,13 +6,17 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t interruptionSeen = 0;
+// Lock-free, so both the signal handler and every worker of a run on many
+// Converters may touch it.
+std::atomic<bool> interruptionSeen = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void noteInterruption(int) { interruptionSeen = 1; }
+extern "C" void noteInterruption(int) { interruptionSeen = true; }
 
 constexpr qint64 SliceMs = 20;
 
@@ -24,7 +28,7 @@ void catchInterruption()
     std::signal(SIGTERM, noteInterruption);
 }
 
-bool interrupted() { return interruptionSeen != 0; }
+bool interrupted() { return interruptionSeen; }
 
 void sleepUnlessInterrupted(qint64 milliseconds)
 {

@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
 
-bool CommandLinkClient::bind(QString *error)
+bool bindCommandPort(QUdpSocket &socket, QString *error)
 {
     // Not shared: with the window open on the same port, replies would be
     // split between the two programs.
@@ -23,6 +23,8 @@ bool CommandLinkClient::bind(QString *error)
                      .arg(socket.errorString());
     return false;
 }
+
+bool CommandLinkClient::bind(QString *error) { return bindCommandPort(socket, error); }
 
 void CommandLinkClient::send(const QHostAddress &converter, const QByteArray &datagram)
 {
@@ -50,9 +52,4 @@ void CommandLinkClient::discardPending()
 {
     while (socket.hasPendingDatagrams())
         socket.receiveDatagram(Peer::LargestDatagram);
-}
-
-quint8 datagramKind(const QByteArray &datagram)
-{
-    return datagram.isEmpty() ? 0 : quint8(datagram.at(0));
 }

@@ -4,39 +4,26 @@
 // timeout; no host name is ever looked up.
 #pragma once
 
-#include <QByteArray>
-#include <QHostAddress>
+#include "commandlink/commandlink.h"
+
 #include <QString>
 #include <QUdpSocket>
 
-#include <functional>
-#include <optional>
-
-struct LinkReply {
-    QHostAddress from;
-    QByteArray datagram;
-};
-
-class CommandLinkClient
+class CommandLinkClient : public CommandLink
 {
 public:
-    // Binds the assistant's command port for this process alone. On failure
-    // the text says why, in words for the person at the terminal.
+    // As bindCommandPort.
     bool bind(QString *error);
 
-    void send(const QHostAddress &converter, const QByteArray &datagram);
-
-    // The first datagram within timeoutMs that `wanted` accepts; others are
-    // dropped. Nothing when the time runs out.
+    void send(const QHostAddress &converter, const QByteArray &datagram) override;
     std::optional<LinkReply> waitFor(const std::function<bool(const LinkReply &)> &wanted,
-                                     int timeoutMs);
-
-    // Drops whatever has arrived so far, e.g. late replies of an earlier step.
-    void discardPending();
+                                     int timeoutMs) override;
+    void discardPending() override;
 
 private:
     QUdpSocket socket;
 };
 
-// The kind byte of a datagram, 0 for an empty one.
-quint8 datagramKind(const QByteArray &datagram);
+// Binds `socket` to the assistant's command port for this process alone; on
+// failure the text says why, in words for the person at the terminal.
+bool bindCommandPort(QUdpSocket &socket, QString *error);

@@ -2,7 +2,7 @@
 
 #include "link/commanddatagram.h"
 
-LinkOperation::LinkOperation(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs)
+LinkOperation::LinkOperation(CommandLink &link, const QHostAddress &converter, int timeoutMs)
     : link(link), converter(converter), timeoutMs(timeoutMs)
 {
     // Whatever arrived before this operation belongs to none of its steps.

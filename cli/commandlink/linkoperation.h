@@ -3,7 +3,7 @@
 // late or stray reply never moves the operation on.
 #pragma once
 
-#include "commandlink/commandlinkclient.h"
+#include "commandlink/commandlink.h"
 
 #include "update/awaitedreply.h"
 
@@ -18,7 +18,7 @@ enum class FinishOutcome {
 class LinkOperation
 {
 public:
-    LinkOperation(CommandLinkClient &link, const QHostAddress &converter, int timeoutMs);
+    LinkOperation(CommandLink &link, const QHostAddress &converter, int timeoutMs);
 
     // Sends a request and waits for its acknowledgement; false when none came
     // in time or an acknowledgement came out of step, after which nothing of
@@ -34,7 +34,7 @@ public:
 private:
     bool fromConverter(const LinkReply &reply) const;
 
-    CommandLinkClient &link;
+    CommandLink &link;
     QHostAddress converter;
     int timeoutMs;
     AwaitedReply awaited;

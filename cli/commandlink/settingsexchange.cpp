@@ -16,7 +16,7 @@ bool openLink(CommandLinkClient &link, Console &console)
     return false;
 }
 
-std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter,
+std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &converter,
                                         int timeoutMs, const QString &command, Console &console,
                                         int retries)
 {
@@ -34,7 +34,7 @@ std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddr
     }
 }
 
-std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
+std::optional<QByteArray> requestStoredSettings(CommandLink &link,
                                                 const QHostAddress &converter, int timeoutMs)
 {
     link.discardPending();
@@ -50,7 +50,7 @@ std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
     return reply->datagram;
 }
 
-std::optional<QByteArray> waitForStoredSettings(CommandLinkClient &link,
+std::optional<QByteArray> waitForStoredSettings(CommandLink &link,
                                                 const QHostAddress &converter, qint64 waitMs,
                                                 int timeoutMs)
 {

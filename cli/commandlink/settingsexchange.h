@@ -16,17 +16,17 @@ bool openLink(CommandLinkClient &link, Console &console);
 // requestStoredSettings, asked again up to `retries` times while nothing
 // comes, each retry said on err; when nothing came at all, says so for
 // `command`. Stops asking on Ctrl-C.
-std::optional<QByteArray> readConverter(CommandLinkClient &link, const QHostAddress &converter,
+std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &converter,
                                         int timeoutMs, const QString &command, Console &console,
                                         int retries = 0);
 
 // The Converter's StoredSettings reply (a whole datagram of at least the
 // record's length), or nothing when none came in time.
-std::optional<QByteArray> requestStoredSettings(CommandLinkClient &link,
+std::optional<QByteArray> requestStoredSettings(CommandLink &link,
                                                 const QHostAddress &converter, int timeoutMs);
 
 // Asks once per timeout until the Converter answers or `waitMs` have passed,
 // for a Converter that restarts after a commit; stops early on Ctrl-C.
-std::optional<QByteArray> waitForStoredSettings(CommandLinkClient &link,
+std::optional<QByteArray> waitForStoredSettings(CommandLink &link,
                                                 const QHostAddress &converter, qint64 waitMs,
                                                 int timeoutMs);

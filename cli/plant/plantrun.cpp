@@ -1,0 +1,71 @@
+#include "plant/plantrun.h"
+
+#include "exitcode.h"
+#include "interruption.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+ConverterOutcome notStarted(const QString &why)
+{
+    ConverterOutcome outcome;
+    outcome.exitCode = ExitInterrupted;
+    outcome.outcome = QStringLiteral("not started");
+    outcome.message = why;
+    return outcome;
+}
+
+ConverterOutcome runOne(SharedCommandPort &port, const QHostAddress &converter,
+                        PlantProgress &progress, const ConverterOperation &operation)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ConverterOutcome outcome;
+    if (interrupted()) {
+        outcome = notStarted(QStringLiteral("interrupted before its turn"));
+    } else if (std::unique_ptr<ConverterChannel> channel = port.open(converter)) {
+        progress.started(converter);
+        outcome = operation(*channel, progress);
+    } else {
+        // Targets come without repeats; this would be a second operation on
+        // one Converter, which must never run.
+        outcome.exitCode = ExitBadInput;
+        outcome.outcome = QStringLiteral("not started");
+        outcome.message = QStringLiteral("another operation on this Converter is running");
+    }
+    outcome.address = converter;
+    outcome.elapsedMs = clock.elapsed();
+    progress.finished(outcome);
+    return outcome;
+}
+
+} // namespace
+
+QList<ConverterOutcome> runOnEach(SharedCommandPort &port, const QList<QHostAddress> &targets,
+                                  int parallel, PlantProgress &progress,
+                                  const ConverterOperation &operation)
+{
+    if (targets.isEmpty())
+        return {};
+    // A vector, not a QList: workers write their own elements at once, and
+    // QList's non-const access may detach.
+    std::vector<ConverterOutcome> outcomes(size_t(targets.size()));
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < targets.size(); i = next++)
+            outcomes[size_t(i)] = runOne(port, targets.at(i), progress, operation);
+    };
+    std::vector<std::thread> workers;
+    const qsizetype count = std::clamp<qsizetype>(parallel, 1, targets.size());
+    for (qsizetype i = 0; i < count; ++i)
+        workers.emplace_back(work);
+    for (std::thread &worker : workers)
+        worker.join();
+    return QList<ConverterOutcome>(outcomes.begin(), outcomes.end());
+}

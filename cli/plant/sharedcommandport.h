@@ -1,0 +1,78 @@
+// The command port shared by every operation of a run on many Converters:
+// one socket on the assistant's port, served by a thread of its own, which
+// hands each reply to the channel of the Converter that sent it. A reply
+// from an address with no open channel is dropped, as the window drops a
+// reply from any address but the one it talks to.
+#pragma once
+
+#include "commandlink/commandlink.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QQueue>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <memory>
+
+class QUdpSocket;
+class SharedCommandPort;
+
+// One Converter's view of the shared port: replies from its address only.
+// Its send and waits may run on any one thread, apart from the port's.
+class ConverterChannel : public CommandLink
+{
+public:
+    ~ConverterChannel() override;
+    ConverterChannel(const ConverterChannel &) = delete;
+    ConverterChannel &operator=(const ConverterChannel &) = delete;
+
+    const QHostAddress &converter() const { return address; }
+
+    // Sends to this channel's Converter only: a request elsewhere would be
+    // answered to no channel.
+    void send(const QHostAddress &converter, const QByteArray &datagram) override;
+    std::optional<LinkReply> waitFor(const std::function<bool(const LinkReply &)> &wanted,
+                                     int timeoutMs) override;
+    void discardPending() override;
+
+private:
+    friend class SharedCommandPort;
+    ConverterChannel(SharedCommandPort &port, const QHostAddress &converter);
+    void deliver(const LinkReply &reply);
+
+    SharedCommandPort &port;
+    const QHostAddress address;
+    QMutex mutex;
+    QWaitCondition arrived;
+    QQueue<LinkReply> inbox;
+};
+
+class SharedCommandPort
+{
+public:
+    SharedCommandPort();
+    ~SharedCommandPort();
+    SharedCommandPort(const SharedCommandPort &) = delete;
+    SharedCommandPort &operator=(const SharedCommandPort &) = delete;
+
+    // Binds the assistant's command port for this process alone; on failure
+    // the text says why, as for a single Converter.
+    bool bind(QString *error);
+
+    // The channel of one Converter; nothing while another one is open for
+    // it, so that two operations never share a Converter's replies.
+    std::unique_ptr<ConverterChannel> open(const QHostAddress &converter);
+
+private:
+    friend class ConverterChannel;
+    void send(const QHostAddress &converter, const QByteArray &datagram);
+    void close(quint32 converter);
+    void receivePending();
+
+    QThread thread;
+    // Created, used and deleted on `thread` alone.
+    QUdpSocket *socket = nullptr;
+    QMutex channelsMutex;
+    QHash<quint32, ConverterChannel *> channels;
+};
