@@ -34,8 +34,8 @@ std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &c
     }
 }
 
-std::optional<QByteArray> requestStoredSettings(CommandLink &link,
-                                                const QHostAddress &converter, int timeoutMs)
+std::optional<QByteArray> requestStoredSettings(CommandLink &link, const QHostAddress &converter,
+                                                int timeoutMs)
 {
     link.discardPending();
     link.send(converter, QByteArray(1, char(Peer::SettingsRequest)));
@@ -50,9 +50,8 @@ std::optional<QByteArray> requestStoredSettings(CommandLink &link,
     return reply->datagram;
 }
 
-std::optional<QByteArray> waitForStoredSettings(CommandLink &link,
-                                                const QHostAddress &converter, qint64 waitMs,
-                                                int timeoutMs)
+std::optional<QByteArray> waitForStoredSettings(CommandLink &link, const QHostAddress &converter,
+                                                qint64 waitMs, int timeoutMs)
 {
     const QDeadlineTimer deadline(waitMs);
     do {

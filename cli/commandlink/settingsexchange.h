@@ -22,11 +22,10 @@ std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &c
 
 // The Converter's StoredSettings reply (a whole datagram of at least the
 // record's length), or nothing when none came in time.
-std::optional<QByteArray> requestStoredSettings(CommandLink &link,
-                                                const QHostAddress &converter, int timeoutMs);
+std::optional<QByteArray> requestStoredSettings(CommandLink &link, const QHostAddress &converter,
+                                                int timeoutMs);
 
 // Asks once per timeout until the Converter answers or `waitMs` have passed,
 // for a Converter that restarts after a commit; stops early on Ctrl-C.
-std::optional<QByteArray> waitForStoredSettings(CommandLink &link,
-                                                const QHostAddress &converter, qint64 waitMs,
-                                                int timeoutMs);
+std::optional<QByteArray> waitForStoredSettings(CommandLink &link, const QHostAddress &converter,
+                                                qint64 waitMs, int timeoutMs);

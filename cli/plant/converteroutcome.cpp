@@ -19,9 +19,9 @@ QString ConverterVersions::text() const
 QJsonObject ConverterVersions::json() const
 {
     return {{QStringLiteral("software"), Peer::versionText(software)},
-            {QStringLiteral("factoryResetTool"), factoryResetTool
-                                                     ? QJsonValue(Peer::versionText(*factoryResetTool))
-                                                     : QJsonValue(QJsonValue::Null)}};
+            {QStringLiteral("factoryResetTool"),
+             factoryResetTool ? QJsonValue(Peer::versionText(*factoryResetTool))
+                              : QJsonValue(QJsonValue::Null)}};
 }
 
 QJsonObject ConverterOutcome::json() const

@@ -21,9 +21,9 @@ QString addressed(const QString &address, const QString &text)
 
 QString outcomeLine(const ConverterOutcome &outcome)
 {
-    return outcome.message.isEmpty() ? outcome.outcome
-                                     : QStringLiteral("%1: %2").arg(outcome.outcome,
-                                                                    outcome.message);
+    return outcome.message.isEmpty()
+               ? outcome.outcome
+               : QStringLiteral("%1: %2").arg(outcome.outcome, outcome.message);
 }
 
 PlantProgress::PlantProgress(QTextStream &stream, bool terminal, int targets)

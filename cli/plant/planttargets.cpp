@@ -62,8 +62,7 @@ std::optional<QList<QHostAddress>> TargetOptions::read(const CommandParser &comm
     return addresses;
 }
 
-std::optional<int> TargetOptions::readParallel(const CommandParser &command,
-                                               Console &console) const
+std::optional<int> TargetOptions::readParallel(const CommandParser &command, Console &console) const
 {
     const std::optional<double> count = command.number(parallel, 1, console, MostParallel);
     if (!count)

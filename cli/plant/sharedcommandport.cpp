@@ -18,8 +18,7 @@ quint32 addressKey(const QHostAddress &address) { return address.toIPv4Address()
 
 ConverterChannel::ConverterChannel(SharedCommandPort &port, const QHostAddress &converter)
     : port(port), address(converter)
-{
-}
+{}
 
 ConverterChannel::~ConverterChannel() { port.close(addressKey(address)); }
 

@@ -6,8 +6,8 @@
 
 #include "link/peercontract.h"
 
-#include <QTest>
 #include <QNetworkDatagram>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <memory>
@@ -34,8 +34,7 @@ std::unique_ptr<QUdpSocket> TestSharedCommandPort::converter(int host)
 {
     auto socket = std::make_unique<QUdpSocket>();
     if (!socket->bind(QHostAddress(OwnedLoopback::host(host)), Peer::ConverterCommandPort))
-        qFatal("%s:%d is taken", qPrintable(OwnedLoopback::host(host)),
-               Peer::ConverterCommandPort);
+        qFatal("%s:%d is taken", qPrintable(OwnedLoopback::host(host)), Peer::ConverterCommandPort);
     return socket;
 }
 
@@ -71,7 +70,8 @@ void TestSharedCommandPort::repliesGoToTheirSendersChannel()
     QVERIFY(!channelB->waitFor(any, 200));
 
     // Replies in their order of arrival, the unwanted dropped on the way.
-    for (const char kind : {char(Peer::FileDataAck), char(Peer::FileDataAck), char(Peer::FinishAck)})
+    for (const char kind :
+         {char(Peer::FileDataAck), char(Peer::FileDataAck), char(Peer::FinishAck)})
         reply(*a, QByteArray(1, kind));
     const auto finish = channelA->waitFor(
         [](const LinkReply &r) { return datagramKind(r.datagram) == Peer::FinishAck; }, 2000);
