@@ -24,8 +24,8 @@ std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &c
     std::optional<QByteArray> stored =
         readStoredSettings(link, converter, timeoutMs, retries, steps);
     if (!stored)
-        console.err << QStringLiteral("quorvelctl %1: %2\n")
-                           .arg(command, noAnswerAt(converter, timeoutMs));
+        console.err
+            << QStringLiteral("quorvelctl %1: %2\n").arg(command, noAnswerAt(converter, timeoutMs));
     return stored;
 }
 

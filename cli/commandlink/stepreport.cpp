@@ -4,8 +4,7 @@
 
 ConsoleStepReport::ConsoleStepReport(Console &console, const QString &command)
     : console(console), command(command)
-{
-}
+{}
 
 void ConsoleStepReport::retrying(const QString &reason, int retry, int retries)
 {

@@ -30,7 +30,9 @@ StepOutcome finishOutcome(FinishOutcome finish, const WriteLink &write)
     case FinishOutcome::WrongTag:
         break;
     }
-    return {ExitRefused, QStringLiteral("the Converter answered Finish without the finish tag"), {}};
+    return {ExitRefused,
+            QStringLiteral("the Converter answered Finish without the finish tag"),
+            {}};
 }
 
 } // namespace
@@ -41,8 +43,8 @@ StepOutcome writeSettings(const WriteLink &write, const QByteArray &newSettings,
     const QString silence = QStringLiteral("no NewSettingsAck from %1 within %2 ms")
                                 .arg(write.converter.toString())
                                 .arg(write.timeoutMs);
-    if (!attemptWithRetries([&] { return operation.exchange(newSettings); }, silence,
-                            write.retries, steps)) {
+    if (!attemptWithRetries([&] { return operation.exchange(newSettings); }, silence, write.retries,
+                            steps)) {
         const QString message = silence + QStringLiteral("; nothing was committed");
         return interrupted() ? interruptedLeaving(QStringLiteral("nothing was written"), message)
                              : StepOutcome{ExitNoAnswer, message, {}};

@@ -38,8 +38,7 @@ struct WriteLink {
 // keeps only the latest copy, so a second one changes nothing), then Finish
 // once. ExitDone once the Converter confirmed the commit. Finish is never
 // sent twice, nor after Ctrl-C.
-StepOutcome writeSettings(const WriteLink &write, const QByteArray &newSettings,
-                          StepReport &steps);
+StepOutcome writeSettings(const WriteLink &write, const QByteArray &newSettings, StepReport &steps);
 
 struct ReadBack {
     StepOutcome outcome;

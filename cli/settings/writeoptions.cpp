@@ -7,8 +7,7 @@ void WriteOptions::describe(CommandParser &command) const
     command.parser.addOptions({dryRun, noVerify, force, allowUnlisted, wait});
 }
 
-std::optional<WriteChoices> WriteOptions::read(const CommandParser &command,
-                                               Console &console) const
+std::optional<WriteChoices> WriteOptions::read(const CommandParser &command, Console &console) const
 {
     const std::optional<double> waitSeconds = command.number(wait, 0, console, LongestWaitSeconds);
     if (!waitSeconds)
