@@ -29,20 +29,6 @@ struct SetJob {
     std::optional<QHostAddress> readBackAt;
 };
 
-template <typename T, typename ToJson> QJsonArray jsonArray(const QList<T> &items, ToJson toJson)
-{
-    QJsonArray array;
-    for (const T &item : items)
-        array.append(toJson(item));
-    return array;
-}
-
-QJsonObject faultJson(const FieldFault &fault, const char *textKey)
-{
-    return {{QStringLiteral("field"), fault.field.isEmpty() ? QJsonValue() : fault.field},
-            {QLatin1String(textKey), fault.rule}};
-}
-
 // What a script reads with --json.
 struct SetReport {
     QList<FieldFault> errors;
@@ -55,17 +41,14 @@ struct SetReport {
 
     QJsonObject json(int exitCode) const
     {
-        const auto change = [](const FieldChange &c) { return c.json(); };
         return {{QStringLiteral("exitCode"), exitCode},
-                {QStringLiteral("errors"),
-                 jsonArray(errors, [](const FieldFault &f) { return faultJson(f, "rule"); })},
-                {QStringLiteral("warnings"),
-                 jsonArray(warnings, [](const FieldFault &f) { return faultJson(f, "warning"); })},
+                {QStringLiteral("errors"), faultsJson(errors, "rule")},
+                {QStringLiteral("warnings"), faultsJson(warnings, "warning")},
                 {QStringLiteral("ignored"), QJsonArray::fromStringList(ignored)},
-                {QStringLiteral("changes"), jsonArray(changes, change)},
+                {QStringLiteral("changes"), changesJson(changes)},
                 {QStringLiteral("written"), written},
                 {QStringLiteral("verified"), verified},
-                {QStringLiteral("differences"), jsonArray(differences, change)}};
+                {QStringLiteral("differences"), changesJson(differences)}};
     }
 };
 

@@ -174,6 +174,24 @@ QJsonObject FieldChange::json() const
             {QStringLiteral("to"), data(to)}};
 }
 
+QJsonArray changesJson(const QList<FieldChange> &changes)
+{
+    QJsonArray array;
+    for (const FieldChange &change : changes)
+        array.append(change.json());
+    return array;
+}
+
+QJsonArray faultsJson(const QList<FieldFault> &faults, const char *textKey)
+{
+    QJsonArray array;
+    for (const FieldFault &fault : faults)
+        array.append(QJsonObject{{QStringLiteral("field"),
+                                  fault.field.isEmpty() ? QJsonValue() : fault.field},
+                                 {QLatin1String(textKey), fault.rule}});
+    return array;
+}
+
 QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObject &after)
 {
     QStringList keys = before.keys();

@@ -6,6 +6,7 @@
 #include "validation/formpass.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -69,6 +70,11 @@ struct SettingsTarget {
 // pass that the configuration breaks, and every value the form cannot choose.
 std::optional<SettingsPlan> planSettings(const QJsonObject &document, const SettingsTarget &target,
                                          QList<FieldFault> *faults);
+
+// [{"field", "from", "to"}, ...] for scripts.
+QJsonArray changesJson(const QList<FieldChange> &changes);
+// [{"field": name or null, textKey: rule}, ...] for scripts.
+QJsonArray faultsJson(const QList<FieldFault> &faults, const char *textKey);
 
 // Every field whose value differs; the versions, which no write changes, are
 // left out.
