@@ -135,10 +135,10 @@ int runDeploy(const QStringList &arguments, Console &console)
             "quorvelctl get; TABLE is CSV: a header \"address,FIELD,...\" naming the\n"
             "document fields that differ per Converter, then one row per Converter, at\n"
             "the address it answers now. Every row is checked with the window's rules,\n"
-            "and against the others (no LAN1 address or station name twice), before\n"
-            "anything is sent; then each Converter is read, written and read back as set\n"
-            "does it, several at once. Progress goes to standard error, the table of\n"
-            "outcomes to standard output. The exit code is the worst Converter's."));
+            "and against the others (no LAN1 address or PROFINET station name twice),\n"
+            "before anything is sent; then each Converter is read, written and read back\n"
+            "as set does it, several at once. Progress goes to standard error, the table\n"
+            "of outcomes to standard output. The exit code is the worst Converter's."));
     command.parser.addPositionalArgument(QStringLiteral("TEMPLATE"),
                                          QStringLiteral("The configuration document, or -."));
     command.parser.addPositionalArgument(QStringLiteral("TABLE"),
