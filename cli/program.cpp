@@ -29,6 +29,8 @@ const Command Commands[] = {
     {"scan", "TARGET...", "list the Converters that answer", Gui::Never, runScan},
     {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", Gui::Never, runGet},
     {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
+    {"deploy", "TEMPLATE TABLE", "write one configuration to many Converters", Gui::Never,
+     runDeploy},
     {"update", "ADDRESS FILE", "send new Converter software", Gui::Never, runUpdate},
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers",
      Gui::WithPlotOption, runRegisters},

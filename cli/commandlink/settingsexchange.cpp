@@ -20,18 +20,33 @@ std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &c
                                         int timeoutMs, const QString &command, Console &console,
                                         int retries)
 {
-    for (int retry = 1;; ++retry) {
-        if (auto stored = requestStoredSettings(link, converter, timeoutMs))
-            return stored;
-        const QString silence = QStringLiteral("no Converter answered at %1 within %2 ms")
-                                    .arg(converter.toString())
-                                    .arg(timeoutMs);
-        if (retry > retries || interrupted()) {
-            console.err << QStringLiteral("quorvelctl %1: %2\n").arg(command, silence);
-            return std::nullopt;
-        }
-        sayRetry(console, command, silence, retry, retries);
-    }
+    ConsoleStepReport steps(console, command);
+    std::optional<QByteArray> stored =
+        readStoredSettings(link, converter, timeoutMs, retries, steps);
+    if (!stored)
+        console.err
+            << QStringLiteral("quorvelctl %1: %2\n").arg(command, noAnswerAt(converter, timeoutMs));
+    return stored;
+}
+
+std::optional<QByteArray> readStoredSettings(CommandLink &link, const QHostAddress &converter,
+                                             int timeoutMs, int retries, StepReport &steps)
+{
+    std::optional<QByteArray> stored;
+    attemptWithRetries(
+        [&] {
+            stored = requestStoredSettings(link, converter, timeoutMs);
+            return stored.has_value();
+        },
+        noAnswerAt(converter, timeoutMs), retries, steps);
+    return stored;
+}
+
+QString noAnswerAt(const QHostAddress &converter, int timeoutMs)
+{
+    return QStringLiteral("no Converter answered at %1 within %2 ms")
+        .arg(converter.toString())
+        .arg(timeoutMs);
 }
 
 std::optional<QByteArray> requestStoredSettings(CommandLink &link, const QHostAddress &converter,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "commandlink/commandlinkclient.h"
+#include "commandlink/stepreport.h"
 #include "commandparser.h"
 
 #include <QByteArray>
@@ -19,6 +20,11 @@ bool openLink(CommandLinkClient &link, Console &console);
 std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &converter,
                                         int timeoutMs, const QString &command, Console &console,
                                         int retries = 0);
+// The same, each retry told to `steps` and the silence left to the caller.
+std::optional<QByteArray> readStoredSettings(CommandLink &link, const QHostAddress &converter,
+                                             int timeoutMs, int retries, StepReport &steps);
+// "no Converter answered at ADDRESS within N ms"
+QString noAnswerAt(const QHostAddress &converter, int timeoutMs);
 
 // The Converter's StoredSettings reply (a whole datagram of at least the
 // record's length), or nothing when none came in time.

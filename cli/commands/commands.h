@@ -9,6 +9,7 @@
 int runScan(const QStringList &arguments, Console &console);
 int runGet(const QStringList &arguments, Console &console);
 int runSet(const QStringList &arguments, Console &console);
+int runDeploy(const QStringList &arguments, Console &console);
 int runUpdate(const QStringList &arguments, Console &console);
 int runRegisters(const QStringList &arguments, Console &console);
 int runPlot(const QStringList &arguments, Console &console);

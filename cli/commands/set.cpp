@@ -2,12 +2,13 @@
 // what will change, writes and commits it, and reads it back to verify.
 #include "addressargument.h"
 #include "commandlink/commandlinkclient.h"
-#include "commandlink/linkoperation.h"
 #include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "settings/settingsdocument.h"
+#include "settings/settingswrite.h"
+#include "settings/writeoptions.h"
 #include "standardstream.h"
 
 #include "link/convertersettings.h"
@@ -19,35 +20,14 @@
 
 namespace {
 
-// Longer than any Converter takes to restart; a larger wait is a typing slip.
-constexpr double LongestWaitSeconds = 3600;
-
 struct SetJob {
     QHostAddress converter;
     QString fileName;
     int timeoutMs = 1000;
     int retries = 2;
-    bool dryRun = false;
-    bool verify = true;
-    bool force = false;
-    bool allowUnlisted = false;
-    double waitSeconds = 60;
+    WriteChoices choices;
     std::optional<QHostAddress> readBackAt;
 };
-
-template <typename T, typename ToJson> QJsonArray jsonArray(const QList<T> &items, ToJson toJson)
-{
-    QJsonArray array;
-    for (const T &item : items)
-        array.append(toJson(item));
-    return array;
-}
-
-QJsonObject faultJson(const FieldFault &fault, const char *textKey)
-{
-    return {{QStringLiteral("field"), fault.field.isEmpty() ? QJsonValue() : fault.field},
-            {QLatin1String(textKey), fault.rule}};
-}
 
 // What a script reads with --json.
 struct SetReport {
@@ -61,17 +41,14 @@ struct SetReport {
 
     QJsonObject json(int exitCode) const
     {
-        const auto change = [](const FieldChange &c) { return c.json(); };
         return {{QStringLiteral("exitCode"), exitCode},
-                {QStringLiteral("errors"),
-                 jsonArray(errors, [](const FieldFault &f) { return faultJson(f, "rule"); })},
-                {QStringLiteral("warnings"),
-                 jsonArray(warnings, [](const FieldFault &f) { return faultJson(f, "warning"); })},
+                {QStringLiteral("errors"), faultsJson(errors, "rule")},
+                {QStringLiteral("warnings"), faultsJson(warnings, "warning")},
                 {QStringLiteral("ignored"), QJsonArray::fromStringList(ignored)},
-                {QStringLiteral("changes"), jsonArray(changes, change)},
+                {QStringLiteral("changes"), changesJson(changes)},
                 {QStringLiteral("written"), written},
                 {QStringLiteral("verified"), verified},
-                {QStringLiteral("differences"), jsonArray(differences, change)}};
+                {QStringLiteral("differences"), changesJson(differences)}};
     }
 };
 
@@ -120,96 +97,33 @@ void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
     console.out.flush();
 }
 
-// NewSettings, asked again while it gets no acknowledgement: the Converter
-// keeps only the latest one it received, so a second copy of the same
-// settings changes nothing. Finish is never sent twice.
-bool sendNewSettings(LinkOperation &operation, const SetJob &job, const QByteArray &newSettings,
-                     Console &console)
+// A step's outcome in set's words: `done` on standard output, a failure on
+// the error stream, an interruption with the state it leaves.
+int reportStep(Console &console, const StepOutcome &outcome, const QString &done)
 {
-    for (int retry = 1;; ++retry) {
-        if (operation.exchange(newSettings))
-            return true;
-        const QString silence = QStringLiteral("no NewSettingsAck from %1 within %2 ms")
-                                    .arg(job.converter.toString())
-                                    .arg(job.timeoutMs);
-        if (retry > job.retries || interrupted()) {
-            console.err
-                << QStringLiteral("quorvelctl set: %1; nothing was committed\n").arg(silence);
-            return false;
-        }
-        sayRetry(console, QStringLiteral("set"), silence, retry, job.retries);
-    }
+    if (!outcome.message.isEmpty())
+        console.err << QStringLiteral("quorvelctl set: %1").arg(outcome.message)
+                    << (outcome.exitCode == ExitReadBackDiffers ? ":\n" : "\n");
+    if (outcome.exitCode == ExitInterrupted)
+        return reportInterruption(console.err, QStringLiteral("set"), outcome.interruptedState);
+    if (outcome.exitCode == ExitDone)
+        console.out << done;
+    return outcome.exitCode;
 }
 
-int write(CommandLinkClient &link, const SetJob &job, const QByteArray &newSettings,
-          Console &console)
-{
-    LinkOperation operation(link, job.converter, job.timeoutMs);
-    if (!sendNewSettings(operation, job, newSettings, console))
-        return interrupted() ? reportInterruption(console.err, QStringLiteral("set"),
-                                                  QStringLiteral("nothing was written"))
-                             : int(ExitNoAnswer);
-    if (interrupted())
-        return reportInterruption(console.err, QStringLiteral("set"),
-                                  QStringLiteral("sent, not committed: nothing was written"));
-    switch (operation.finish()) {
-    case FinishOutcome::Committed:
-        console.out << QStringLiteral("Written and committed; the Converter restarts.\n");
-        return ExitDone;
-    case FinishOutcome::NoAnswer:
-        console.err << QStringLiteral("quorvelctl set: no FinishAck from %1 within %2 ms; the "
-                                      "configuration may or may not be stored (quorvelctl get "
-                                      "tells which)\n")
-                           .arg(job.converter.toString())
-                           .arg(job.timeoutMs);
-        return ExitMayBeInstalled;
-    case FinishOutcome::WrongTag:
-        console.err << QStringLiteral(
-            "quorvelctl set: the Converter answered Finish without the finish tag\n");
-        return ExitRefused;
-    }
-    return ExitRefused;
-}
-
-int verify(CommandLinkClient &link, const SetJob &job, const QHostAddress &readBackAt,
+int verify(CommandLink &link, const SetJob &job, const QHostAddress &readBackAt,
            const QJsonObject &written, Console &console, SetReport &report)
 {
-    console.out << QStringLiteral("Reading back at %1 (waiting up to %2 s)...\n")
-                       .arg(readBackAt.toString())
-                       .arg(job.waitSeconds);
-    console.out.flush();
-    const std::optional<QByteArray> stored =
-        waitForStoredSettings(link, readBackAt, qint64(job.waitSeconds * 1000), job.timeoutMs);
-    if (interrupted())
-        return reportInterruption(console.err, QStringLiteral("set"),
-                                  QStringLiteral("written and committed, not verified"));
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl set: committed, but no Converter answered at %1 "
-                                      "within %2 s; not verified\n")
-                           .arg(readBackAt.toString())
-                           .arg(job.waitSeconds);
-        return ExitCommittedUnchecked;
-    }
-    report.differences = settingsDifferences(written, carriedSettings(*stored));
-    report.verified = report.differences.isEmpty();
-    if (report.verified) {
-        console.out << QStringLiteral("Verified: every field matches.\n");
-        return ExitDone;
-    }
-    console.err << QStringLiteral("quorvelctl set: the read-back differs from what was written "
-                                  "(field: written -> read back):\n");
+    ConsoleStepReport steps(console, QStringLiteral("set"));
+    const ReadBack read =
+        readBack(link, readBackAt, job.choices.waitSeconds, job.timeoutMs, written, steps);
+    report.differences = read.differences;
+    report.verified = read.outcome.exitCode == ExitDone;
+    const int exitCode =
+        reportStep(console, read.outcome, QStringLiteral("Verified: every field matches.\n"));
     for (const FieldChange &difference : report.differences)
         console.err << QStringLiteral("  %1\n").arg(difference.text());
-    return ExitReadBackDiffers;
-}
-
-QHostAddress readBackAddress(const SetJob &job, const QByteArray &stored, const QString &lan1Ip)
-{
-    if (job.readBackAt)
-        return *job.readBackAt;
-    if (decodeStoredSettings(stored).settings.lan1Ip == lan1Ip)
-        return job.converter;
-    return converterAddress(lan1Ip).value_or(job.converter);
+    return exitCode;
 }
 
 int runJob(const SetJob &job, Console &console, SetReport &report)
@@ -232,32 +146,38 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     if (!stored)
         return ExitNoAnswer;
     const std::optional<SettingsPlan> plan =
-        planSettings(*document, {*stored, job.allowUnlisted}, &report.errors);
+        planSettings(*document, {*stored, job.choices.allowUnlisted}, &report.errors);
     if (!plan) {
         printErrors(console, job, report.errors);
         return ExitBadInput;
     }
     report.warnings = plan->warnings;
     report.ignored = plan->ignored;
-    report.changes = settingsDifferences(carriedSettings(*stored), plan->written);
+    report.changes = plan->changes;
     printPlan(console, job, *plan, report.changes);
-    if (job.dryRun)
+    if (job.choices.dryRun)
         return ExitDone;
     // A write restarts the Converter and so interrupts its field bus: not
     // for nothing.
-    if (report.changes.isEmpty() && !job.force) {
+    if (report.changes.isEmpty() && !job.choices.force) {
         console.out << QStringLiteral("Nothing written (--force writes all the same).\n");
         return ExitDone;
     }
     if (interrupted())
         return reportInterruption(console.err, QStringLiteral("set"),
                                   QStringLiteral("nothing was written"));
-    const int written = write(link, job, plan->newSettings, console);
+    ConsoleStepReport steps(console, QStringLiteral("set"));
+    const int written =
+        reportStep(console,
+                   writeSettings({link, job.converter, job.timeoutMs, job.retries},
+                                 plan->newSettings, steps),
+                   QStringLiteral("Written and committed; the Converter restarts.\n"));
     report.written = written == ExitDone;
-    if (written != ExitDone || !job.verify)
+    if (written != ExitDone || !job.choices.verify)
         return written;
-    return verify(link, job, readBackAddress(job, *stored, plan->lan1Ip), plan->written, console,
-                  report);
+    const QHostAddress readBackAt =
+        job.readBackAt.value_or(addressAfterWrite(job.converter, *stored, plan->lan1Ip));
+    return verify(link, job, readBackAt, plan->written, console, report);
 }
 
 } // namespace
@@ -280,24 +200,13 @@ int runSet(const QStringList &arguments, Console &console)
     command.addAddressArgument();
     command.parser.addPositionalArgument(QStringLiteral("FILE"),
                                          QStringLiteral("The configuration document, or -."));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("Check and list the changes; write nothing."));
-    const QCommandLineOption noVerify(QStringLiteral("no-verify"),
-                                      QStringLiteral("Do not read the configuration back."));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Write and restart even without changes."));
-    const QCommandLineOption allowUnlisted(
-        QStringLiteral("allow-unlisted"),
-        QStringLiteral("Write values the window cannot choose (mode 9, ...)."));
-    const QCommandLineOption wait(
-        QStringLiteral("wait"),
-        QStringLiteral("Wait up to S seconds for the restarted Converter (default 60)."),
-        QStringLiteral("S"), QStringLiteral("60"));
+    const WriteOptions writeOptions;
+    writeOptions.describe(command);
     const QCommandLineOption readBackAt(QStringLiteral("read-back-at"),
                                         QStringLiteral(
                                             "Read the configuration back at this address."),
                                         QStringLiteral("ADDRESS"));
-    command.parser.addOptions({dryRun, noVerify, force, allowUnlisted, wait, readBackAt});
+    command.parser.addOption(readBackAt);
     command.addRetriesOption();
     if (const auto stop = command.parse(arguments, 2, 2, console))
         return *stop;
@@ -312,17 +221,13 @@ int runSet(const QStringList &arguments, Console &console)
         if (!job.readBackAt)
             return ExitBadInput;
     }
-    const std::optional<double> waitSeconds = command.number(wait, 0, console, LongestWaitSeconds);
-    if (!waitSeconds)
+    const std::optional<WriteChoices> choices = writeOptions.read(command, console);
+    if (!choices)
         return ExitBadInput;
-    job.waitSeconds = *waitSeconds;
+    job.choices = *choices;
     job.fileName = command.positional().at(1);
     job.timeoutMs = command.timeoutMs();
     job.retries = command.retries();
-    job.dryRun = command.parser.isSet(dryRun);
-    job.verify = !command.parser.isSet(noVerify);
-    job.force = command.parser.isSet(force);
-    job.allowUnlisted = command.parser.isSet(allowUnlisted);
     SetReport report;
     if (!command.json())
         return runJob(job, console, report);

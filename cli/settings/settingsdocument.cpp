@@ -99,8 +99,16 @@ QJsonObject carriedSettings(const QByteArray &storedSettings)
     return carriedFields(stored.record, stored.software);
 }
 
-std::optional<SettingsPlan> planSettings(const QJsonObject &document, const SettingsTarget &target,
-                                         QList<FieldFault> *faults)
+namespace {
+// A document read as the record it describes, with the pass's view of it.
+struct ReadDocument {
+    SettingsRecord record;
+    FormPassInput input;
+};
+
+// Nothing when the document is malformed; the window's rules add their
+// faults to *faults either way.
+std::optional<ReadDocument> readDocument(const QJsonObject &document, QList<FieldFault> *faults)
 {
     // The form judges the slave ID as the number written, not as the byte a
     // record could keep of it, so 0 and 300 break the same rule.
@@ -121,18 +129,36 @@ std::optional<SettingsPlan> planSettings(const QJsonObject &document, const Sett
     if (slaveIdBeyondByte)
         input.slaveId = QString::number(slaveId.toDouble());
     faults->append(formPassFaults(input));
+    return ReadDocument{parsed->record, input};
+}
+} // namespace
+
+QList<FieldFault> documentFaults(const QJsonObject &document)
+{
+    QList<FieldFault> faults;
+    readDocument(document, &faults);
+    return faults;
+}
+
+std::optional<SettingsPlan> planSettings(const QJsonObject &document, const SettingsTarget &target,
+                                         QList<FieldFault> *faults)
+{
+    const std::optional<ReadDocument> read = readDocument(document, faults);
+    if (!read)
+        return std::nullopt;
     const StoredRecord stored = decodeStoredRecord(target.storedSettings);
-    const QJsonObject written = carriedFields(parsed->record, stored.software);
+    const QJsonObject written = carriedFields(read->record, stored.software);
     if (!target.allowUnlisted)
-        faults->append(unlistedFaults(parsed->record, written, target.storedSettings));
+        faults->append(unlistedFaults(read->record, written, target.storedSettings));
     if (!faults->isEmpty())
         return std::nullopt;
-    return SettingsPlan{encodeNewSettingsRecord(parsed->record, stored.software),
-                        addressText(parsed->record.lan1Ip),
+    return SettingsPlan{encodeNewSettingsRecord(read->record, stored.software),
+                        addressText(read->record.lan1Ip),
                         written,
+                        settingsDifferences(carriedSettings(target.storedSettings), written),
                         ignoredFields(document, stored.software),
                         stored.software,
-                        unworkableAddresses(input)};
+                        unworkableAddresses(read->input)};
 }
 
 QString FieldChange::text() const
@@ -146,6 +172,24 @@ QJsonObject FieldChange::json() const
     return {{QStringLiteral("field"), field},
             {QStringLiteral("from"), data(from)},
             {QStringLiteral("to"), data(to)}};
+}
+
+QJsonArray changesJson(const QList<FieldChange> &changes)
+{
+    QJsonArray array;
+    for (const FieldChange &change : changes)
+        array.append(change.json());
+    return array;
+}
+
+QJsonArray faultsJson(const QList<FieldFault> &faults, const char *textKey)
+{
+    QJsonArray array;
+    for (const FieldFault &fault : faults)
+        array.append(QJsonObject{{QStringLiteral("field"),
+                                  fault.field.isEmpty() ? QJsonValue() : fault.field},
+                                 {QLatin1String(textKey), fault.rule}});
+    return array;
 }
 
 QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObject &after)

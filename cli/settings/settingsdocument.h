@@ -6,6 +6,7 @@
 #include "validation/formpass.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -25,6 +26,18 @@ QJsonObject storedSettingsDocument(const QByteArray &storedSettings);
 // versions: what a write can change and what a read-back shows.
 QJsonObject carriedSettings(const QByteArray &storedSettings);
 
+// One field whose value differs; an undefined value is a field one side lacks.
+struct FieldChange {
+    QString field;
+    QJsonValue from;
+    QJsonValue to;
+
+    // "field: old -> new", values as the document writes them.
+    QString text() const;
+    // {"field", "from", "to"}, values as in the document, null when absent.
+    QJsonObject json() const;
+};
+
 // A write of a document to the Converter whose StoredSettings it answers.
 struct SettingsPlan {
     QByteArray newSettings; // the whole NewSettings datagram
@@ -32,12 +45,18 @@ struct SettingsPlan {
     // The fields the Converter carries, as they will be written: what the
     // read-back must show.
     QJsonObject written;
+    // From what the Converter holds to what is written.
+    QList<FieldChange> changes;
     // Fields of the document that the Converter's software does not carry.
     QStringList ignored;
     Peer::Version software;
     // Addresses the rules accept but that cannot work; written all the same.
     QList<FieldFault> warnings;
 };
+
+// The faults of a document that do not depend on the Converter it goes to:
+// its shape and the window's validation pass; empty when nothing breaks.
+QList<FieldFault> documentFaults(const QJsonObject &document);
 
 // What the Converter may be sent. A value the form cannot choose passes only
 // when the Converter holds it already or `allowUnlisted` is set.
@@ -52,17 +71,10 @@ struct SettingsTarget {
 std::optional<SettingsPlan> planSettings(const QJsonObject &document, const SettingsTarget &target,
                                          QList<FieldFault> *faults);
 
-// One field whose value differs; an undefined value is a field one side lacks.
-struct FieldChange {
-    QString field;
-    QJsonValue from;
-    QJsonValue to;
-
-    // "field: old -> new", values as the document writes them.
-    QString text() const;
-    // {"field", "from", "to"}, values as in the document, null when absent.
-    QJsonObject json() const;
-};
+// [{"field", "from", "to"}, ...] for scripts.
+QJsonArray changesJson(const QList<FieldChange> &changes);
+// [{"field": name or null, textKey: rule}, ...] for scripts.
+QJsonArray faultsJson(const QList<FieldFault> &faults, const char *textKey);
 
 // Every field whose value differs; the versions, which no write changes, are
 // left out.

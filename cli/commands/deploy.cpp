@@ -1,0 +1,166 @@
+// quorvelctl deploy: one configuration for many Converters, with the values
+// that differ per Converter in a table. Every row is checked before anything
+// is sent to any Converter; then each is read, planned, written and read
+// back as set does it, several at once.
+#include "commands/commands.h"
+#include "exitcode.h"
+#include "interruption.h"
+#include "plant/deployoperation.h"
+#include "plant/deploytargets.h"
+#include "plant/plantreport.h"
+#include "plant/plantrun.h"
+#include "plant/planttargets.h"
+#include "settings/settingsdocument.h"
+#include "standardstream.h"
+
+#include "link/settingsjson.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+std::optional<QJsonObject> readTemplate(const QString &fileName, QStringList *errors)
+{
+    const QString name = inputName(fileName);
+    QString error;
+    const std::optional<QByteArray> text = readWholeInput(fileName, &error);
+    if (!text) {
+        errors->append(QStringLiteral("%1: cannot read: %2").arg(name, error));
+        return std::nullopt;
+    }
+    QStringList problems;
+    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
+    for (const QString &problem : problems)
+        errors->append(QStringLiteral("%1: %2").arg(name, problem));
+    return document;
+}
+
+std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
+                                               const QString &tableFile, QStringList *errors)
+{
+    const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
+    const QString tableName = inputName(tableFile);
+    QString error;
+    const std::optional<QByteArray> table = readWholeInput(tableFile, &error);
+    if (!table)
+        errors->append(QStringLiteral("%1: cannot read: %2").arg(tableName, error));
+    if (!templateDocument || !table)
+        return std::nullopt;
+    const std::optional<QList<DeployRow>> rows =
+        readDeployTable(tableName, QString::fromUtf8(*table), *templateDocument, errors);
+    if (!rows)
+        return std::nullopt;
+    return deployTargets(tableName, *templateDocument, *rows, errors);
+}
+
+int refuse(Console &console, const QStringList &errors, bool json)
+{
+    console.err << QStringLiteral("quorvelctl deploy: nothing was sent to any Converter:\n");
+    for (const QString &error : errors)
+        console.err << QStringLiteral("  %1\n").arg(error);
+    if (json)
+        console.out << QJsonDocument(QJsonObject{{QStringLiteral("exitCode"), ExitBadInput},
+                                                 {QStringLiteral("errors"),
+                                                  QJsonArray::fromStringList(errors)},
+                                                 {QStringLiteral("converters"), QJsonArray()}})
+                           .toJson();
+    return ExitBadInput;
+}
+
+FieldChange changeOf(const QJsonObject &json)
+{
+    const auto value = [&json](const char *key) {
+        const QJsonValue v = json.value(QLatin1String(key));
+        return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
+    };
+    return {json.value(QStringLiteral("field")).toString(), value("from"), value("to")};
+}
+
+// Each Converter's changes as set lists them, planned or written.
+void printChanges(QTextStream &out, const QList<ConverterOutcome> &outcomes)
+{
+    for (const ConverterOutcome &outcome : outcomes) {
+        const QJsonArray changes = outcome.details.value(QStringLiteral("changes")).toArray();
+        if (changes.isEmpty())
+            continue;
+        out << QStringLiteral("%1: changes (field: old -> new):\n").arg(outcome.address.toString());
+        for (const QJsonValue &change : changes)
+            out << QStringLiteral("  %1\n").arg(changeOf(change.toObject()).text());
+    }
+}
+
+int deployAll(const QList<DeployTarget> &targets, const DeployJob &job, int parallel, bool json,
+              Console &console)
+{
+    SharedCommandPort port;
+    QString error;
+    if (!port.bind(&error)) {
+        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+        return ExitNoAnswer;
+    }
+    catchInterruption();
+    QList<QHostAddress> addresses;
+    QHash<QString, QJsonObject> documents;
+    for (const DeployTarget &target : targets) {
+        addresses << target.address;
+        documents.insert(target.address.toString(), target.document);
+    }
+    PlantProgress progress(console.err, standardErrorIsTerminal(), int(addresses.size()));
+    const QHash<QString, QJsonObject> &shared = documents;
+    const QList<ConverterOutcome> outcomes =
+        runOnEach(port, addresses, parallel, progress,
+                  [&](ConverterChannel &channel, PlantProgress &p) {
+                      return deployTo(port, channel, p,
+                                      shared.value(channel.converter().toString()), job);
+                  });
+    if (json) {
+        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
+    } else {
+        printChanges(console.out, outcomes);
+        printPlantTable(console.out, outcomes);
+    }
+    return plantExitCode(outcomes);
+}
+
+} // namespace
+
+int runDeploy(const QStringList &arguments, Console &console)
+{
+    CommandParser command(
+        QStringLiteral("deploy [options] TEMPLATE TABLE"),
+        QStringLiteral(
+            "Writes one configuration to many Converters. TEMPLATE is a document made by\n"
+            "quorvelctl get; TABLE is CSV: a header \"address,FIELD,...\" naming the\n"
+            "document fields that differ per Converter, then one row per Converter, at\n"
+            "the address it answers now. Every row is checked with the window's rules,\n"
+            "and against the others (no LAN1 address or PROFINET station name twice),\n"
+            "before anything is sent; then each Converter is read, written and read back\n"
+            "as set does it, several at once. Progress goes to standard error, the table\n"
+            "of outcomes to standard output. The exit code is the worst Converter's."));
+    command.parser.addPositionalArgument(QStringLiteral("TEMPLATE"),
+                                         QStringLiteral("The configuration document, or -."));
+    command.parser.addPositionalArgument(QStringLiteral("TABLE"),
+                                         QStringLiteral("The CSV table of Converters."));
+    const WriteOptions writeOptions;
+    writeOptions.describe(command);
+    const TargetOptions targetOptions;
+    command.parser.addOption(targetOptions.parallel);
+    command.addRetriesOption();
+    if (const auto stop = command.parse(arguments, 2, 2, console))
+        return *stop;
+
+    const std::optional<WriteChoices> choices = writeOptions.read(command, console);
+    const std::optional<int> parallel =
+        choices ? targetOptions.readParallel(command, console) : std::nullopt;
+    if (!parallel)
+        return ExitBadInput;
+    const DeployJob job{*choices, command.timeoutMs(), command.retries()};
+    QStringList errors;
+    const std::optional<QList<DeployTarget>> targets =
+        readTargets(command.positional().at(0), command.positional().at(1), &errors);
+    if (!targets)
+        return refuse(console, errors, command.json());
+    return deployAll(*targets, job, *parallel, command.json(), console);
+}

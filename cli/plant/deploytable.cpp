@@ -1,0 +1,164 @@
+#include "plant/deploytable.h"
+
+#include "addressargument.h"
+#include "plant/csvrecords.h"
+#include "plant/planttargets.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+const QString AddressColumn = QStringLiteral("address");
+// Facts about the Converter, not settings: no row sets them.
+const QStringList VersionFields = {QStringLiteral("softwareVersion"),
+                                   QStringLiteral("factoryResetVersion")};
+
+// The header's faults: address first, then fields of the template, each once.
+QStringList headerFaults(const QStringList &columns, const QJsonObject &templateDocument)
+{
+    QStringList faults;
+    if (columns.value(0) != AddressColumn)
+        faults << QStringLiteral("the first column must be \"address\", not \"%1\"")
+                      .arg(columns.value(0));
+    for (qsizetype i = 1; i < columns.size(); ++i) {
+        const QString &column = columns.at(i);
+        if (column == AddressColumn)
+            faults << QStringLiteral("\"address\" must be the first column");
+        else if (columns.indexOf(column) < i)
+            faults << QStringLiteral("column \"%1\" is given twice").arg(column);
+        else if (!templateDocument.contains(column) || VersionFields.contains(column))
+            faults << QStringLiteral("unknown column \"%1\": not a field of the configuration")
+                          .arg(column);
+    }
+    return faults;
+}
+
+// A cell as the template's value of its field is typed; nothing when it
+// cannot be one.
+std::optional<QJsonValue> typedValue(const QJsonValue &templateValue, const QString &cell)
+{
+    const QString trimmed = cell.trimmed();
+    if (templateValue.isBool()) {
+        if (trimmed != QLatin1String("true") && trimmed != QLatin1String("false"))
+            return std::nullopt;
+        return QJsonValue(trimmed == QLatin1String("true"));
+    }
+    if (templateValue.isDouble()) {
+        bool number = false;
+        const double value = trimmed.toDouble(&number);
+        if (!number || !std::isfinite(value))
+            return std::nullopt;
+        // Whole numbers as get writes them, so that they compare equal.
+        if (value == std::trunc(value) && std::abs(value) < 1e15)
+            return QJsonValue(qint64(value));
+        return QJsonValue(value);
+    }
+    return QJsonValue(cell);
+}
+
+QString typeName(const QJsonValue &templateValue)
+{
+    return templateValue.isBool()     ? QStringLiteral("true or false")
+           : templateValue.isDouble() ? QStringLiteral("a number")
+                                      : QStringLiteral("a text");
+}
+
+class TableReader
+{
+public:
+    TableReader(const QString &name, const QJsonObject &templateDocument, QStringList *errors)
+        : name(name), templateDocument(templateDocument), errors(errors)
+    {}
+
+    bool readHeader(const CsvRecord &header)
+    {
+        columns = header.fields;
+        const QStringList faults = headerFaults(columns, templateDocument);
+        for (const QString &fault : faults)
+            fail(header.line, fault);
+        return faults.isEmpty();
+    }
+
+    std::optional<DeployRow> row(const CsvRecord &record)
+    {
+        if (record.fields.size() != columns.size()) {
+            fail(record.line, QStringLiteral("%1 field(s), but the header has %2")
+                                  .arg(record.fields.size())
+                                  .arg(columns.size()));
+            return std::nullopt;
+        }
+        const qsizetype faultsBefore = errors->size();
+        DeployRow row{record.line, address(record), {}};
+        for (qsizetype i = 1; i < columns.size(); ++i) {
+            const QJsonValue templateValue = templateDocument.value(columns.at(i));
+            if (const auto value = typedValue(templateValue, record.fields.at(i)))
+                row.values.insert(columns.at(i), *value);
+            else
+                fail(record.line,
+                     QStringLiteral("%1: must be %2, not \"%3\"")
+                         .arg(columns.at(i), typeName(templateValue), record.fields.at(i)));
+        }
+        if (errors->size() != faultsBefore)
+            return std::nullopt;
+        return row;
+    }
+
+    void fail(int line, const QString &reason)
+    {
+        errors->append(QStringLiteral("%1:%2: %3").arg(name).arg(line).arg(reason));
+    }
+
+private:
+    QHostAddress address(const CsvRecord &record)
+    {
+        const QString text = record.fields.constFirst().trimmed();
+        const std::optional<QHostAddress> address = converterAddress(text);
+        if (!address) {
+            fail(record.line, notAnAddressMessage(AddressColumn, text));
+            return {};
+        }
+        const QString key = address->toString();
+        if (lines.contains(key))
+            fail(record.line,
+                 QStringLiteral("address %1 is given on line %2 already").arg(key).arg(lines[key]));
+        else
+            lines.insert(key, record.line);
+        return *address;
+    }
+
+    const QString &name;
+    const QJsonObject &templateDocument;
+    QStringList *errors;
+    QStringList columns;
+    // The line of each address so far.
+    QHash<QString, int> lines;
+};
+
+} // namespace
+
+std::optional<QList<DeployRow>> readDeployTable(const QString &name, const QString &text,
+                                                const QJsonObject &templateDocument,
+                                                QStringList *errors)
+{
+    const qsizetype faultsBefore = errors->size();
+    QStringList faults;
+    QList<CsvRecord> records = csvRecords(text, &faults);
+    for (const QString &fault : faults)
+        errors->append(QStringLiteral("%1:%2").arg(name, fault));
+    TableReader reader(name, templateDocument, errors);
+    if (!records.isEmpty() && !reader.readHeader(records.takeFirst()))
+        return std::nullopt;
+    QList<DeployRow> rows;
+    for (const CsvRecord &record : records)
+        if (const std::optional<DeployRow> row = reader.row(record))
+            rows.append(*row);
+    if (records.isEmpty())
+        errors->append(QStringLiteral("%1: holds no Converter").arg(name));
+    if (records.size() > MostTargets)
+        errors->append(QStringLiteral("%1: more than %2 Converters").arg(name).arg(MostTargets));
+    if (errors->size() != faultsBefore)
+        return std::nullopt;
+    return rows;
+}

@@ -1,0 +1,29 @@
+// The table of a deploy: a CSV header "address,FIELD,..." naming the
+// document fields that differ per Converter, then one row per Converter,
+// reached now at its address. Values take the type the template gives
+// their field.
+#pragma once
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct DeployRow {
+    int line = 0;
+    QHostAddress address;
+    // The row's fields, typed as in the template.
+    QJsonObject values;
+};
+
+// The rows, or nothing with every fault in *errors as "NAME:LINE: reason"
+// (NAME is how the table is named, LINE counts from 1): a header without
+// address first, a column that is no field of the template or given twice,
+// a row with another count of fields, an address that is none or is given
+// twice, a value its field's type cannot take, or no row at all.
+std::optional<QList<DeployRow>> readDeployTable(const QString &name, const QString &text,
+                                                const QJsonObject &templateDocument,
+                                                QStringList *errors);

@@ -1,0 +1,322 @@
+// quorvelctl deploy: the table reader on its own, then tables refused before
+// anything is sent, a dry run and a real run over several simulated
+// Converters, each checked where it lands: the simulator's state file.
+#include "ctlfixture.h"
+#include "ctlrun.h"
+
+#include "plant/deploytable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const QString Table = QStringLiteral("t.csv");
+const QStringList Sims = {OwnedLoopback::host(21), OwnedLoopback::host(22),
+                          OwnedLoopback::host(23)};
+// Where no simulator runs.
+const QString Nobody = OwnedLoopback::host(29);
+
+QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
+
+QString lan1Of(int sim) { return QStringLiteral("192.168.1.%1").arg(101 + sim); }
+
+// Values typed as the template has them.
+QJsonObject readerTemplate()
+{
+    return {{"softwareVersion", "2.3"}, {"lan1Ip", "192.168.1.100"},
+            {"stationName", ""},        {"slaveId", 1},
+            {"twoSensors", false},      {"mode", "Modbus TCP"}};
+}
+
+// Each row as {"address": ..., field: value, ...}.
+QJsonArray rowsJson(const QList<DeployRow> &rows)
+{
+    QJsonArray array;
+    for (const DeployRow &row : rows) {
+        QJsonObject object = row.values;
+        object.insert("address", row.address.toString());
+        object.insert("line", row.line);
+        array.append(object);
+    }
+    return array;
+}
+} // namespace
+
+class TestCtlDeploy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture = std::make_unique<CtlFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void readsTable_data();
+    void readsTable();
+    void refusedTableSendsNothing_data();
+    void refusedTableSendsNothing();
+    void dryRunListsEachConvertersChanges();
+    void writesEachRowAndReportsTheSilentOne();
+
+private:
+    // Simulators with LAN1 addresses of their own, and the template: the
+    // first one's document.
+    QString startSims(const QStringList &extraLast = {})
+    {
+        for (int i = 0; i < Sims.size(); ++i) {
+            fixture->writeFile(CtlFixture::stateName(Sims.at(i)),
+                               QJsonDocument(QJsonObject{{"lan1Ip", lan1Of(i)}}).toJson());
+            fixture->startSim(Sims.at(i), QStringList{"--modbus-port", "0"}
+                                              + (i == Sims.size() - 1 ? extraLast : QStringList()));
+        }
+        const QString templateFile = fixture->path("template.json");
+        const CtlResult got = runCtl({"get", Sims.at(0), "-o", templateFile});
+        if (got.exitCode != 0)
+            qFatal("get failed: %s", qPrintable(got.err));
+        return templateFile;
+    }
+    QString writeTable(const QString &text)
+    {
+        fixture->writeFile(Table, text.toUtf8());
+        return fixture->path(Table);
+    }
+    QList<QByteArray> states() const
+    {
+        QList<QByteArray> all;
+        for (const QString &sim : Sims)
+            all << fixture->readFile(CtlFixture::stateName(sim));
+        return all;
+    }
+
+    std::unique_ptr<CtlFixture> fixture;
+};
+
+void TestCtlDeploy::readsTable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QJsonArray>("rows");
+    QTest::addColumn<QStringList>("errors");
+
+    const QJsonObject first{{"address", "127.0.0.1"}, {"line", 2}};
+    const auto row = [](QJsonObject base, const QJsonObject &values) {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            base.insert(it.key(), it.value());
+        return base;
+    };
+    QTest::newRow("values typed as the template has them")
+        << "address,stationName,slaveId,twoSensors,mode\n127.0.0.1,line-1,7,true,Modbus RTU\n"
+           "127.0.0.3,12,8,false,Modbus TCP\n"
+        << QJsonArray{row(first, {{"stationName", "line-1"},
+                                  {"slaveId", 7},
+                                  {"twoSensors", true},
+                                  {"mode", "Modbus RTU"}}),
+                      QJsonObject{{"address", "127.0.0.3"},
+                                  {"line", 3},
+                                  {"stationName", "12"},
+                                  {"slaveId", 8},
+                                  {"twoSensors", false},
+                                  {"mode", "Modbus TCP"}}}
+        << QStringList();
+    QTest::newRow("quoted fields: commas, doubled quotes, a line break")
+        << "address,stationName\n\"127.0.0.1\",\"a,b \"\"c\"\"\"\n127.0.0.3,\"x\ny\"\n127.0.0.4,z\n"
+        << QJsonArray{row(first, {{"stationName", "a,b \"c\""}}),
+                      QJsonObject{{"address", "127.0.0.3"}, {"line", 3}, {"stationName", "x\ny"}},
+                      QJsonObject{{"address", "127.0.0.4"}, {"line", 5}, {"stationName", "z"}}}
+        << QStringList();
+    QTest::newRow("blank lines, comments, CR LF and a byte order mark")
+        << QStringLiteral("\uFEFF# plant 3\r\naddress,slaveId\r\n\r\n  \r\n# line 2\r\n"
+                          "127.000.0.1,5\r\n")
+        << QJsonArray{QJsonObject{{"address", "127.0.0.1"}, {"line", 6}, {"slaveId", 5}}}
+        << QStringList();
+    QTest::newRow("header only") << "address,slaveId\n"
+                                 << QJsonArray() << QStringList{"t.csv: holds no Converter"};
+    QTest::newRow("empty") << "" << QJsonArray() << QStringList{"t.csv: holds no Converter"};
+    QTest::newRow("address not first")
+        << "slaveId,address\n5,127.0.0.1\n"
+        << QJsonArray()
+        << QStringList{"t.csv:1: the first column must be \"address\", not \"slaveId\"",
+                       "t.csv:1: \"address\" must be the first column"};
+    QTest::newRow("unknown, version and repeated columns")
+        << "address,slaveID,softwareVersion,slaveId,slaveId\n127.0.0.1,1,2.3,1,1\n"
+        << QJsonArray()
+        << QStringList{
+               "t.csv:1: unknown column \"slaveID\": not a field of the configuration",
+               "t.csv:1: unknown column \"softwareVersion\": not a field of the configuration",
+               "t.csv:1: column \"slaveId\" is given twice"};
+    QTest::newRow("every faulty row, each with its line")
+        << "address,slaveId,twoSensors\n127.0.0.1,5,true\n\n127.0.0.3,seven,yes\n127.0.0.1,6,true\n"
+           "localhost,6,true\n127.0.0.5,\"6\"x,true\n127.0.0.7,6\n127.0.0.6,\"6,true\n"
+        << QJsonArray()
+        << QStringList{
+               "t.csv:7: text after the closing quote of a field",
+               "t.csv:9: a quoted field is not closed",
+               "t.csv:4: slaveId: must be a number, not \"seven\"",
+               "t.csv:4: twoSensors: must be true or false, not \"yes\"",
+               "t.csv:5: address 127.0.0.1 is given on line 2 already",
+               "t.csv:6: address \"localhost\" is not an IPv4 address: it must be four decimal "
+               "numbers from 0 to 255 separated by dots, like 192.168.1.100",
+               "t.csv:8: 2 field(s), but the header has 3"};
+}
+
+void TestCtlDeploy::readsTable()
+{
+    QFETCH(QString, text);
+    QFETCH(QJsonArray, rows);
+    QFETCH(QStringList, errors);
+
+    QStringList found;
+    const std::optional<QList<DeployRow>> read =
+        readDeployTable(Table, text, readerTemplate(), &found);
+    QCOMPARE(found, errors);
+    QCOMPARE(read.has_value(), errors.isEmpty());
+    if (read)
+        QCOMPARE(rowsJson(*read), rows);
+}
+
+void TestCtlDeploy::refusedTableSendsNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString a = Sims.at(0), b = Sims.at(1), c = Sims.at(2);
+    QTest::newRow("one new LAN1 address for two Converters")
+        << QStringLiteral("address,lan1Ip\n%1,192.168.1.50\n%2,192.168.1.51\n%3,192.168.1.50\n")
+               .arg(a, b, c)
+        << QStringList{"t.csv:4: lan1Ip: 192.168.1.50 is line 2's LAN1 address too"};
+    QTest::newRow("the template's LAN1 address for every Converter")
+        << QStringLiteral("address,slaveId\n%1,2\n%2,3\n").arg(a, b)
+        << QStringList{"t.csv:3: lan1Ip: 192.168.1.101 is line 2's LAN1 address too"};
+    QTest::newRow("a new LAN1 address where another Converter is reached")
+        << QStringLiteral("address,lan1Ip\n%1,192.168.1.50\n%2,%1\n").arg(a, b)
+        << QStringList{QStringLiteral("t.csv:3: lan1Ip: %1 is where line 2's Converter is reached "
+                                      "now")
+                           .arg(a)};
+    QTest::newRow("a PROFINET station name twice, one against the rules")
+        << QStringLiteral("address,lan1Ip,mode,stationName\n%1,192.168.1.50,PROFINET,line-1\n"
+                          "%2,192.168.1.51,PROFINET,Line_2\n%3,192.168.1.52,PROFINET,line-1\n")
+               .arg(a, b, c)
+        << QStringList{"t.csv:3: stationName: ",
+                       "t.csv:4: stationName: \"line-1\" is line 2's station name too"};
+    QTest::newRow("a slave ID out of range")
+        << QStringLiteral("address,lan1Ip,slaveId\n%1,192.168.1.50,7\n%2,192.168.1.51,300\n")
+               .arg(a, b)
+        << QStringList{"t.csv:3: slaveId: must be a number from 1 to 255"};
+    QTest::newRow("a row the reader refuses")
+        << QStringLiteral("address,lan1Ip\n%1,192.168.1.50,7\n").arg(a)
+        << QStringList{"t.csv:2: 3 field(s), but the header has 2"};
+}
+
+void TestCtlDeploy::refusedTableSendsNothing()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, messages);
+
+    const QString templateFile = startSims();
+    const QList<QByteArray> before = states();
+    const CtlResult result = runCtl({"deploy", templateFile, writeTable(table), "--json"});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.startsWith("quorvelctl deploy: nothing was sent to any Converter:\n"),
+             qPrintable(result.err));
+    for (const QString &message : messages)
+        QVERIFY2(result.err.contains(fixture->path(message)), qPrintable(result.err));
+    const QJsonObject report = jsonObject(result.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), 2);
+    // The same reasons, one a line, for scripts.
+    const QJsonArray errors = report.value("errors").toArray();
+    QVERIFY(errors.size() >= messages.size());
+    for (const QJsonValue &error : errors)
+        QVERIFY2(result.err.contains("  " + error.toString() + "\n"), qPrintable(error.toString()));
+    QCOMPARE(report.value("converters").toArray(), QJsonArray());
+    QCOMPARE(states(), before);
+}
+
+void TestCtlDeploy::dryRunListsEachConvertersChanges()
+{
+    const QString templateFile = startSims();
+    const QList<QByteArray> before = states();
+    // A dry run dials no new address, so LAN1 may leave loopback here.
+    const QString table = writeTable(QStringLiteral("# line 3\naddress,lan1Ip,stationName,slaveId\n"
+                                                    "%1,192.168.1.201,\"line-1\",7\n"
+                                                    "%2,192.168.1.102,line-2,1\n"
+                                                    "%3,192.168.1.103,converter,1\n")
+                                         .arg(Sims.at(0), Sims.at(1), Sims.at(2)));
+    const CtlResult result = runCtl({"deploy", templateFile, table, "--dry-run"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+    const QString out = result.out;
+    for (const QString &expected :
+         {Sims.at(0)
+              + ": changes (field: old -> new):\n"
+                "  lan1Ip: \"192.168.1.101\" -> \"192.168.1.201\"\n"
+                "  slaveId: 1 -> 7\n"
+                "  stationName: \"converter\" -> \"line-1\"\n",
+          Sims.at(1)
+              + ": changes (field: old -> new):\n  stationName: \"converter\" -> \"line-2\"\n",
+          Sims.at(0).leftJustified(16) + "would change",
+          Sims.at(1).leftJustified(16) + "would change", Sims.at(2).leftJustified(16) + "unchanged",
+          QStringLiteral("3 of 3 Converter(s) done.")})
+        QVERIFY2(out.contains(expected), qPrintable(expected + "\nnot in:\n" + out));
+    QVERIFY2(!out.contains(Sims.at(2) + ": changes"), qPrintable(out));
+    QCOMPARE(states(), before);
+}
+
+void TestCtlDeploy::writesEachRowAndReportsTheSilentOne()
+{
+    // The third Converter acknowledges no write.
+    const QString templateFile = startSims({"--drop", "NewSettings"});
+    const QList<QByteArray> before = states();
+    const QJsonObject templateDocument = jsonObject(fixture->readFile("template.json"));
+    const QString table = writeTable(
+        QStringLiteral("address,lan1Ip,stationName,slaveId\n"
+                       "%1,%4,line-1,7\n%2,%5,\"line-2\",8\n"
+                       "%3,%6,line-3,9\n%7,192.168.1.110,line-4,10\n")
+            .arg(Sims.at(0), Sims.at(1), Sims.at(2), lan1Of(0), lan1Of(1), lan1Of(2), Nobody));
+    const CtlResult result = runCtl({"deploy", templateFile, table, "--json", "--timeout", "300",
+                                     "--retries", "1", "--wait", "5"});
+    QVERIFY2(result.exitCode == 1, qPrintable(result.out + result.err));
+    const QJsonObject report = jsonObject(result.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), 1);
+    const QJsonArray converters = report.value("converters").toArray();
+    QCOMPARE(converters.size(), 4);
+
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject outcome = converters.at(i).toObject();
+        QCOMPARE(outcome.value("address").toString(), Sims.at(i));
+        QCOMPARE(outcome.value("exitCode").toInt(), 0);
+        QCOMPARE(outcome.value("outcome").toString(), QStringLiteral("verified"));
+        QVERIFY(outcome.value("written").toBool() && outcome.value("verified").toBool());
+        QCOMPARE(outcome.value("before").toObject().value("software").toString(), "2.3");
+        QCOMPARE(outcome.value("after").toObject().value("software").toString(), "2.3");
+        QCOMPARE(outcome.value("changes").toArray(),
+                 (QJsonArray{QJsonObject{{"field", "slaveId"}, {"from", 1}, {"to", 7 + i}},
+                             QJsonObject{{"field", "stationName"},
+                                         {"from", "converter"},
+                                         {"to", QStringLiteral("line-%1").arg(i + 1)}}}));
+        // The committed record: the template, but for the row's values.
+        QJsonObject expected = templateDocument;
+        expected.remove("softwareVersion");
+        expected.remove("factoryResetVersion");
+        expected.insert("lan1Ip", lan1Of(i));
+        expected.insert("stationName", QStringLiteral("line-%1").arg(i + 1));
+        expected.insert("slaveId", 7 + i);
+        QCOMPARE(jsonObject(fixture->readFile(CtlFixture::stateName(Sims.at(i)))), expected);
+    }
+    const QJsonObject silent = converters.at(2).toObject();
+    QCOMPARE(silent.value("exitCode").toInt(), 1);
+    QCOMPARE(silent.value("outcome").toString(), QStringLiteral("no answer"));
+    QVERIFY2(silent.value("message").toString().contains("no NewSettingsAck from " + Sims.at(2)),
+             qPrintable(silent.value("message").toString()));
+    QVERIFY(!silent.value("written").toBool());
+    QCOMPARE(states().at(2), before.at(2));
+    const QJsonObject nobody = converters.at(3).toObject();
+    QCOMPARE(nobody.value("exitCode").toInt(), 1);
+    QCOMPARE(nobody.value("message").toString(),
+             "no Converter answered at " + Nobody + " within 300 ms");
+    QCOMPARE(nobody.value("before"), QJsonValue(QJsonValue::Null));
+    // Retries of the write are told on the error stream, in the log of its Converter.
+    QVERIFY2(result.err.contains(Sims.at(2) + ": no NewSettingsAck from " + Sims.at(2)
+                                 + " within 300 ms; retry 1 of 1"),
+             qPrintable(result.err));
+}
+
+QTEST_GUILESS_MAIN(TestCtlDeploy)
+#include "tst_ctldeploy.moc"
