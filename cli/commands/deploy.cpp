@@ -156,6 +156,11 @@ int runDeploy(const QStringList &arguments, Console &console)
         choices ? targetOptions.readParallel(command, console) : std::nullopt;
     if (!parallel)
         return ExitBadInput;
+    // Standard input can be read once.
+    if (namesStandardStream(command.positional().at(0))
+        && namesStandardStream(command.positional().at(1)))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("TEMPLATE and TABLE cannot both be standard input"));
     const DeployJob job{*choices, command.timeoutMs(), command.retries()};
     QStringList errors;
     const std::optional<QList<DeployTarget>> targets =

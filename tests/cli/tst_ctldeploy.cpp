@@ -57,6 +57,7 @@ private slots:
     void refusedTableSendsNothing();
     void dryRunListsEachConvertersChanges();
     void writesEachRowAndReportsTheSilentOne();
+    void bothFromStandardInputRefused();
 
 private:
     // Simulators with LAN1 addresses of their own, and the template: the
@@ -315,6 +316,15 @@ void TestCtlDeploy::writesEachRowAndReportsTheSilentOne()
     // Retries of the write are told on the error stream, in the log of its Converter.
     QVERIFY2(result.err.contains(Sims.at(2) + ": no NewSettingsAck from " + Sims.at(2)
                                  + " within 300 ms; retry 1 of 1"),
+             qPrintable(result.err));
+}
+
+void TestCtlDeploy::bothFromStandardInputRefused()
+{
+    // Read twice, standard input would hand the table an empty rest.
+    const CtlResult result = runCtl({"deploy", "-", "-"}, 30000, "{}\naddress\n");
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains("TEMPLATE and TABLE cannot both be standard input"),
              qPrintable(result.err));
 }
 
