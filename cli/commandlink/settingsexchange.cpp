@@ -20,18 +20,34 @@ std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &c
                                         int timeoutMs, const QString &command, Console &console,
                                         int retries)
 {
+    const QString silence = silenceText(converter, timeoutMs);
+    std::optional<QByteArray> stored =
+        readConverterRetrying(link, converter, timeoutMs, retries, [&](int retry) {
+            sayRetry(console, command, silence, retry, retries);
+        });
+    if (!stored)
+        console.err << QStringLiteral("quorvelctl %1: %2\n").arg(command, silence);
+    return stored;
+}
+
+std::optional<QByteArray> readConverterRetrying(CommandLink &link, const QHostAddress &converter,
+                                                int timeoutMs, int retries,
+                                                const std::function<void(int retry)> &retrying)
+{
     for (int retry = 1;; ++retry) {
         if (auto stored = requestStoredSettings(link, converter, timeoutMs))
             return stored;
-        const QString silence = QStringLiteral("no Converter answered at %1 within %2 ms")
-                                    .arg(converter.toString())
-                                    .arg(timeoutMs);
-        if (retry > retries || interrupted()) {
-            console.err << QStringLiteral("quorvelctl %1: %2\n").arg(command, silence);
+        if (retry > retries || interrupted())
             return std::nullopt;
-        }
-        sayRetry(console, command, silence, retry, retries);
+        retrying(retry);
     }
+}
+
+QString silenceText(const QHostAddress &converter, int timeoutMs)
+{
+    return QStringLiteral("no Converter answered at %1 within %2 ms")
+        .arg(converter.toString())
+        .arg(timeoutMs);
 }
 
 std::optional<QByteArray> requestStoredSettings(CommandLink &link, const QHostAddress &converter,
