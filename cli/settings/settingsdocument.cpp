@@ -110,6 +110,9 @@ std::optional<SettingsPlan> planSettings(const QJsonObject &document, const Sett
     if (slaveIdBeyondByte)
         shaped.insert(SlaveIdKey, 0);
     QStringList shapeErrors;
+    if (document.contains(BackupMemberKey) && !document.value(BackupMemberKey).isObject())
+        shapeErrors << QStringLiteral("%1: must be an object").arg(BackupMemberKey);
+    shaped.remove(BackupMemberKey);
     const std::optional<SettingsDocument> parsed =
         settingsFromJsonObject(shaped, nullptr, &shapeErrors);
     for (const QString &error : shapeErrors)
