@@ -79,8 +79,13 @@ void TestCtlBackup::oneFilePerAnsweringConverter()
     fixture->startSim(Silent, NoModbus + QStringList{"--drop", "SettingsRequest"});
 
     const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
-    const CtlResult result = backup({Range, Silent, "--json"});
+    const CtlResult result = backup({Range, Silent, "--json", "--retries", "1"});
     QVERIFY2(result.exitCode == 1, qPrintable(result.err));
+    // Retries and steps are said on the error stream, one line per step.
+    for (const QString &line :
+         {Silent + ": no Converter answered at " + Silent + " within 300 ms; retry 1 of 1",
+          Line3 + ": saved " + QDir(folder()).filePath(Line3 + "_line3-plc.json")})
+        QVERIFY2(result.err.contains(line), qPrintable(result.err));
     const QString line3File = Line3 + "_line3-plc.json";
     const QString oldFile = Old + ".json";
     QCOMPARE(backedUp(), (QStringList{oldFile, line3File}));
