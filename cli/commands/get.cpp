@@ -7,9 +7,9 @@
 #include "interruption.h"
 #include "settings/settingsdocument.h"
 #include "standardstream.h"
+#include "wholefile.h"
 
 #include <QJsonDocument>
-#include <QSaveFile>
 
 int runGet(const QStringList &arguments, Console &console)
 {
@@ -50,11 +50,11 @@ int runGet(const QStringList &arguments, Console &console)
         console.out << QString::fromUtf8(json);
         return ExitDone;
     }
-    // Written whole or not at all: a backup cut in half is worse than none.
-    QSaveFile file(command.parser.value(output));
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        console.err << QStringLiteral("quorvelctl get: %1: cannot write: %2\n")
-                           .arg(file.fileName(), file.errorString());
+    const QString fileName = command.parser.value(output);
+    QString error;
+    if (!writeWholeFile(fileName, json, &error)) {
+        console.err
+            << QStringLiteral("quorvelctl get: %1: cannot write: %2\n").arg(fileName, error);
         return ExitRefused;
     }
     return ExitDone;

@@ -118,6 +118,9 @@ std::optional<ReadDocument> readDocument(const QJsonObject &document, QList<Fiel
     if (slaveIdBeyondByte)
         shaped.insert(SlaveIdKey, 0);
     QStringList shapeErrors;
+    if (document.contains(BackupMemberKey) && !document.value(BackupMemberKey).isObject())
+        shapeErrors << QStringLiteral("%1: must be an object").arg(BackupMemberKey);
+    shaped.remove(BackupMemberKey);
     const std::optional<SettingsDocument> parsed =
         settingsFromJsonObject(shaped, nullptr, &shapeErrors);
     for (const QString &error : shapeErrors)

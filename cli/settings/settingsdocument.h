@@ -22,6 +22,11 @@ FieldFault faultOfMessage(const QString &message);
 // The document of a StoredSettings reply: every field, the versions too.
 QJsonObject storedSettingsDocument(const QByteArray &storedSettings);
 
+// The one member beyond the fields that a configuration may hold: an object
+// of facts about a backup (where and when it was read), which a write leaves
+// aside, so that a backup file is restored as it is.
+inline const QString BackupMemberKey = QStringLiteral("backup");
+
 // The fields that the Converter which sent this StoredSettings carries, no
 // versions: what a write can change and what a read-back shows.
 QJsonObject carriedSettings(const QByteArray &storedSettings);

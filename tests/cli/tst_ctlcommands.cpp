@@ -149,9 +149,9 @@ void TestCtlCommands::badUsage_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("no command") << QStringList{} << "no command given";
-    QTest::newRow("unknown command") << QStringList{"backup"} << "unknown command \"backup\"";
+    QTest::newRow("unknown command") << QStringList{"bakcup"} << "unknown command \"bakcup\"";
     QTest::newRow("help of an unknown command")
-        << QStringList{"help", "backup"} << "unknown command \"backup\"";
+        << QStringList{"help", "bakcup"} << "unknown command \"bakcup\"";
     QTest::newRow("unknown option")
         << QStringList{"scan", "--fast", Converter} << "Unknown option 'fast'";
     QTest::newRow("timeout not a number")

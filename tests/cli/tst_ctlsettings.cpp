@@ -234,6 +234,17 @@ void TestCtlSettings::configurationFile_data()
     QTest::newRow("a key given twice")
         << QStringList() << none << QJsonObject{{"slaveId", 7}} << QByteArray("\"slaveId\": 2,")
         << QStringList() << 2 << "slaveId: is given more than once" << none;
+    QTest::newRow("a backup's facts are left aside")
+        << QStringList() << none
+        << QJsonObject{{"backup", QJsonObject{{"address", "127.0.100.1"}}}, {"slaveId", 7}}
+        << QByteArray() << QStringList() << 0 << "Verified" << QJsonObject{{"slaveId", 7}};
+    QTest::newRow("backup facts that are no object")
+        << QStringList() << none << QJsonObject{{"backup", "yesterday"}, {"slaveId", 7}}
+        << QByteArray() << QStringList() << 2 << "backup: must be an object" << none;
+    QTest::newRow("any other member beyond the fields")
+        << QStringList() << none << QJsonObject{{"notes", QJsonObject()}, {"slaveId", 7}}
+        << QByteArray() << QStringList() << 2 << "notes: is not a field of the configuration"
+        << none;
     QTest::newRow("no field changes: nothing written, no restart")
         << QStringList() << none << none << QByteArray() << QStringList() << 0
         << "No field changes." << none;

@@ -1,0 +1,167 @@
+// quorvelctl backup: the configuration of every Converter of a plant into a
+// folder, one file per Converter, all read over one shared command port.
+#include "commandlink/settingsexchange.h"
+#include "commands/commands.h"
+#include "exitcode.h"
+#include "interruption.h"
+#include "plant/backupfile.h"
+#include "plant/plantreport.h"
+#include "plant/progressstepreport.h"
+#include "plant/plantrun.h"
+#include "plant/planttargets.h"
+#include "standardstream.h"
+#include "wholefile.h"
+
+#include "link/convertersettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace {
+
+struct BackupJob {
+    QString folder;
+    int timeoutMs = 1000;
+    int retries = 2;
+    bool overwrite = false;
+};
+
+ConverterOutcome failed(int exitCode, const QString &outcome, const QString &message)
+{
+    ConverterOutcome failure;
+    failure.exitCode = exitCode;
+    failure.outcome = outcome;
+    failure.message = message;
+    return failure;
+}
+
+std::optional<QByteArray> readStored(const BackupJob &job, ConverterChannel &channel,
+                                     PlantProgress &progress)
+{
+    const QHostAddress &converter = channel.converter();
+    progress.event(converter, QStringLiteral("reading"));
+    ProgressStepReport steps(progress, converter);
+    return readStoredSettings(channel, converter, job.timeoutMs, job.retries, steps);
+}
+
+bool fileExists(const QString &fileName)
+{
+    // A dangling link counts: writing would follow it.
+    const QFileInfo file(fileName);
+    return file.exists() || file.isSymLink();
+}
+
+ConverterOutcome save(const BackupJob &job, const QHostAddress &converter, const QByteArray &stored,
+                      PlantProgress &progress)
+{
+    const QString stationName = decodeStoredSettings(stored).settings.stationName;
+    const QString fileName = QDir(job.folder).filePath(backupFileName(converter, stationName));
+    if (!job.overwrite && fileExists(fileName))
+        return failed(ExitRefused, QStringLiteral("refused"),
+                      QStringLiteral("%1 exists; --overwrite replaces it").arg(fileName));
+    const QByteArray json =
+        QJsonDocument(backupDocument(converter, stored, QDateTime::currentDateTimeUtc()))
+            .toJson(QJsonDocument::Indented);
+    QString error;
+    if (!writeWholeFile(fileName, json, &error))
+        return failed(ExitRefused, QStringLiteral("write error"),
+                      QStringLiteral("%1: cannot write: %2").arg(fileName, error));
+    progress.event(converter, QStringLiteral("saved %1").arg(fileName));
+    ConverterOutcome saved;
+    saved.outcome = QStringLiteral("backed up");
+    saved.details.insert(QStringLiteral("file"), fileName);
+    return saved;
+}
+
+ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantProgress &progress)
+{
+    const std::optional<QByteArray> stored = readStored(job, channel, progress);
+    ConverterOutcome outcome;
+    if (stored) {
+        outcome = save(job, channel.converter(), *stored, progress);
+        outcome.before = ConverterVersions::of(decodeStoredSettings(*stored));
+    } else if (interrupted()) {
+        outcome = failed(ExitInterrupted, QStringLiteral("interrupted"),
+                         QStringLiteral("nothing was written"));
+    } else {
+        outcome = failed(ExitNoAnswer, QStringLiteral("no answer"),
+                         noAnswerAt(channel.converter(), job.timeoutMs));
+    }
+    if (!outcome.details.contains(QStringLiteral("file")))
+        outcome.details.insert(QStringLiteral("file"), QJsonValue::Null);
+    return outcome;
+}
+
+int runJob(const BackupJob &job, const QList<QHostAddress> &targets, int parallel,
+           const CommandParser &command, Console &console)
+{
+    if (!QDir().mkpath(job.folder)) {
+        console.err
+            << QStringLiteral("quorvelctl backup: %1: cannot create the folder\n").arg(job.folder);
+        return ExitRefused;
+    }
+    SharedCommandPort port;
+    QString error;
+    if (!port.bind(&error)) {
+        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+        return ExitNoAnswer;
+    }
+    catchInterruption();
+    PlantProgress progress(console.err, standardErrorIsTerminal(), int(targets.size()));
+    const QList<ConverterOutcome> outcomes =
+        runOnEach(port, targets, parallel, progress,
+                  [&job](ConverterChannel &channel, PlantProgress &shown) {
+                      return backUp(job, channel, shown);
+                  });
+    if (command.json())
+        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
+    else
+        printPlantTable(console.out, outcomes);
+    return plantExitCode(outcomes);
+}
+
+} // namespace
+
+int runBackup(const QStringList &arguments, Console &console)
+{
+    CommandParser command(
+        QStringLiteral("backup [options] TARGET... -o DIR"),
+        QStringLiteral(
+            "Reads the configuration stored in every Converter at the targets and writes\n"
+            "each into DIR (made if missing): ADDRESS.json, or ADDRESS_STATION.json when\n"
+            "the Converter has a PROFINET station name. A file holds the document of\n"
+            "quorvelctl get and a \"backup\" member (address, time, versions); quorvelctl\n"
+            "set restores it as it is. An existing file is kept unless --overwrite.\n"
+            "A TARGET is an address or a range in CIDR form (at most /22). Progress goes\n"
+            "to standard error, a table of the Converters (or --json) to standard output.\n"
+            "Exit code: the worst of the Converters': 0 all saved, 1 no answer, 3 a file\n"
+            "kept or not writable, 130 interrupted."));
+    command.parser.addPositionalArgument(QStringLiteral("TARGET"),
+                                         QStringLiteral("Address or CIDR range."),
+                                         QStringLiteral("TARGET..."));
+    const TargetOptions targetOptions;
+    targetOptions.describe(command);
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the files into DIR, made if missing."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption overwrite(QStringLiteral("overwrite"),
+                                       QStringLiteral("Replace files of earlier backups."));
+    command.parser.addOptions({output, overwrite});
+    command.addRetriesOption();
+    if (const auto stop = command.parse(arguments, 0, -1, console))
+        return *stop;
+    if (!command.parser.isSet(output))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("no folder given (-o DIR)"));
+    const std::optional<QList<QHostAddress>> targets =
+        targetOptions.read(command, command.positional(), console);
+    if (!targets)
+        return ExitBadInput;
+    const std::optional<int> parallel = targetOptions.readParallel(command, console);
+    if (!parallel)
+        return ExitBadInput;
+    const BackupJob job{command.parser.value(output), command.timeoutMs(), command.retries(),
+                        command.parser.isSet(overwrite)};
+    return runJob(job, *targets, *parallel, command, console);
+}

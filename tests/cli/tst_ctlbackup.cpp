@@ -1,0 +1,251 @@
+// quorvelctl backup against several simulated Converters at once: one file
+// per Converter that answered, holding what get reads of it, restorable with
+// set; station names that must not pick the path; files already there.
+#include "ctlfixture.h"
+#include "ctlrun.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// A /30 whose two hosts answer, and a Converter beyond it that stays silent.
+const QString Range = OwnedLoopback::range(8, 30);
+const QString Line3 = OwnedLoopback::host(9);
+const QString Old = OwnedLoopback::host(10);
+const QString Silent = OwnedLoopback::host(12);
+const QString Spare = OwnedLoopback::host(13);
+
+const QStringList NoModbus{"--modbus-port", "0"};
+
+QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
+
+QByteArray stateWith(const QJsonObject &fields) { return QJsonDocument(fields).toJson(); }
+
+} // namespace
+
+class TestCtlBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture = std::make_unique<CtlFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void oneFilePerAnsweringConverter();
+    void backupIsRestoredBySet();
+    void stationNameNeverChoosesThePath_data();
+    void stationNameNeverChoosesThePath();
+    void fileAlreadyThere_data();
+    void fileAlreadyThere();
+
+private:
+    QJsonObject get(const QString &address)
+    {
+        const CtlResult result = runCtl({"get", address});
+        if (result.exitCode != 0)
+            qFatal("get failed: %s", qPrintable(result.err));
+        return jsonObject(result.out.toUtf8());
+    }
+    QString folder() const { return fixture->path(QStringLiteral("plant/backups")); }
+    QStringList backedUp() const
+    {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QJsonObject backupFile(const QString &name) const
+    {
+        return jsonObject(fixture->readFile(QStringLiteral("plant/backups/") + name));
+    }
+    CtlResult backup(const QStringList &arguments)
+    {
+        return runCtl(QStringList{"backup", "-o", folder(), "--timeout", "300", "--retries", "0"}
+                      + arguments);
+    }
+
+    std::unique_ptr<CtlFixture> fixture;
+};
+
+void TestCtlBackup::oneFilePerAnsweringConverter()
+{
+    fixture->writeFile(CtlFixture::stateName(Line3),
+                       stateWith({{"stationName", "line3-plc"}, {"slaveId", 42}}));
+    fixture->writeFile(CtlFixture::stateName(Old),
+                       stateWith({{"stationName", ""}, {"slaveId", 7}}));
+    fixture->startSim(Line3, NoModbus);
+    fixture->startSim(Old, NoModbus + QStringList{"--software-version", "1.3"});
+    fixture->startSim(Silent, NoModbus + QStringList{"--drop", "SettingsRequest"});
+
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const CtlResult result = backup({Range, Silent, "--json", "--retries", "1"});
+    QVERIFY2(result.exitCode == 1, qPrintable(result.err));
+    // Retries and steps are said on the error stream, one line per step.
+    for (const QString &line :
+         {Silent + ": no Converter answered at " + Silent + " within 300 ms; retry 1 of 1",
+          Line3 + ": saved " + QDir(folder()).filePath(Line3 + "_line3-plc.json")})
+        QVERIFY2(result.err.contains(line), qPrintable(result.err));
+    const QString line3File = Line3 + "_line3-plc.json";
+    const QString oldFile = Old + ".json";
+    QCOMPARE(backedUp(), (QStringList{oldFile, line3File}));
+
+    // Each file is get's document plus the backup's facts.
+    for (const auto &[address, name, software] :
+         {std::tuple{Line3, line3File, "2.3"}, std::tuple{Old, oldFile, "1.3"}}) {
+        QJsonObject document = backupFile(name);
+        const QJsonObject facts = document.take("backup").toObject();
+        QCOMPARE(document, get(address));
+        QCOMPARE(facts.value("address").toString(), address);
+        QCOMPARE(facts.value("quorvelctlVersion").toString(), QStringLiteral(QUORVEL_VERSION));
+        QCOMPARE(facts.value("versions").toObject().value("software").toString(),
+                 QString::fromLatin1(software));
+        const QDateTime taken = QDateTime::fromString(facts.value("time").toString(), Qt::ISODate);
+        QCOMPARE(taken.timeSpec(), Qt::UTC);
+        QVERIFY(taken >= started && taken <= QDateTime::currentDateTimeUtc());
+    }
+    QCOMPARE(backupFile(line3File).value("slaveId").toInt(), 42);
+    QCOMPARE(backupFile(oldFile).value("slaveId").toInt(), 7);
+
+    const QJsonObject report = jsonObject(result.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), 1);
+    const QJsonArray converters = report.value("converters").toArray();
+    QCOMPARE(converters.size(), 3);
+    const QJsonObject line3 = converters.at(0).toObject();
+    QCOMPARE(line3.value("address").toString(), Line3);
+    QCOMPARE(line3.value("outcome").toString(), QStringLiteral("backed up"));
+    QCOMPARE(line3.value("exitCode").toInt(), 0);
+    QCOMPARE(line3.value("file").toString(), QDir(folder()).filePath(line3File));
+    QCOMPARE(line3.value("before").toObject().value("factoryResetTool").toString(),
+             QStringLiteral("1.0"));
+    QVERIFY(line3.value("after").isNull());
+    QVERIFY(
+        converters.at(1).toObject().value("before").toObject().value("factoryResetTool").isNull());
+    const QJsonObject silent = converters.at(2).toObject();
+    QCOMPARE(silent.value("address").toString(), Silent);
+    QCOMPARE(silent.value("outcome").toString(), QStringLiteral("no answer"));
+    QCOMPARE(silent.value("exitCode").toInt(), 1);
+    QVERIFY(silent.value("file").isNull());
+    QVERIFY(silent.value("before").isNull());
+    QVERIFY2(silent.value("message").toString().contains("no Converter answered at " + Silent),
+             qPrintable(silent.value("message").toString()));
+}
+
+void TestCtlBackup::backupIsRestoredBySet()
+{
+    fixture->writeFile(CtlFixture::stateName(Line3),
+                       stateWith({{"stationName", "line3-plc"}, {"slaveId", 42}}));
+    fixture->startSim(Line3, NoModbus);
+    fixture->startSim(Spare, NoModbus);
+    QCOMPARE(backup({Line3}).exitCode, 0);
+    const QString file = QDir(folder()).filePath(Line3 + "_line3-plc.json");
+
+    // Onto its own Converter: nothing to write, nothing restarted.
+    const QByteArray state = fixture->readFile(CtlFixture::stateName(Line3));
+    const CtlResult same = runCtl({"set", Line3, file, "--wait", "5"});
+    QVERIFY2(same.exitCode == 0, qPrintable(same.err));
+    QVERIFY2(same.out.contains("No field changes."), qPrintable(same.out));
+    QCOMPARE(fixture->readFile(CtlFixture::stateName(Line3)), state);
+
+    // Onto a spare one: it then holds the same configuration.
+    const CtlResult spare = runCtl({"set", Spare, file, "--read-back-at", Spare, "--wait", "5"});
+    QVERIFY2(spare.exitCode == 0, qPrintable(spare.out + spare.err));
+    QCOMPARE(get(Spare), get(Line3));
+    const QJsonObject stored = jsonObject(fixture->readFile(CtlFixture::stateName(Spare)));
+    QCOMPARE(stored.value("stationName").toString(), QStringLiteral("line3-plc"));
+    QCOMPARE(stored.value("slaveId").toInt(), 42);
+}
+
+void TestCtlBackup::stationNameNeverChoosesThePath_data()
+{
+    QTest::addColumn<QString>("stationName");
+    QTest::addColumn<QString>("suffix"); // after the address
+
+    QTest::newRow("a valid name") << "line-3.plc"
+                                  << "_line-3.plc.json";
+    QTest::newRow("up the tree") << "../x"
+                                 << ".json";
+    QTest::newRow("into a folder") << "a/b"
+                                   << ".json";
+    QTest::newRow("a Windows separator") << "..\\x"
+                                         << ".json";
+    QTest::newRow("the parent alone") << ".."
+                                      << ".json";
+    QTest::newRow("the folder itself") << "."
+                                       << ".json";
+    QTest::newRow("upper case") << "Line3"
+                                << ".json";
+    QTest::newRow("a space") << "line 3"
+                             << ".json";
+    QTest::newRow("Latin-1 beyond ASCII") << QString::fromLatin1("lin\xe9") << ".json";
+    QTest::newRow("too long for a file name") << QString(250, QLatin1Char('a')) << ".json";
+}
+
+void TestCtlBackup::stationNameNeverChoosesThePath()
+{
+    QFETCH(QString, stationName);
+    QFETCH(QString, suffix);
+
+    fixture->writeFile(CtlFixture::stateName(Line3), stateWith({{"stationName", stationName}}));
+    fixture->startSim(Line3, NoModbus);
+    const CtlResult result = backup({Line3});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(backedUp(), QStringList{Line3 + suffix});
+    QCOMPARE(backupFile(Line3 + suffix).value("stationName").toString(), stationName);
+    // Nothing beside the folder either.
+    QCOMPARE(QDir(fixture->path("plant"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"backups"});
+}
+
+void TestCtlBackup::fileAlreadyThere_data()
+{
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("kept without --overwrite")
+        << false << QStringList() << 3 << "_line3-plc.json exists; --overwrite replaces it"
+        << false;
+    QTest::newRow("replaced with --overwrite")
+        << false << QStringList{"--overwrite"} << 0 << "1 of 1 Converter(s) done." << true;
+    QTest::newRow("a folder in its place, with --overwrite")
+        << true << QStringList{"--overwrite"} << 3 << "_line3-plc.json: cannot write: " << false;
+}
+
+void TestCtlBackup::fileAlreadyThere()
+{
+    QFETCH(bool, folderInItsPlace);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, replaced);
+
+    fixture->writeFile(CtlFixture::stateName(Line3), stateWith({{"stationName", "line3-plc"}}));
+    fixture->startSim(Line3, NoModbus);
+    const QString name = Line3 + "_line3-plc.json";
+    const QString path = QDir(folder()).filePath(name);
+    QVERIFY(QDir().mkpath(folder()));
+    const QByteArray earlier = "{ \"an\": \"earlier backup\" }\n";
+    if (folderInItsPlace)
+        QVERIFY(QDir().mkpath(path));
+    else
+        fixture->writeFile("plant/backups/" + name, earlier);
+
+    const CtlResult result = backup(QStringList{Line3} + options);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    QVERIFY2(result.out.contains(message), qPrintable(result.out));
+    // Nothing half written is left behind.
+    QCOMPARE(backedUp(), QStringList{name});
+    if (folderInItsPlace)
+        QVERIFY(QFileInfo(path).isDir());
+    else if (replaced)
+        QCOMPARE(backupFile(name).value("backup").toObject().value("address").toString(), Line3);
+    else
+        QCOMPARE(fixture->readFile("plant/backups/" + name), earlier);
+}
+
+QTEST_GUILESS_MAIN(TestCtlBackup)
+#include "tst_ctlbackup.moc"
