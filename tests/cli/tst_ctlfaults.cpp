@@ -7,7 +7,7 @@
 #include "exitcode.h"
 
 #include "tests/support/ownedloopback.h"
-#include "tests/update/proxiedconverter.h"
+#include "tests/support/proxiedconverter.h"
 
 #include "link/serviceaccesscode.h"
 

@@ -2,7 +2,7 @@
 // ports, on a loopback address of the test's own: a full configuration
 // change, and how the window ends a write when the Converter's replies go
 // missing, carry a wrong tag or come twice.
-#include "linktestsupport.h"
+#include "tests/support/linktestsupport.h"
 #include "tests/support/ownedloopback.h"
 #include "tests/support/simprocess.h"
 

@@ -4,8 +4,8 @@
 // sent or acknowledgements out of step end the transfer before
 // FileTransferEnd, with the Converter's stored file untouched.
 #include "openfiledialog.h"
-#include "proxiedconverter.h"
 #include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include <QTemporaryDir>
 

@@ -5,8 +5,8 @@
 // operation is never committed by the next one. A late FinishAck is the
 // Converter's word that it committed.
 #include "openfiledialog.h"
-#include "proxiedconverter.h"
 #include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include <QTemporaryDir>
 

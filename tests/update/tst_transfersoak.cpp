@@ -7,8 +7,8 @@
 // QUORVEL_SOAK_SEED=<n> repeats the random choices of a run (the timing of
 // the machine cannot be repeated).
 #include "openfiledialog.h"
-#include "proxiedconverter.h"
 #include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>

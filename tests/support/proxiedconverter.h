@@ -5,7 +5,7 @@
 
 #include "harness/rununtil.h"
 #include "linkproxy.h"
-#include "tests/link/linktestsupport.h"
+#include "linktestsupport.h"
 #include "tests/support/hostileupdates.h"
 #include "tests/support/linkfaults.h"
 #include "tests/support/simprocess.h"
