@@ -1,12 +1,14 @@
 #include "registerlogfile.h"
 
+#include "files/regularfile.h"
+
 #include <QFile>
 
 bool readRegisterLogFile(const QString &fileName, RegisterLog *log, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+    QFile file;
+    if (const std::optional<QString> problem = openRegularFile(file, fileName)) {
+        *error = *problem;
         return false;
     }
     // Read, not mapped: a log that another program shortens under a mapping

@@ -45,7 +45,7 @@ bool ConverterSim::startModbus(QString *error)
     if (modbus->listen(options.bindAddress, options.modbusPort, error))
         return true;
     error->prepend(QStringLiteral("--modbus-port: "));
-    if (options.modbusPort < 1024)
+    if (options.modbusPort < 1024 && modbus->lacksPrivilege())
         error->append(
             QStringLiteral("; ports below 1024 need root or the CAP_NET_BIND_SERVICE capability: "
                            "run with --modbus-port 1502, or --modbus-port 0 for no Modbus"));

@@ -1,5 +1,6 @@
 #include "modbusserver.h"
 
+#include "endpointtext.h"
 #include "modbusanswer.h"
 #include "registerimage.h"
 
@@ -18,7 +19,8 @@ bool ModbusRegisterServer::listen(const QHostAddress &address, quint16 port, QSt
 {
     if (tcpServer.listen(address, port))
         return true;
-    *error = QStringLiteral("Modbus port %1: %2").arg(port).arg(tcpServer.errorString());
+    *error = QStringLiteral("cannot listen on %1: %2")
+                 .arg(endpointText(address, port), tcpServer.errorString());
     return false;
 }
 

@@ -29,6 +29,12 @@ public:
                          QObject *parent = nullptr);
 
     bool listen(const QHostAddress &address, quint16 port, QString *error);
+    // After a failed listen: the port is one this process may not bind, as
+    // opposed to one that another program holds.
+    bool lacksPrivilege() const
+    {
+        return tcpServer.serverError() == QAbstractSocket::SocketAccessError;
+    }
 
 private:
     void acceptClients();

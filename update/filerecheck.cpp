@@ -1,6 +1,6 @@
 #include "filerecheck.h"
 
-#include "regularfile.h"
+#include "files/regularfile.h"
 #include "sentbytesdigest.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "softwareupdate/transferprogressview.h"
 #include "standardstream.h"
 
+#include "files/regularfile.h"
 #include "link/convertersettings.h"
 #include "link/serviceaccesscode.h"
 #include "link/softwareversion.h"
 #include "update/filesendcount.h"
-#include "update/regularfile.h"
 #include "update/sentbytesdigest.h"
 #include "update/transferdatagrams.h"
 

@@ -6,8 +6,8 @@
 // does the message about values the form cannot show, however many there are.
 #include "mainwindow.h"
 #include "pixelscale.h"
-#include "tests/link/linktestsupport.h"
 #include "tests/link/settingsbytes.h"
+#include "tests/support/linktestsupport.h"
 
 #include <QtTest>
 #include <QtWidgets>

@@ -6,7 +6,8 @@
 #include "ctlrun.h"
 #include "exitcode.h"
 
-#include "tests/update/proxiedconverter.h"
+#include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include "link/serviceaccesscode.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr int TimeoutMs = 400;
 // Past the command's timeout, so that it has given up first.
 constexpr int LateMs = TimeoutMs + 300;
-const QString Converter = QStringLiteral("127.0.0.1");
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::CtlFaults);
 const QString Timeout = QString::number(TimeoutMs);
 } // namespace
 
@@ -79,8 +80,8 @@ void TestCtlFaults::linkFault()
 
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    ProxiedConverter converter(directory.path());
-    QVERIFY(converter.start());
+    ProxiedConverter converter(directory.path(), Converter);
+    QVERIFY2(converter.start(), qPrintable(converter.failure));
     QVERIFY(converter.storeFile("old"));
     const QString factoryName = converter.storedStationName();
     const QByteArray bytes = transferContent();
@@ -112,8 +113,8 @@ void TestCtlFaults::hostileUpdate()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     QVERIFY(QDir(directory.path()).mkdir("chosen"));
-    ProxiedConverter converter(directory.path());
-    QVERIFY(converter.start());
+    ProxiedConverter converter(directory.path(), Converter);
+    QVERIFY2(converter.start(), qPrintable(converter.failure));
     QVERIFY(converter.storeFile("old"));
 
     const HostileFile file(update, QDir(directory.filePath("chosen")));
@@ -172,8 +173,8 @@ void TestCtlFaults::retriesOnlyBeforeFinish()
     const LinkFault &fault = linkFaults().at(row);
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    ProxiedConverter converter(directory.path());
-    QVERIFY(converter.start());
+    ProxiedConverter converter(directory.path(), Converter);
+    QVERIFY2(converter.start(), qPrintable(converter.failure));
     const QByteArray bytes = transferContent();
     const QStringList arguments = commandFor(fault, directory, bytes, "retried-write");
     QVERIFY(!arguments.isEmpty());

@@ -48,7 +48,7 @@ void TestCtlRegisters::hostileServer_data() { HostileModbus::addCases(); }
 void TestCtlRegisters::hostileServer()
 {
     const HostileModbus::Case row = HostileModbus::currentCase();
-    ScriptedModbusPeer peer(row.script, row.holdOpen, row.delayMs);
+    ScriptedModbusPeer peer("127.0.0.1", row.script, row.holdOpen, row.delayMs);
     QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
     fixture->writeFile("registers.json", HostileModbus::integerDescriptors(row.descriptors));
     const CtlResult result =
@@ -76,7 +76,7 @@ void TestCtlRegisters::hostileServer()
 void TestCtlRegisters::portUnitAndExceptionName()
 {
     QByteArray request;
-    ScriptedModbusPeer peer([&request](const QByteArray &received) {
+    ScriptedModbusPeer peer("127.0.0.1", [&request](const QByteArray &received) {
         request = received;
         return QList<QByteArray>{received.left(2) + QByteArray::fromHex("00000003") + received[6]
                                  + QByteArray::fromHex("8306")};
@@ -203,7 +203,8 @@ void TestCtlRegisters::waits()
     QFETCH(int, rows);
 
     // Registers 0 to 3 holding their own numbers, answered at once.
-    ScriptedModbusPeer peer(HostileModbus::echoedTransaction("0000000b0003080000000100020003"),
+    ScriptedModbusPeer peer("127.0.0.1",
+                            HostileModbus::echoedTransaction("0000000b0003080000000100020003"),
                             true);
     QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
     fixture->writeFile("registers.json", HostileModbus::integerDescriptors(2));

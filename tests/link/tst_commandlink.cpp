@@ -3,8 +3,8 @@
 // write with its commit exchange, values the form cannot show, digits in
 // other locales, how the address field is read, and the service access code,
 // by mouse and by keyboard.
-#include "linktestsupport.h"
 #include "settingsbytes.h"
+#include "tests/support/linktestsupport.h"
 
 #include <QComboBox>
 #include <QProgressBar>

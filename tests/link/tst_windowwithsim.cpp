@@ -1,12 +1,18 @@
 // The real window against a real converter-sim process on the protocol's
-// ports: a full configuration change, and how the window ends a write when
-// the Converter's replies go missing, carry a wrong tag or come twice.
-#include "linktestsupport.h"
+// ports, on a loopback address of the test's own: a full configuration
+// change, and how the window ends a write when the Converter's replies go
+// missing, carry a wrong tag or come twice.
+#include "tests/support/linktestsupport.h"
+#include "tests/support/ownedloopback.h"
 #include "tests/support/simprocess.h"
 
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+namespace {
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::WindowWithSim);
+} // namespace
 
 class TestWindowWithSim : public QObject
 {
@@ -14,6 +20,7 @@ class TestWindowWithSim : public QObject
 
 private slots:
     void init();
+    void cleanup() { sim.reset(); }
 
     void configurationChangeIsReadBack();
     void missingReplyFailsAfterASecond_data();
@@ -22,14 +29,16 @@ private slots:
     void duplicateRepliesAreHandledInTheirStep();
 
 private:
-    // Starts the simulator on 127.0.0.1:50025 with the given faults.
-    std::unique_ptr<SimProcess> startSim(QStringList faults = {});
+    // Starts the simulator on the test's address with the given faults, in
+    // place of any that runs; false with its words in sim->errorOutput.
+    bool startSim(const QStringList &faults = {});
     // Connects and waits for the form to show the Converter's settings.
     bool connectToSim(WindowUnderTest &w);
     // Presses "SET THIS CONFIGURATION" and waits for the NewSettingsAck.
     bool writeConfiguration(WindowUnderTest &w);
 
     std::unique_ptr<QTemporaryDir> stateDir;
+    std::unique_ptr<SimProcess> sim;
 };
 
 void TestWindowWithSim::init()
@@ -38,18 +47,20 @@ void TestWindowWithSim::init()
     QVERIFY(stateDir->isValid());
 }
 
-std::unique_ptr<SimProcess> TestWindowWithSim::startSim(QStringList faults)
+bool TestWindowWithSim::startSim(const QStringList &faults)
 {
-    auto sim = std::make_unique<SimProcess>(
-        faults << QStringLiteral("--state") << stateDir->filePath(QStringLiteral("state.json")));
-    if (!sim->waitUntilListening())
-        qWarning("converter-sim did not start: %s", qPrintable(sim->errorOutput));
-    return sim;
+    // The old one first: the new one needs its ports.
+    sim.reset();
+    sim = std::make_unique<SimProcess>(
+        faults
+        + QStringList{"--bind", Converter, "--state",
+                      stateDir->filePath(QStringLiteral("state.json"))});
+    return sim->waitUntilListening();
 }
 
 bool TestWindowWithSim::connectToSim(WindowUnderTest &w)
 {
-    w.connectTo(QStringLiteral("127.0.0.1"));
+    w.connectTo(Converter);
     return QTest::qWaitFor([&] { return w.text("lbStatus") == QLatin1String("SW version: 2.3"); },
                            5000);
 }
@@ -62,7 +73,7 @@ bool TestWindowWithSim::writeConfiguration(WindowUnderTest &w)
 
 void TestWindowWithSim::configurationChangeIsReadBack()
 {
-    auto sim = startSim();
+    QVERIFY2(startSim(), qPrintable(sim->errorOutput));
     WindowUnderTest w;
     QVERIFY(connectToSim(w));
     QCOMPARE(w.edit("leLan1IP")->text(), QStringLiteral("192.168.1.100"));
@@ -81,8 +92,7 @@ void TestWindowWithSim::configurationChangeIsReadBack()
     w.edit("leLan1IP")->clear();
     w.edit("leProfinetStationName")->clear();
     w.child<QRadioButton>("rbWordOrder_2")->setChecked(true);
-    sim.reset();
-    sim = startSim();
+    QVERIFY2(startSim(), qPrintable(sim->errorOutput));
     QVERIFY(connectToSim(w));
     QCOMPARE(w.edit("leLan1IP")->text(), QStringLiteral("192.168.1.50"));
     QCOMPARE(w.edit("leProfinetStationName")->text(), QStringLiteral("line-3"));
@@ -101,7 +111,7 @@ void TestWindowWithSim::missingReplyFailsAfterASecond_data()
 void TestWindowWithSim::missingReplyFailsAfterASecond()
 {
     QFETCH(QStringList, faults);
-    auto sim = startSim(faults);
+    QVERIFY2(startSim(faults), qPrintable(sim->errorOutput));
     WindowUnderTest w;
     QVERIFY(connectToSim(w));
     w.child<QWidget>("btnConnect")->setEnabled(false);
@@ -119,7 +129,7 @@ void TestWindowWithSim::missingReplyFailsAfterASecond()
 
 void TestWindowWithSim::wrongTagStopsTheTimerOnly()
 {
-    auto sim = startSim({QStringLiteral("--wrong-tag")});
+    QVERIFY2(startSim({QStringLiteral("--wrong-tag")}), qPrintable(sim->errorOutput));
     WindowUnderTest w;
     QVERIFY(connectToSim(w));
     w.child<QWidget>("btnConnect")->setEnabled(false);
@@ -135,8 +145,9 @@ void TestWindowWithSim::wrongTagStopsTheTimerOnly()
 // comes when Finish is awaited and is dropped, so Finish goes out once.
 void TestWindowWithSim::duplicateRepliesAreHandledInTheirStep()
 {
-    auto sim = startSim({QStringLiteral("--duplicate"), QStringLiteral("SettingsRequest"),
-                         QStringLiteral("--duplicate"), QStringLiteral("NewSettings")});
+    QVERIFY2(startSim({QStringLiteral("--duplicate"), QStringLiteral("SettingsRequest"),
+                       QStringLiteral("--duplicate"), QStringLiteral("NewSettings")}),
+             qPrintable(sim->errorOutput));
     WindowUnderTest w;
     QTest::ignoreMessage(QtDebugMsg, "Stored Setting arrived on Connect");
     QTest::ignoreMessage(QtDebugMsg, "Stored Setting arrived on Connect");

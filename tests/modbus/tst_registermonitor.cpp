@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "openfiledialog.h"
 #include "tests/support/hostilemodbus.h"
+#include "tests/support/ownedloopback.h"
 #include "tests/support/scriptedmodbuspeer.h"
 #include "tests/support/simprocess.h"
 
@@ -46,6 +47,9 @@ QByteArray reply(const QByteArray &dataHex)
     return frame + data;
 }
 
+// Where the scripted peers and the simulators of these tests listen.
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::RegisterMonitor);
+
 class MonitorFixture
 {
 public:
@@ -56,7 +60,7 @@ public:
         if (file.open(QIODevice::WriteOnly))
             file.write(fileContent);
         answerDialogWith(fileName);
-        window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(QStringLiteral("127.0.0.1"));
+        window.findChild<QLineEdit *>("leCurrentLan1Ip")->setText(Converter);
     }
     ~MonitorFixture() { setOpenFileNameProvider({}); }
 
@@ -252,7 +256,7 @@ void tst_RegisterMonitor::readsIntoValueColumn()
     QFETCH(QString, lengthTrace);
     QFETCH(QStringList, valueTraces);
 
-    ScriptedModbusPeer peer(reply);
+    ScriptedModbusPeer peer(Converter, reply);
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, false);
@@ -291,7 +295,7 @@ void tst_RegisterMonitor::readsReplyInPieces()
         from = cut;
     }
     pieces.append(whole.mid(from));
-    ScriptedModbusPeer peer([pieces](const QByteArray &) { return pieces; });
+    ScriptedModbusPeer peer(Converter, [pieces](const QByteArray &) { return pieces; });
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, false);
@@ -306,7 +310,8 @@ void tst_RegisterMonitor::incompleteAtTheDeadline()
     const QByteArray cut = reply("41480000"
                                  "fffffffe")
                                .left(15);
-    ScriptedModbusPeer peer([cut](const QByteArray &) { return QList<QByteArray>{cut}; }, true);
+    ScriptedModbusPeer peer(
+        Converter, [cut](const QByteArray &) { return QList<QByteArray>{cut}; }, true);
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, false);
@@ -342,6 +347,7 @@ void tst_RegisterMonitor::readsAnyNumberOfDescriptors()
     QFETCH(bool, closesAfterReply);
 
     ScriptedModbusPeer peer(
+        Converter,
         [](const QByteArray &request) {
             return QList<QByteArray>{HostileModbus::countingReply(request)};
         },
@@ -396,7 +402,7 @@ void tst_RegisterMonitor::hostileServer()
 {
     const HostileModbus::Case row = HostileModbus::currentCase();
     const int descriptors = row.descriptors;
-    ScriptedModbusPeer peer(row.script, row.holdOpen, row.delayMs);
+    ScriptedModbusPeer peer(Converter, row.script, row.holdOpen, row.delayMs);
     QVERIFY(peer.isListening());
     MonitorFixture fixture(HostileModbus::integerDescriptors(descriptors));
     fixture.setOrder(false, false);
@@ -450,7 +456,7 @@ void tst_RegisterMonitor::nothingListening()
 
 void tst_RegisterMonitor::readWithZeroRows()
 {
-    ScriptedModbusPeer peer(QByteArray::fromHex("000000000003008303"));
+    ScriptedModbusPeer peer(Converter, QByteArray::fromHex("000000000003008303"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture{QByteArray()};
     fixture.answerDialogWith(QString());
@@ -462,8 +468,8 @@ void tst_RegisterMonitor::readWithZeroRows()
 // The radio buttons count only when evaluateByteOrder() runs.
 void tst_RegisterMonitor::orderTakenWhenEvaluated()
 {
-    ScriptedModbusPeer peer(reply("41480000"
-                                  "41480000"));
+    ScriptedModbusPeer peer(Converter, reply("41480000"
+                                             "41480000"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, true);
@@ -487,7 +493,7 @@ void tst_RegisterMonitor::singleIntegerRead()
                                       Q_ARG(int, 6)));
     QCOMPARE(value, 0); // nothing listening
 
-    ScriptedModbusPeer peer(reply("feffffff"));
+    ScriptedModbusPeer peer(Converter, reply("feffffff"));
     QVERIFY(peer.isListening());
     QVERIFY(QMetaObject::invokeMethod(&fixture.window, "SendRequestInt", Q_RETURN_ARG(int, value),
                                       Q_ARG(int, 6)));
@@ -532,8 +538,8 @@ void enableAll(MainWindow &window, bool enabled)
 
 void tst_RegisterMonitor::traceStartAndStop()
 {
-    ScriptedModbusPeer peer(reply("41480000"
-                                  "fffffffe"));
+    ScriptedModbusPeer peer(Converter, reply("41480000"
+                                             "fffffffe"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     fixture.setOrder(false, false);
@@ -573,8 +579,8 @@ void tst_RegisterMonitor::traceStartAndStop()
 
 void tst_RegisterMonitor::disconnectWhileTracing()
 {
-    ScriptedModbusPeer peer(reply("41480000"
-                                  "fffffffe"));
+    ScriptedModbusPeer peer(Converter, reply("41480000"
+                                             "fffffffe"));
     QVERIFY(peer.isListening());
     MonitorFixture fixture(FloatAndInteger);
     enableAll(fixture.window, true);
@@ -638,8 +644,9 @@ void tst_RegisterMonitor::againstSimulator()
                        .arg(lowWordFirst ? "true" : "false", lowByteFirst ? "true" : "false")
                        .toLatin1());
     stateOut.close();
-    SimProcess simulator({"--state", stateFile, "--quiet", "--registers", fixture.fileName});
-    QVERIFY(simulator.waitUntilListening());
+    SimProcess simulator(
+        {"--bind", Converter, "--state", stateFile, "--quiet", "--registers", fixture.fileName});
+    QVERIFY2(simulator.waitUntilListening(), qPrintable(simulator.errorOutput));
     QVERIFY(connectWindow(fixture));
     // Opposite order in the form would decode differently: the read must use
     // the one the Converter reported.
@@ -668,8 +675,9 @@ void tst_RegisterMonitor::demoRegistersMatchExampleFile()
 {
     MonitorFixture fixture{QByteArray()};
     fixture.answerDialogWith(QStringLiteral(EXAMPLES_DIR "/registers.json"));
-    SimProcess simulator({"--state", fixture.directory.filePath("state.json"), "--quiet"});
-    QVERIFY(simulator.waitUntilListening());
+    SimProcess simulator(
+        {"--bind", Converter, "--state", fixture.directory.filePath("state.json"), "--quiet"});
+    QVERIFY2(simulator.waitUntilListening(), qPrintable(simulator.errorOutput));
     QVERIFY(connectWindow(fixture));
 
     fixture.invoke("on_btnGetRegisterValues_clicked");

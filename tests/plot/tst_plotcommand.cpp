@@ -15,7 +15,15 @@
 #include <QXmlStreamReader>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct CommandResult {
@@ -63,7 +71,66 @@ void writeFile(const QString &fileName, const QByteArray &content)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
+
+// What the log is: a regular file of the given bytes, a FIFO, or a link to
+// /dev/zero.
+enum class LogFile {
+    Regular,
+    Fifo,
+    Device
+};
+
+void makeLog(LogFile kind, const QString &fileName, const QByteArray &content)
+{
+    switch (kind) {
+    case LogFile::Regular:
+        writeFile(fileName, content);
+        return;
+    case LogFile::Fifo:
+        QVERIFY(::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0);
+        return;
+    case LogFile::Device:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fileName));
+        return;
+    }
+}
+
+// Opens the writing end of a FIFO after a while unless it is destroyed
+// first, which lets a reader that waits in its open go on.
+class LateFifoWriter
+{
+public:
+    explicit LateFifoWriter(const QString &fifo)
+        : thread([this, name = QFile::encodeName(fifo)] {
+              std::unique_lock lock(mutex);
+              if (ended.wait_for(lock, std::chrono::seconds(5), [this] { return done; }))
+                  return;
+              const int descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+              if (descriptor >= 0)
+                  ::close(descriptor);
+          })
+    {}
+    ~LateFifoWriter()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_one();
+        thread.join();
+    }
+    LateFifoWriter(const LateFifoWriter &) = delete;
+    LateFifoWriter &operator=(const LateFifoWriter &) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread thread; // last: it uses the members above
+};
 } // namespace
+
+Q_DECLARE_METATYPE(LogFile)
 
 class tst_PlotCommand : public QObject
 {
@@ -93,59 +160,81 @@ void tst_PlotCommand::init()
 
 void tst_PlotCommand::refused_data()
 {
+    QTest::addColumn<LogFile>("file");
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
 
     const QByteArray good = logCsv(threeRegisters(40));
-    QTest::newRow("not our CSV") << QByteArray("a,b\n1,2\n") << QStringList{}
+    QTest::newRow("not our CSV") << LogFile::Regular << QByteArray("a,b\n1,2\n") << QStringList{}
                                  << "log.csv:1: not a register log";
     QTest::newRow("a bad row names its line")
-        << good + "2026-12-14T23:00:00.000Z,1,ok,1,2\r\n"
+        << LogFile::Regular << good + "2026-12-14T23:00:00.000Z,1,ok,1,2\r\n"
         << QStringList{} << "log.csv:42: 5 fields where the header has 6";
-    QTest::newRow("empty file") << QByteArray() << QStringList{} << "log.csv holds no reads yet";
-    QTest::newRow("header only") << QByteArray("timestamp,response_ms,status,A\r\n")
+    QTest::newRow("empty file") << LogFile::Regular << QByteArray() << QStringList{}
+                                << "log.csv holds no reads yet";
+    QTest::newRow("header only") << LogFile::Regular
+                                 << QByteArray("timestamp,response_ms,status,A\r\n")
                                  << QStringList{} << "log.csv holds no reads yet";
     QTest::newRow("unknown column")
-        << good << QStringList{"--columns", "Concentration,Flow"}
+        << LogFile::Regular << good << QStringList{"--columns", "Concentration,Flow"}
         << "no column \"Flow\"; its columns are: Concentration, Temperature, Status";
-    QTest::newRow("nothing in the span") << good << QStringList{"--from", "2027-01-01T00:00:00Z"}
-                                         << "no reads between --from and --to";
+    QTest::newRow("nothing in the span")
+        << LogFile::Regular << good << QStringList{"--from", "2027-01-01T00:00:00Z"}
+        << "no reads between --from and --to";
     QTest::newRow("span backwards")
-        << good << QStringList{"--from", "2026-12-14T22:00:30", "--to", "2026-12-14T22:00:10"}
+        << LogFile::Regular << good
+        << QStringList{"--from", "2026-12-14T22:00:30", "--to", "2026-12-14T22:00:10"}
         << "--to must be later than --from";
     QTest::newRow("a time that is none")
-        << good << QStringList{"--to", "midnight"} << "--to \"midnight\"";
-    QTest::newRow("size without x") << good << QStringList{"--size", "1600"} << "--size \"1600\"";
+        << LogFile::Regular << good << QStringList{"--to", "midnight"} << "--to \"midnight\"";
+    QTest::newRow("size without x")
+        << LogFile::Regular << good << QStringList{"--size", "1600"} << "--size \"1600\"";
     QTest::newRow("size too small")
-        << good << QStringList{"--size", "100x100"} << "--size \"100x100\"";
+        << LogFile::Regular << good << QStringList{"--size", "100x100"} << "--size \"100x100\"";
     // Reserving columns times lines took 4 GB and more before this was refused.
     const QByteArray millionEmptyColumns =
         "timestamp,response_ms,status" + QByteArray(1000000, ',') + "\n";
     QTest::newRow("2 MB: a million empty columns over blank lines")
+        << LogFile::Regular
         << millionEmptyColumns + QByteArray(2 * 1024 * 1024 - millionEmptyColumns.size(), '\n')
         << QStringList{} << "log.csv holds no reads yet";
     QTest::newRow("more registers than panels fit")
+        << LogFile::Regular
         << logCsv(generatedLog(QStringList(40, "Level"), 3, 1000, [](int, int) { return 1.0; }))
         << QStringList{} << "40 panels do not fit a picture 900 pixels high";
     QTest::newRow("a quote never closed in --columns")
-        << good << QStringList{"--columns", "\"Concentration"} << "not closed";
-    QTest::newRow("--ylim without a range") << good << QStringList{"--ylim", "Temperature"}
-                                            << "--ylim \"Temperature\" is not NAME=LOW:HIGH";
+        << LogFile::Regular << good << QStringList{"--columns", "\"Concentration"} << "not closed";
+    QTest::newRow("--ylim without a range")
+        << LogFile::Regular << good << QStringList{"--ylim", "Temperature"}
+        << "--ylim \"Temperature\" is not NAME=LOW:HIGH";
     QTest::newRow("--ylim upside down")
-        << good << QStringList{"--ylim", "Temperature=70:60"} << "HIGH must be greater than LOW";
+        << LogFile::Regular << good << QStringList{"--ylim", "Temperature=70:60"}
+        << "HIGH must be greater than LOW";
     QTest::newRow("--ylim of a panel not drawn")
-        << good << QStringList{"--columns", "Status", "--ylim", "Temperature=60:70"}
+        << LogFile::Regular << good
+        << QStringList{"--columns", "Status", "--ylim", "Temperature=60:70"}
         << "--ylim names \"Temperature\", which is not drawn; the panels are: Status";
     QTest::newRow("--ylim of the response time without --latency")
-        << good << QStringList{"--ylim", "response_ms=0:50"}
+        << LogFile::Regular << good << QStringList{"--ylim", "response_ms=0:50"}
         << "\"response_ms\", which is not drawn";
+    // A FIFO would hold the open until a writer comes, a device never ends.
+    QTest::newRow("a FIFO") << LogFile::Fifo << QByteArray() << QStringList{}
+                            << "log.csv is a FIFO, not a regular file";
+    QTest::newRow("a device") << LogFile::Device << QByteArray() << QStringList{}
+                              << "log.csv is a device, not a regular file";
 }
 
 void tst_PlotCommand::refused()
 {
+    QFETCH(LogFile, file);
     QFETCH(QByteArray, log);
-    writeFile(path("log.csv"), log);
+    // Lets go of a command that waits in the FIFO's open, which then fails
+    // its row instead of hanging the test.
+    std::optional<LateFifoWriter> release;
+    makeLog(file, path("log.csv"), log);
+    if (file == LogFile::Fifo)
+        release.emplace(path("log.csv"));
     QFETCH(QStringList, options);
     const CommandResult result =
         runPlot(QStringList{path("log.csv"), "-o", path("night.png")} + options);

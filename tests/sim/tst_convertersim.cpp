@@ -10,6 +10,7 @@
 #include "update/transferdatagrams.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace SettingsBytes;
@@ -37,6 +38,7 @@ private slots:
     void helpListsOptions();
     void versionIsTheBuildVersion();
     void ipv6EndpointInBrackets();
+    void refusesPortInUse_data();
     void refusesPortInUse();
     void refusesDamagedStateFile();
     void storedSettingsLayoutFollowsVersion_data();
@@ -146,16 +148,32 @@ void TestConverterSim::ipv6EndpointInBrackets()
              qPrintable(sim.errorOutput));
 }
 
+void TestConverterSim::refusesPortInUse_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("command port") << "--port"
+                                  << "cannot listen on 127.0.0.1:%1 (--bind, --port)";
+    QTest::newRow("Modbus port") << "--modbus-port"
+                                 << "--modbus-port: cannot listen on 127.0.0.1:%1: ";
+}
+
+// The message names the address that is taken.
 void TestConverterSim::refusesPortInUse()
 {
-    SimProcess first(withState({}));
-    QVERIFY(first.waitUntilListening());
-    SimProcess second({QStringLiteral("--port"), QString::number(first.port),
-                       QStringLiteral("--state"), statePath()});
-    QCOMPARE(second.exitCode(), 1);
-    QVERIFY2(second.errorOutput.contains(
-                 QStringLiteral("cannot listen on 127.0.0.1:%1").arg(first.port)),
-             qPrintable(second.errorOutput));
+    QFETCH(QString, option);
+    QFETCH(QString, message);
+    QUdpSocket commandPort;
+    QVERIFY(commandPort.bind(QHostAddress::LocalHost, 0));
+    QTcpServer modbusPort;
+    QVERIFY(modbusPort.listen(QHostAddress::LocalHost, 0));
+    const quint16 taken =
+        option == QLatin1String("--port") ? commandPort.localPort() : modbusPort.serverPort();
+    SimProcess sim({"--port", "0", "--modbus-port", "0", "--state", statePath(), option,
+                    QString::number(taken)});
+    QCOMPARE(sim.exitCode(), 1);
+    QVERIFY2(sim.errorOutput.contains(message.arg(taken)), qPrintable(sim.errorOutput));
 }
 
 void TestConverterSim::refusesDamagedStateFile()
@@ -189,7 +207,7 @@ void TestConverterSim::storedSettingsLayoutFollowsVersion()
     QFETCH(QString, version);
     QFETCH(QByteArray, expectedTail);
     SimProcess sim(withState({"--software-version", version, "--factory-reset-version", "1.7"}));
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
     const QByteArray stored = assistant->exchange(SettingsRequest);
     QCOMPARE(stored.left(1).toHex(), QByteArray("02"));
     QCOMPARE(quint8(stored.at(1)), quint8(version.section('.', 0, 0).toUInt()));
@@ -207,7 +225,7 @@ void TestConverterSim::repliesGoToTheAssistantsPort()
     QVERIFY(assistantsPort.bind(QHostAddress::LocalHost, Peer::AssistantCommandPort));
     SimProcess sim({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--modbus-port"),
                     QStringLiteral("0"), QStringLiteral("--state"), statePath()});
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
     assistant->send(SettingsRequest);
     QVERIFY(QTest::qWaitFor([&] { return assistantsPort.hasPendingDatagrams(); }, 3000));
     QCOMPARE(assistantsPort.receiveDatagram().data().left(1).toHex(), QByteArray("02"));
@@ -220,7 +238,7 @@ void TestConverterSim::repliesGoToTheAssistantsPort()
 void TestConverterSim::writeIsCommittedOnlyByFinish()
 {
     SimProcess sim(withState({}));
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
 
     // A 1.3-shaped request is the wrong length for software 2.3.
     assistant->send(QByteArray::fromHex("03") + FixedPart + QByteArray::fromHex("026162"));
@@ -289,7 +307,7 @@ void TestConverterSim::finishCommitsOnlyTheOperationJustAcknowledged()
         {"Finish", Finish},
     };
     SimProcess sim(withState({QStringLiteral("--quiet")}));
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
 
     for (const QString &request : requests)
         assistant->send(datagrams.value(request));
@@ -307,14 +325,14 @@ void TestConverterSim::committedSettingsSurviveRestart()
 {
     {
         SimProcess sim(withState({}));
-        QVERIFY(started(sim));
+        QVERIFY2(started(sim), qPrintable(sim.errorOutput));
         QCOMPARE(assistant->exchange(NewSettings23), NewSettingsAck);
         QCOMPARE(assistant->exchange(Finish), FinishAck);
         // A write that is never finished is lost with the restart.
         QCOMPARE(assistant->exchange(patched(NewSettings23, 1, "0a000001")), NewSettingsAck);
     }
     SimProcess restarted(withState({}));
-    QVERIFY(started(restarted));
+    QVERIFY2(started(restarted), qPrintable(restarted.errorOutput));
     QCOMPARE(assistant->exchange(SettingsRequest).mid(3, 51).toHex(),
              (FixedPart + QByteArray::fromHex("01026162")).toHex());
 }
@@ -328,7 +346,7 @@ void TestConverterSim::failedCommitIsNotAcknowledged()
     SimProcess sim({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--reply-port"),
                     QString::number(assistant->port()), QStringLiteral("--state"),
                     blocker.fileName() + QStringLiteral("/state.json")});
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
     QCOMPARE(assistant->exchange(NewSettings23), NewSettingsAck);
     assistant->send(Finish);
     QVERIFY(assistant->replies().isEmpty());
@@ -364,7 +382,7 @@ void TestConverterSim::faultInjection()
     QFETCH(QList<QByteArray>, requests);
     QFETCH(QList<QByteArray>, replies);
     SimProcess sim(withState(faults << QStringLiteral("--quiet")));
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
     for (const QByteArray &request : requests)
         assistant->send(request);
     QCOMPARE(assistant->replies(), replies);
@@ -373,7 +391,7 @@ void TestConverterSim::faultInjection()
 void TestConverterSim::delayedReply()
 {
     SimProcess sim(withState({"--delay", "800"}));
-    QVERIFY(started(sim));
+    QVERIFY2(started(sim), qPrintable(sim.errorOutput));
     assistant->send(NewSettings23);
     QVERIFY(assistant->replies(300).isEmpty());
     QCOMPARE(assistant->replies(1500), QList<QByteArray>{NewSettingsAck});

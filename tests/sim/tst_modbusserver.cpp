@@ -321,7 +321,7 @@ void tst_ModbusServer::libmodbusWithItsDefaults()
     QTemporaryDir directory;
     SimProcess simulator({"--port", "0", "--quiet", "--state", directory.filePath("state.json"),
                           "--registers", writeRegisterFile(directory)});
-    QVERIFY(simulator.waitUntilListening());
+    QVERIFY2(simulator.waitUntilListening(), qPrintable(simulator.errorOutput));
 
     modbus_t *context = modbus_new_tcp("127.0.0.1", Peer::ModbusPort);
     QVERIFY(context);
@@ -351,7 +351,7 @@ void tst_ModbusServer::mbpollWithItsDefaults()
     QTemporaryDir directory;
     SimProcess simulator({"--port", "0", "--quiet", "--state", directory.filePath("state.json"),
                           "--registers", writeRegisterFile(directory)});
-    QVERIFY(simulator.waitUntilListening());
+    QVERIFY2(simulator.waitUntilListening(), qPrintable(simulator.errorOutput));
 
     QProcess poll;
     // Once, rather than every second until stopped.
@@ -396,7 +396,7 @@ void tst_ModbusServer::demoPaceChosenByOption()
     SimProcess simulator(
         QStringList{"--port", "0", "--quiet", "--state", directory.filePath("state.json")}
         + option);
-    QVERIFY(simulator.waitUntilListening());
+    QVERIFY2(simulator.waitUntilListening(), qPrintable(simulator.errorOutput));
     // The status's low word: a fresh Converter sends the high word first.
     const Read read = readRegisters(5, 1);
     QCOMPARE(read.error, QModbusDevice::NoError);

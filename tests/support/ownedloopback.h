@@ -1,19 +1,38 @@
 // Loopback addresses that belong to the tests which start simulators on
 // addresses of their own. Developers run simulators by hand on 127.0.0.x
-// (127.0.0.2 above all), where a test's simulator could not bind its ports.
+// (scripts/run on 127.0.0.1, others on 127.0.0.2 above all), where a test's
+// simulator could not bind its ports.
 #pragma once
 
 #include <QString>
 
 namespace OwnedLoopback {
 
-// Host `n` of 127.0.100.0/24.
+// Host `n` of 127.0.100.0/24, quorvelctl's.
 inline QString host(int n) { return QStringLiteral("127.0.100.%1").arg(n); }
 
 // `host(first)` with the prefix length of a scanned range.
 inline QString range(int first, int prefixLength)
 {
     return QStringLiteral("%1/%2").arg(host(first)).arg(prefixLength);
+}
+
+// The test programs that put a Converter on the protocol's ports for the
+// window (or for quorvelctl through the window's proxy). Each has a host of
+// 127.0.101.0/24 to itself, so that two of them never meet on one address.
+enum class Program {
+    WindowWithSim = 1,
+    UpdateTransfer,
+    LateReplies,
+    TransferSoak,
+    HostileUpdates,
+    RegisterMonitor,
+    CtlFaults
+};
+
+inline QString converterOf(Program program)
+{
+    return QStringLiteral("127.0.101.%1").arg(int(program));
 }
 
 } // namespace OwnedLoopback

@@ -14,21 +14,19 @@ namespace {
 constexpr int PieceGapMs = 30;
 } // namespace
 
-ScriptedModbusPeer::ScriptedModbusPeer(const QByteArray &reply)
-    : ScriptedModbusPeer([reply](const QByteArray &) { return QList<QByteArray>{reply}; })
+ScriptedModbusPeer::ScriptedModbusPeer(const QString &address, const QByteArray &reply)
+    : ScriptedModbusPeer(address, [reply](const QByteArray &) { return QList<QByteArray>{reply}; })
 {}
 
-ScriptedModbusPeer::ScriptedModbusPeer(Script script) : ScriptedModbusPeer(std::move(script), false)
-{}
-
-ScriptedModbusPeer::ScriptedModbusPeer(Script script, bool holdOpen, int delayMs)
+ScriptedModbusPeer::ScriptedModbusPeer(const QString &address, Script script, bool holdOpen,
+                                       int delayMs)
     : script(std::move(script)), holdOpen(holdOpen), delayMs(delayMs)
 {
     thread.start();
     server = new QTcpServer;
     server->moveToThread(&thread);
     QMetaObject::invokeMethod(
-        server, [this] { serve(server); }, Qt::BlockingQueuedConnection);
+        server, [this, address] { serve(server, address); }, Qt::BlockingQueuedConnection);
 }
 
 ScriptedModbusPeer::~ScriptedModbusPeer()
@@ -48,9 +46,9 @@ QList<QByteArray> ScriptedModbusPeer::requests() const
 }
 
 // Runs on the peer's thread.
-void ScriptedModbusPeer::serve(QTcpServer *listener)
+void ScriptedModbusPeer::serve(QTcpServer *listener, const QString &address)
 {
-    listening = listener->listen(QHostAddress::LocalHost, Peer::ModbusPort);
+    listening = listener->listen(QHostAddress(address), Peer::ModbusPort);
     QObject::connect(listener, &QTcpServer::newConnection, listener, [this, listener] {
         QTcpSocket *socket = listener->nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

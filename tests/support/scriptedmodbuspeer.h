@@ -1,4 +1,4 @@
-// A Converter stand-in on 127.0.0.1:502 that answers every request with bytes
+// A Converter stand-in on port 502 of a loopback address that answers every request with bytes
 // of the test's choosing, possibly in several pieces and late, and then
 // closes, so tests can send replies that a real Modbus server never would
 // (cut short, repeated, of another request, exceptions, nothing) or that it
@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QString>
 #include <QThread>
 
 #include <functional>
@@ -23,12 +24,12 @@ public:
     // peer's thread.
     using Script = std::function<QList<QByteArray>(const QByteArray &request)>;
 
-    explicit ScriptedModbusPeer(const QByteArray &reply);
-    explicit ScriptedModbusPeer(Script script);
+    ScriptedModbusPeer(const QString &address, const QByteArray &reply);
     // With `holdOpen`, the peer keeps the connection after the last piece
     // and answers the next request on it too; each answer starts `delayMs`
     // after its request.
-    ScriptedModbusPeer(Script script, bool holdOpen, int delayMs = 0);
+    ScriptedModbusPeer(const QString &address, Script script, bool holdOpen = false,
+                       int delayMs = 0);
     ~ScriptedModbusPeer();
 
     bool isListening() const { return listening; }
@@ -36,7 +37,7 @@ public:
     QList<QByteArray> requests() const;
 
 private:
-    void serve(QTcpServer *server);
+    void serve(QTcpServer *server, const QString &address);
     void sendPieces(QTcpSocket *socket, QList<QByteArray> pieces);
 
     Script script;

@@ -28,7 +28,10 @@ public:
     SimProcess(const SimProcess &) = delete;
     SimProcess &operator=(const SimProcess &) = delete;
 
-    // Waits for the start-up line; false when the simulator exits instead.
+    // Waits for the start-up line. False when the simulator exits instead or
+    // stays silent; `errorOutput` then holds what it said (such as "cannot
+    // listen on 127.0.0.1:50025 ...") and why it gave up, for the test's
+    // failure message.
     bool waitUntilListening()
     {
         static const QRegularExpression listening(QStringLiteral("listening on [^ ]+:(\\d+)"));
@@ -38,9 +41,13 @@ public:
                        || process.state() == QProcess::NotRunning;
             },
             10000);
+        errorOutput += QString::fromUtf8(process.readAllStandardError());
         const QRegularExpressionMatch match = listening.match(errorOutput);
-        if (!settled || !match.hasMatch())
+        if (!match.hasMatch()) {
+            errorOutput += QStringLiteral("converter-sim is not listening: %1\n")
+                               .arg(settled ? howItEnded() : QStringLiteral("no word within 10 s"));
             return false;
+        }
         port = quint16(match.captured(1).toUInt());
         return true;
     }
@@ -69,4 +76,14 @@ public:
     QProcess process;
     QString errorOutput;
     quint16 port = 0;
+
+private:
+    QString howItEnded() const
+    {
+        if (process.error() == QProcess::FailedToStart)
+            return process.errorString();
+        if (process.exitStatus() == QProcess::CrashExit)
+            return QStringLiteral("it crashed");
+        return QStringLiteral("it exited with code %1").arg(process.exitCode());
+    }
 };

@@ -4,11 +4,13 @@
 // sent or acknowledgements out of step end the transfer before
 // FileTransferEnd, with the Converter's stored file untouched.
 #include "openfiledialog.h"
-#include "proxiedconverter.h"
+#include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include <QTemporaryDir>
 
 namespace {
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::HostileUpdates);
 const QString Failed = QStringLiteral("UPDATE FAILED!");
 const QByteArray Previous = QByteArrayLiteral("the previous software");
 } // namespace
@@ -31,11 +33,11 @@ void TestHostileUpdates::hostileUpdate()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     QVERIFY(QDir(directory.path()).mkdir("chosen"));
-    ProxiedConverter converter(directory.path());
-    QVERIFY(converter.start());
+    ProxiedConverter converter(directory.path(), Converter);
+    QVERIFY2(converter.start(), qPrintable(converter.failure));
     QVERIFY(converter.storeFile(Previous));
     WindowUnderTest w;
-    QVERIFY(ProxiedConverter::connectWindow(w));
+    QVERIFY(converter.connectWindow(w));
 
     const HostileFile file(update, QDir(directory.filePath("chosen")));
     converter.playHostilePeer(update, file);

@@ -5,11 +5,13 @@
 // operation is never committed by the next one. A late FinishAck is the
 // Converter's word that it committed.
 #include "openfiledialog.h"
-#include "proxiedconverter.h"
+#include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include <QTemporaryDir>
 
 namespace {
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::LateReplies);
 // Past the one-second step, so that the window has given up first.
 constexpr int LateMs = Peer::CommandTimeoutMs + 300;
 const QString Failed = QStringLiteral("UPDATE FAILED!");
@@ -68,11 +70,11 @@ void TestLateReplies::linkFault()
     const LinkFault &fault = linkFaults().at(row);
     const bool committed = fault.converterCommits();
 
-    ProxiedConverter converter(directory->path());
-    QVERIFY(converter.start());
+    ProxiedConverter converter(directory->path(), Converter);
+    QVERIFY2(converter.start(), qPrintable(converter.failure));
     QVERIFY(converter.storeFile("old"));
     WindowUnderTest w;
-    QVERIFY(ProxiedConverter::connectWindow(w));
+    QVERIFY(converter.connectWindow(w));
     const QString factoryName = converter.storedStationName();
 
     converter.injectFault(fault, LateMs);
@@ -101,7 +103,7 @@ void TestLateReplies::linkFault()
 
     // The next operation commits only its own work.
     converter.proxy.setPolicy({});
-    QVERIFY(ProxiedConverter::connectWindow(w));
+    QVERIFY(converter.connectWindow(w));
     const QByteArray otherBytes = transferContent(700, 'z');
     if (fault.transfer)
         startWrite(w, "next-write");

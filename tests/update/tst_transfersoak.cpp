@@ -7,13 +7,15 @@
 // QUORVEL_SOAK_SEED=<n> repeats the random choices of a run (the timing of
 // the machine cannot be repeated).
 #include "openfiledialog.h"
-#include "proxiedconverter.h"
+#include "tests/support/ownedloopback.h"
+#include "tests/support/proxiedconverter.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::TransferSoak);
 constexpr int Operations = 200;
 constexpr int MaxFileSize = 1200;
 // The fate of each datagram, in thousandths: lost, held back around the
@@ -73,8 +75,8 @@ void TestTransferSoak::windowAndConverterAgree()
     const QString chosen = directory.filePath("Converter");
     setOpenFileNameProvider(
         [chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
-    ProxiedConverter converter(directory.path());
-    QVERIFY(converter.start());
+    ProxiedConverter converter(directory.path(), Converter);
+    QVERIFY2(converter.start(), qPrintable(converter.failure));
     WindowUnderTest w;
     // The window's many traces would drown the report of a failure.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
@@ -122,7 +124,7 @@ void TestTransferSoak::windowAndConverterAgree()
         // any answer to an earlier attempt arrive before the operation.
         operation = QStringLiteral("operation %1, connecting").arg(i);
         int attempts = 0;
-        while (!ProxiedConverter::connectWindow(w, 300)) {
+        while (!converter.connectWindow(w, 300)) {
             QVERIFY2(++attempts < 20, qPrintable(operation));
         }
         if (attempts > 0) {

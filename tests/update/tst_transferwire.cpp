@@ -1,8 +1,8 @@
 // The datagrams of a transfer as a scripted Converter on loopback sees them,
 // for what converter-sim cannot script: acknowledgements sent at will and
 // files too large to send whole.
-#include "linktestsupport.h"
 #include "openfiledialog.h"
+#include "tests/support/linktestsupport.h"
 
 #include <QTemporaryDir>
 

@@ -3,6 +3,7 @@
 #include "link/peercontract.h"
 #include "mainwindow.h"
 #include "openfiledialog.h"
+#include "tests/support/ownedloopback.h"
 #include "tests/support/simprocess.h"
 
 #include <QtTest>
@@ -18,6 +19,7 @@
 
 namespace {
 const QString Caption = QStringLiteral("Select Converter SW-Update file");
+const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::UpdateTransfer);
 
 QByteArray content(qint64 size)
 {
@@ -111,16 +113,18 @@ void TestUpdateTransfer::cleanup()
     directory.reset();
 }
 
-// Starts the simulator and a window connected to it.
+// Starts the simulator on the test's address and a window connected to it;
+// false with the simulator's words in sim->errorOutput.
 bool TestUpdateTransfer::startSim(const QStringList &options)
 {
-    sim = std::make_unique<SimProcess>(
-        QStringList{"--state", directory->filePath("state.json"), "--files", directory->path()}
-        + options);
+    sim = std::make_unique<SimProcess>(QStringList{"--bind", Converter, "--state",
+                                                   directory->filePath("state.json"), "--files",
+                                                   directory->path()}
+                                       + options);
     if (!sim->waitUntilListening())
         return false;
     window = std::make_unique<MainWindow>();
-    window->findChild<QLineEdit *>("leCurrentLan1Ip")->setText("127.0.0.1");
+    window->findChild<QLineEdit *>("leCurrentLan1Ip")->setText(Converter);
     QTest::mouseClick(window->findChild<QPushButton *>("btnConnect"), Qt::LeftButton);
     return QTest::qWaitFor([this] { return status().startsWith("SW version: "); });
 }
@@ -180,7 +184,7 @@ void TestUpdateTransfer::storesTheChosenFile()
     QFETCH(QString, storedAs);
     QFETCH(int, chunks);
 
-    QVERIFY(startSim());
+    QVERIFY2(startSim(), qPrintable(sim->errorOutput));
     const QByteArray bytes = content(size);
     const QString chosen = directory->filePath(filter);
     QVERIFY(writeFile(chosen, bytes));
@@ -203,7 +207,7 @@ void TestUpdateTransfer::storesTheChosenFile()
 
 void TestUpdateTransfer::progressOfThreeChunks()
 {
-    QVERIFY(startSim());
+    QVERIFY2(startSim(), qPrintable(sim->errorOutput));
     const QString chosen = directory->filePath("Converter");
     QVERIFY(writeFile(chosen, content(1001)));
     chooseFile(chosen);
@@ -222,7 +226,7 @@ void TestUpdateTransfer::progressOfThreeChunks()
 
 void TestUpdateTransfer::cancelledDialogChangesNothing()
 {
-    QVERIFY(startSim());
+    QVERIFY2(startSim(), qPrintable(sim->errorOutput));
     chooseFile(QString());
     const QString connectedStatus = status();
 
@@ -275,7 +279,7 @@ void TestUpdateTransfer::converterFaults()
     QFETCH(bool, connectEnabled);
     QFETCH(bool, replaced);
 
-    QVERIFY(startSim(faults));
+    QVERIFY2(startSim(faults), qPrintable(sim->errorOutput));
     const QString target = directory->filePath("Converter_new");
     QVERIFY(writeFile(target, "old"));
     const QByteArray bytes = content(size);
@@ -318,7 +322,7 @@ void TestUpdateTransfer::fileChangedWhileSending()
     QFETCH(QString, change);
     QFETCH(QString, trace);
 
-    QVERIFY(startSim());
+    QVERIFY2(startSim(), qPrintable(sim->errorOutput));
     const QString target = directory->filePath("Converter_new");
     QVERIFY(writeFile(target, "old"));
     const QString chosen = directory->filePath("Converter");
@@ -357,7 +361,7 @@ void TestUpdateTransfer::fileChangedWhileSending()
 // window repaints while a file is sent rather than freezing until the end.
 void TestUpdateTransfer::repaintsWhileSending()
 {
-    QVERIFY(startSim({"--quiet"}));
+    QVERIFY2(startSim({"--quiet"}), qPrintable(sim->errorOutput));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QString chosen = directory->filePath("Converter");

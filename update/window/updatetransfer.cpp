@@ -4,10 +4,10 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "files/regularfile.h"
 #include "link/commanddatagram.h"
 #include "link/peercontract.h"
 #include "openfiledialog.h"
-#include "update/regularfile.h"
 #include "update/transferdatagrams.h"
 #include "update/transferprogress.h"
 

@@ -5,20 +5,20 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
-LinkProxy::LinkProxy()
+LinkProxy::LinkProxy(const QHostAddress &converter)
 {
-    converterSide.bind(QHostAddress::LocalHost, Peer::ConverterCommandPort);
-    simSide.bind(QHostAddress::LocalHost, 0);
+    if (!converterSide.bind(converter, Peer::ConverterCommandPort))
+        failure = QStringLiteral("the proxy cannot bind %1:%2: %3")
+                      .arg(converter.toString())
+                      .arg(Peer::ConverterCommandPort)
+                      .arg(converterSide.errorString());
+    else if (!simSide.bind(QHostAddress::LocalHost, 0))
+        failure = QStringLiteral("the proxy cannot bind a port of 127.0.0.1: %1")
+                      .arg(simSide.errorString());
     QObject::connect(&converterSide, &QUdpSocket::readyRead, &converterSide,
                      [this] { receive(converterSide, Direction::ToConverter); });
     QObject::connect(&simSide, &QUdpSocket::readyRead, &simSide,
                      [this] { receive(simSide, Direction::ToAssistant); });
-}
-
-bool LinkProxy::isBound() const
-{
-    return converterSide.state() == QAbstractSocket::BoundState
-           && simSide.state() == QAbstractSocket::BoundState;
 }
 
 void LinkProxy::receive(QUdpSocket &from, Direction direction)

@@ -5,7 +5,7 @@
 
 #include "harness/rununtil.h"
 #include "linkproxy.h"
-#include "tests/link/linktestsupport.h"
+#include "linktestsupport.h"
 #include "tests/support/hostileupdates.h"
 #include "tests/support/linkfaults.h"
 #include "tests/support/simprocess.h"
@@ -18,19 +18,27 @@
 class ProxiedConverter
 {
 public:
-    explicit ProxiedConverter(const QString &directory) : directory(directory) {}
+    // The proxy serves on `converter`, a loopback address of the test's own.
+    ProxiedConverter(const QString &directory, const QString &converter)
+        : proxy(QHostAddress(converter)), converter(converter), directory(directory)
+    {}
 
+    // False with the reason in `failure` when the proxy's address is taken
+    // or the simulator does not start.
     bool start(const QStringList &options = {})
     {
-        if (!proxy.isBound())
+        failure = proxy.bindFailure();
+        if (!failure.isEmpty())
             return false;
         sim = std::make_unique<SimProcess>(
             QStringList{"--port", "0", "--reply-port", QString::number(proxy.replyPort()),
                         "--modbus-port", "0", "--state", directory.filePath("state.json"),
                         "--files", directory.path()}
             + options);
-        if (!sim->waitUntilListening())
+        if (!sim->waitUntilListening()) {
+            failure = sim->errorOutput;
             return false;
+        }
         proxy.forwardTo(sim->port);
         return true;
     }
@@ -123,18 +131,20 @@ public:
     }
 
     // Connects the window and waits for the simulator's settings.
-    static bool connectWindow(WindowUnderTest &w, int timeoutMs = 3000)
+    bool connectWindow(WindowUnderTest &w, int timeoutMs = 3000) const
     {
-        w.connectTo(QStringLiteral("127.0.0.1"));
+        w.connectTo(converter);
         return runUntil([&] { return w.text("lbStatus").startsWith("SW version: "); }, timeoutMs);
     }
 
     LinkProxy proxy;
     std::unique_ptr<SimProcess> sim;
+    QString failure;
     int requestsAfterFault = 0;
     QList<int> requests;
 
 private:
+    QString converter;
     QDir directory;
     int repliesOfFaultKind = 0;
     bool faultStruck = false;

@@ -1,13 +1,16 @@
 // Stands on loopback between the window and converter-sim and decides the
 // fate of every datagram of the command link: passed on at once, held back,
 // or lost, or passed on twice when a test asks for it. The window dials the
-// Converter's command port on the proxy's address; the simulator is started
+// Converter's command port on the proxy's address, one of the test's own
+// loopback addresses, so that a simulator run by hand on 127.0.0.1 is no
+// obstacle; the simulator is started
 // with --reply-port replyPort(), so its replies come back through the proxy,
 // which hands them to the window's command port from the Converter's address.
 #pragma once
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QString>
 #include <QUdpSocket>
 
 #include <functional>
@@ -27,9 +30,10 @@ public:
     // Asked once per datagram, in order of arrival.
     using Policy = std::function<Fate(Direction, const QByteArray &)>;
 
-    LinkProxy();
-    // False when the Converter's command port on 127.0.0.1 is taken.
-    bool isBound() const;
+    explicit LinkProxy(const QHostAddress &converter);
+    // Why the proxy cannot serve, naming the address that is taken; empty
+    // when it can.
+    const QString &bindFailure() const { return failure; }
     quint16 replyPort() const { return simSide.localPort(); }
     void forwardTo(quint16 simCommandPort) { simPort = simCommandPort; }
     // The default passes everything on at once.
@@ -48,6 +52,7 @@ private:
     QUdpSocket simSide;
     quint16 simPort = 0;
     Policy policy;
+    QString failure;
     int held = 0;
     int toConverter = 0;
     int fromConverter = 0;
