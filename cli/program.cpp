@@ -29,7 +29,7 @@ const Command Commands[] = {
     {"scan", "TARGET...", "list the Converters that answer", Gui::Never, runScan},
     {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", Gui::Never, runGet},
     {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
-    {"update", "ADDRESS FILE", "send new Converter software", Gui::Never, runUpdate},
+    {"update", "TARGET... FILE", "send new Converter software", Gui::Never, runUpdate},
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers",
      Gui::WithPlotOption, runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", Gui::Always, runPlot},
