@@ -87,8 +87,10 @@ bool SharedCommandPort::bind(QString *error)
         created,
         [&] {
             bound = bindCommandPort(*created, error);
+            // `socket` is set only after this returns, while datagrams
+            // already queued for the port may be announced at once.
             QObject::connect(created, &QUdpSocket::readyRead, created,
-                             [this] { receivePending(); });
+                             [this, created] { receivePending(*created); });
         },
         Qt::BlockingQueuedConnection);
     if (!bound) {
@@ -128,10 +130,10 @@ void SharedCommandPort::close(quint32 converter)
     channels.remove(converter);
 }
 
-void SharedCommandPort::receivePending()
+void SharedCommandPort::receivePending(QUdpSocket &socket)
 {
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram received = socket->receiveDatagram(Peer::LargestDatagram);
+    while (socket.hasPendingDatagrams()) {
+        const QNetworkDatagram received = socket.receiveDatagram(Peer::LargestDatagram);
         const LinkReply reply{received.senderAddress(), received.data()};
         // Held while delivering, so that no channel closes under the call.
         QMutexLocker lock(&channelsMutex);

@@ -68,7 +68,7 @@ private:
     friend class ConverterChannel;
     void send(const QHostAddress &converter, const QByteArray &datagram);
     void close(quint32 converter);
-    void receivePending();
+    void receivePending(QUdpSocket &socket);
 
     QThread thread;
     // Created, used and deleted on `thread` alone.
