@@ -5,9 +5,9 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
-LinkProxy::LinkProxy()
+LinkProxy::LinkProxy(const QHostAddress &converter)
 {
-    converterSide.bind(QHostAddress::LocalHost, Peer::ConverterCommandPort);
+    converterSide.bind(converter, Peer::ConverterCommandPort);
     simSide.bind(QHostAddress::LocalHost, 0);
     QObject::connect(&converterSide, &QUdpSocket::readyRead, &converterSide,
                      [this] { receive(converterSide, Direction::ToConverter); });

@@ -27,8 +27,9 @@ public:
     // Asked once per datagram, in order of arrival.
     using Policy = std::function<Fate(Direction, const QByteArray &)>;
 
-    LinkProxy();
-    // False when the Converter's command port on 127.0.0.1 is taken.
+    // Stands in for the Converter at `converter`.
+    explicit LinkProxy(const QHostAddress &converter = QHostAddress(QHostAddress::LocalHost));
+    // False when the Converter's command port on its address is taken.
     bool isBound() const;
     quint16 replyPort() const { return simSide.localPort(); }
     void forwardTo(quint16 simCommandPort) { simPort = simCommandPort; }

@@ -18,7 +18,10 @@
 class ProxiedConverter
 {
 public:
-    explicit ProxiedConverter(const QString &directory) : directory(directory) {}
+    explicit ProxiedConverter(const QString &directory,
+                              const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+        : proxy(address), directory(directory)
+    {}
 
     bool start(const QStringList &options = {})
     {
