@@ -1,6 +1,9 @@
 // Updates 8 simulated Converters in one run of quorvelctl update, next to
 // updating one of them alone, with the same file, and reports the medians of
-// several runs and their ratio. It only reports; it never fails on a time.
+// several runs and their ratio. Also one Converter through the many-Converter
+// form (a targets file of one line), which tells the cost of the shared port
+// apart from that of running 8 at once. It only reports; it never fails on a
+// time.
 //
 // The simulators stand on 127.0.100.11 to .18, addresses the tests own, and
 // never on 127.0.0.2 to .9, where developers run simulators by hand. The
@@ -145,16 +148,26 @@ int main(int argc, char *argv[])
     QStringList all;
     for (int i = 0; i < Converters; ++i)
         all << converterAddress(i);
+    const QString oneTarget = directory.filePath("one-target.txt");
+    QFile targets(oneTarget);
+    if (!targets.open(QIODevice::WriteOnly) || targets.write(all.constFirst().toLatin1()) <= 0)
+        qFatal("cannot write %s", qPrintable(oneTarget));
+    targets.close();
     QList<double> oneSeconds;
+    QList<double> sharedOneSeconds;
     QList<double> allSeconds;
     for (int run = 0; run < runs; ++run) {
         const auto one = update({all.constFirst()}, chosen);
         if (!one || !holds(plant, 1, bytes))
             qFatal("run %d: the update of one Converter failed", run + 1);
+        const auto sharedOne = update({"--targets", oneTarget}, chosen);
+        if (!sharedOne || !holds(plant, 1, bytes))
+            qFatal("run %d: the update of one Converter from a targets file failed", run + 1);
         const auto many = update(all, chosen);
         if (!many || !holds(plant, Converters, bytes))
             qFatal("run %d: the update of %d Converters failed", run + 1, Converters);
         oneSeconds << *one;
+        sharedOneSeconds << *sharedOne;
         allSeconds << *many;
     }
     const double oneMedian = median(oneSeconds);
@@ -162,9 +175,13 @@ int main(int argc, char *argv[])
     std::printf("file: %lld bytes; %d runs, medians of the whole command's wall time\n", size,
                 runs);
     std::printf("one Converter:   %8.3f s\n", oneMedian);
+    const double sharedOneMedian = median(sharedOneSeconds);
+    std::printf("one Converter through the shared port (--targets): %.3f s\n", sharedOneMedian);
     std::printf("%d Converters:    %8.3f s  (%.2f MB/s in all)\n", Converters, allMedian,
                 double(size) * Converters / allMedian / 1e6);
     std::printf("ratio %d / one:   %8.2f  (goal: at most 1.50)\n", Converters,
                 allMedian / oneMedian);
+    std::printf("ratio %d / one through the shared port: %.2f; shared port / single: %.2f\n",
+                Converters, allMedian / sharedOneMedian, sharedOneMedian / oneMedian);
     return 0;
 }
