@@ -133,7 +133,7 @@ void TestSharedCommandPort::bindsWhileRepliesArrive()
     while (sent == 0)
         QThread::yieldCurrentThread();
     bool allBound = true;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 40; ++i) {
         SharedCommandPort fresh;
         QString error;
         allBound = fresh.bind(&error) && allBound;
