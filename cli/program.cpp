@@ -32,7 +32,7 @@ const Command Commands[] = {
     {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
     {"deploy", "TEMPLATE TABLE", "write one configuration to many Converters", Gui::Never,
      runDeploy},
-    {"update", "ADDRESS FILE", "send new Converter software", Gui::Never, runUpdate},
+    {"update", "TARGET... FILE", "send new Converter software", Gui::Never, runUpdate},
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers",
      Gui::WithPlotOption, runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", Gui::Always, runPlot},

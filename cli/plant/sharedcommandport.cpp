@@ -7,12 +7,52 @@
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QtEndian>
+
+#include <cstring>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
 // The key of a sender: IPv4-mapped senders of a dual-stack socket count as
 // the IPv4 address they carry.
 quint32 addressKey(const QHostAddress &address) { return address.toIPv4Address(); }
+
+// Dual-stack IPv6 where the machine has it, else IPv4.
+sa_family_t socketFamily(qintptr descriptor)
+{
+    sockaddr_storage local = {};
+    socklen_t length = sizeof(local);
+    if (::getsockname(int(descriptor), reinterpret_cast<sockaddr *>(&local), &length) != 0)
+        return AF_INET6;
+    return local.ss_family;
+}
+
+// The Converter's command port in the family `endpoint` names; its length.
+socklen_t converterEndpoint(const QHostAddress &converter, sockaddr_storage *endpoint)
+{
+    const quint32 ipv4 = qToBigEndian(addressKey(converter));
+    const quint16 port = qToBigEndian(quint16(Peer::ConverterCommandPort));
+    if (endpoint->ss_family == AF_INET) {
+        auto *to = reinterpret_cast<sockaddr_in *>(endpoint);
+        *to = sockaddr_in{};
+        to->sin_family = AF_INET;
+        to->sin_port = port;
+        std::memcpy(&to->sin_addr, &ipv4, sizeof(ipv4));
+        return sizeof(sockaddr_in);
+    }
+    auto *to = reinterpret_cast<sockaddr_in6 *>(endpoint);
+    *to = sockaddr_in6{};
+    to->sin6_family = AF_INET6;
+    to->sin6_port = port;
+    // IPv4-mapped: ::ffff:a.b.c.d
+    to->sin6_addr.s6_addr[10] = 0xff;
+    to->sin6_addr.s6_addr[11] = 0xff;
+    std::memcpy(&to->sin6_addr.s6_addr[12], &ipv4, sizeof(ipv4));
+    return sizeof(sockaddr_in6);
+}
 
 } // namespace
 
@@ -87,8 +127,10 @@ bool SharedCommandPort::bind(QString *error)
         created,
         [&] {
             bound = bindCommandPort(*created, error);
+            // `socket` is set only after this returns, while datagrams
+            // already queued for the port may be announced at once.
             QObject::connect(created, &QUdpSocket::readyRead, created,
-                             [this] { receivePending(); });
+                             [this, created] { receivePending(*created); });
         },
         Qt::BlockingQueuedConnection);
     if (!bound) {
@@ -96,6 +138,8 @@ bool SharedCommandPort::bind(QString *error)
         return false;
     }
     socket = created;
+    descriptor = created->socketDescriptor();
+    family = socketFamily(descriptor);
     return true;
 }
 
@@ -110,16 +154,19 @@ std::unique_ptr<ConverterChannel> SharedCommandPort::open(const QHostAddress &co
     return channel;
 }
 
+// Straight on the descriptor, from the operation's own thread: a UDP send is
+// one system call, safe beside the port's thread reading, whereas a hop
+// through that thread's event loop for every request made it the bottleneck
+// of a run on many Converters.
 void SharedCommandPort::send(const QHostAddress &converter, const QByteArray &datagram)
 {
-    if (!socket)
+    if (descriptor < 0)
         return;
-    QMetaObject::invokeMethod(
-        socket,
-        [socket = socket, converter, datagram] {
-            socket->writeDatagram(datagram, converter, Peer::ConverterCommandPort);
-        },
-        Qt::QueuedConnection);
+    sockaddr_storage to = {};
+    to.ss_family = family;
+    const socklen_t length = converterEndpoint(converter, &to);
+    ::sendto(int(descriptor), datagram.constData(), size_t(datagram.size()), 0,
+             reinterpret_cast<const sockaddr *>(&to), length);
 }
 
 void SharedCommandPort::close(quint32 converter)
@@ -128,10 +175,10 @@ void SharedCommandPort::close(quint32 converter)
     channels.remove(converter);
 }
 
-void SharedCommandPort::receivePending()
+void SharedCommandPort::receivePending(QUdpSocket &socket)
 {
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram received = socket->receiveDatagram(Peer::LargestDatagram);
+    while (socket.hasPendingDatagrams()) {
+        const QNetworkDatagram received = socket.receiveDatagram(Peer::LargestDatagram);
         const LinkReply reply{received.senderAddress(), received.data()};
         // Held while delivering, so that no channel closes under the call.
         QMutexLocker lock(&channelsMutex);

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+
 class QUdpSocket;
 class SharedCommandPort;
 
@@ -68,11 +70,14 @@ private:
     friend class ConverterChannel;
     void send(const QHostAddress &converter, const QByteArray &datagram);
     void close(quint32 converter);
-    void receivePending();
+    void receivePending(QUdpSocket &socket);
 
     QThread thread;
-    // Created, used and deleted on `thread` alone.
+    // Created, read and deleted on `thread` alone.
     QUdpSocket *socket = nullptr;
+    // The socket's, for the operations' sends on their own threads.
+    qintptr descriptor = -1;
+    sa_family_t family = 0;
     QMutex channelsMutex;
     QHash<quint32, ConverterChannel *> channels;
 };

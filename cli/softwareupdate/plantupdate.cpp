@@ -1,0 +1,86 @@
+#include "softwareupdate/plantupdate.h"
+
+#include "exitcode.h"
+#include "interruption.h"
+#include "plant/plantreport.h"
+#include "plant/plantrun.h"
+#include "softwareupdate/plantupdateview.h"
+#include "softwareupdate/updatesteps.h"
+#include "standardstream.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QString outcomeWord(int exitCode)
+{
+    switch (exitCode) {
+    case ExitDone:
+        return QStringLiteral("updated");
+    case ExitNoAnswer:
+        return QStringLiteral("no answer");
+    case ExitMayBeInstalled:
+        return QStringLiteral("may be installed");
+    case ExitCommittedUnchecked:
+        return QStringLiteral("not seen after");
+    case ExitInterrupted:
+        return QStringLiteral("interrupted");
+    default:
+        return QStringLiteral("refused");
+    }
+}
+
+std::optional<ConverterVersions> versionsOf(const std::optional<StoredSettingsReply> &reply)
+{
+    return reply ? std::optional(ConverterVersions::of(*reply)) : std::nullopt;
+}
+
+ConverterOutcome outcomeOf(const UpdateJob &job, const UpdateResult &result)
+{
+    ConverterOutcome outcome;
+    outcome.exitCode = result.exitCode(job);
+    outcome.outcome = outcomeWord(outcome.exitCode);
+    if (result.failure)
+        outcome.message = result.failure->message;
+    else if (outcome.exitCode == ExitCommittedUnchecked)
+        outcome.message = QStringLiteral("committed the update but did not answer within %1 s "
+                                         "afterwards")
+                              .arg(*job.waitSeconds);
+    outcome.before = versionsOf(result.before);
+    outcome.after = versionsOf(result.after);
+    outcome.details = {{QStringLiteral("updated"), !result.failure},
+                       {QStringLiteral("bytes"), job.size}};
+    return outcome;
+}
+
+ConverterOutcome updateOne(ConverterChannel &channel, PlantProgress &progress, UpdateJob job)
+{
+    job.converter = channel.converter();
+    PlantUpdateView view(progress, job.converter, job.size);
+    return outcomeOf(job, updateConverter(channel, job, view));
+}
+
+} // namespace
+
+int updatePlant(const UpdateJob &job, const QList<QHostAddress> &targets, int parallel, bool json,
+                Console &console)
+{
+    SharedCommandPort port;
+    QString error;
+    if (!port.bind(&error)) {
+        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+        return ExitNoAnswer;
+    }
+    catchInterruption();
+    PlantProgress progress(console.err, standardErrorIsTerminal(), int(targets.size()));
+    const QList<ConverterOutcome> outcomes =
+        runOnEach(port, targets, parallel, progress,
+                  [&job](ConverterChannel &channel, PlantProgress &shared) {
+                      return updateOne(channel, shared, job);
+                  });
+    if (json)
+        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
+    else
+        printPlantTable(console.out, outcomes);
+    return plantExitCode(outcomes);
+}

@@ -1,0 +1,209 @@
+#include "softwareupdate/updatesteps.h"
+
+#include "commandlink/linkoperation.h"
+#include "commandlink/settingsexchange.h"
+#include "exitcode.h"
+#include "interruption.h"
+
+#include "link/softwareversion.h"
+#include "update/filesendcount.h"
+#include "files/regularfile.h"
+#include "update/sentbytesdigest.h"
+#include "update/transferdatagrams.h"
+
+#include <QFile>
+
+namespace {
+
+StepFailure retryableFailure(int exitCode, const QString &message)
+{
+    return StepFailure{exitCode, message, true};
+}
+
+std::optional<StepFailure> exchange(LinkOperation &operation, const UpdateJob &job,
+                                    const QByteArray &request, const QString &step)
+{
+    if (operation.exchange(request))
+        return std::nullopt;
+    if (operation.failedOutOfStep())
+        return retryableFailure(ExitRefused,
+                                QStringLiteral("an acknowledgement out of step after %1: the "
+                                               "Converter's replies no longer pair with the "
+                                               "requests, so its copy may miss a chunk")
+                                    .arg(step));
+    return retryableFailure(
+        ExitNoAnswer,
+        QStringLiteral("no acknowledgement of %1 within %2 ms").arg(step).arg(job.timeoutMs));
+}
+
+std::optional<StepFailure> stopIfInterrupted()
+{
+    if (!interrupted())
+        return std::nullopt;
+    return StepFailure{ExitInterrupted,
+                       QStringLiteral("interrupted before Finish; nothing was installed")};
+}
+
+std::optional<StepFailure> fileChanged(const UpdateJob &job, const QString &how)
+{
+    return StepFailure{ExitRefused,
+                       QStringLiteral("%1 %2; nothing was installed").arg(job.fileName, how)};
+}
+
+// The chunks, each after the previous one is acknowledged. The file must end
+// exactly at the size it had when it was opened: a file that shrinks or grows
+// on the way is not the file that was chosen.
+std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob &job, QFile &file,
+                                      SentBytesDigest &digest, UpdateObserver &observer)
+{
+    FileSendCount count(job.size);
+    for (;;) {
+        if (auto stop = stopIfInterrupted())
+            return stop;
+        const QByteArray chunk = file.read(Peer::MaxChunkSize);
+        const qint64 sent = job.size - count.unsent();
+        switch (count.judge(file.error() == QFileDevice::NoError ? chunk.size() : -1)) {
+        case FileSendCount::Read::Chunk:
+            digest.add(chunk);
+            if (auto failure = exchange(operation, job, fileDataDatagram(chunk),
+                                        QStringLiteral("the chunk at byte %1").arg(sent)))
+                return failure;
+            observer.chunkSent(job.size - count.unsent());
+            break;
+        case FileSendCount::Read::End:
+            return std::nullopt;
+        case FileSendCount::Read::Failed:
+            return StepFailure{ExitRefused, QStringLiteral("%1: read failed: %2")
+                                                .arg(job.fileName, file.errorString())};
+        case FileSendCount::Read::Shrunk:
+            return fileChanged(job, QStringLiteral("shrank during the transfer (%1 of %2 bytes)")
+                                        .arg(sent)
+                                        .arg(job.size));
+        case FileSendCount::Read::Grown:
+            return fileChanged(job, QStringLiteral("grew during the transfer"));
+        }
+    }
+}
+
+std::optional<StepFailure> sendFile(LinkOperation &operation, const UpdateJob &job, QFile &file,
+                                    UpdateObserver &observer)
+{
+    observer.sendingStarted();
+    SentBytesDigest digest;
+    std::optional<StepFailure> failure = sendChunks(operation, job, file, digest, observer);
+    if (!failure && digest.differenceFrom(job.fileName))
+        failure = fileChanged(job, QStringLiteral("changed while it was sent"));
+    if (!failure)
+        observer.fileSent();
+    observer.sendingEnded();
+    return failure;
+}
+
+std::optional<StepFailure> commit(LinkOperation &operation, const UpdateJob &job,
+                                  UpdateObserver &observer)
+{
+    if (auto stop = stopIfInterrupted())
+        return stop;
+    observer.finishSent();
+    switch (operation.finish()) {
+    case FinishOutcome::Committed:
+        return std::nullopt;
+    case FinishOutcome::NoAnswer:
+        return StepFailure{ExitMayBeInstalled,
+                           QStringLiteral("Finish was sent but no FinishAck came within %1 ms; "
+                                          "the update may or may not be installed "
+                                          "(quorvelctl get shows the software version)")
+                               .arg(job.timeoutMs)};
+    case FinishOutcome::WrongTag:
+        return StepFailure{ExitRefused,
+                           QStringLiteral("the Converter answered Finish without the finish tag")};
+    }
+    return std::nullopt;
+}
+
+std::optional<StepFailure> transfer(CommandLink &link, const UpdateJob &job,
+                                    UpdateObserver &observer)
+{
+    QFile file;
+    // Unbuffered: a file that changes on the way must show it at the next chunk,
+    // not after a read-ahead buffer of its old content.
+    if (const auto problem = openRegularFile(file, job.fileName, QIODevice::Unbuffered))
+        return StepFailure{ExitRefused, *problem};
+    if (file.size() != job.size)
+        return fileChanged(job, QStringLiteral("changed size since it was checked"));
+    const QString target = QString::fromLatin1(
+        job.factoryResetTool ? Peer::FactoryResetToolTargetPath : Peer::SoftwareTargetPath);
+    LinkOperation operation(link, job.converter, job.timeoutMs);
+    if (auto failure = exchange(operation, job, fileTransferStartDatagram(target),
+                                QStringLiteral("FileTransferStart")))
+        return failure;
+    if (auto failure = sendFile(operation, job, file, observer))
+        return failure;
+    if (auto failure =
+            exchange(operation, job, fileTransferEndDatagram(), QStringLiteral("FileTransferEnd")))
+        return failure;
+    return commit(operation, job, observer);
+}
+
+// The Converter's versions, read before the transfer when they are needed:
+// the factory-reset tool is offered only to Converters that have it, as in
+// the window, and --wait and a run on many report them.
+std::optional<StepFailure> readVersions(CommandLink &link, const UpdateJob &job,
+                                        UpdateResult &result, UpdateObserver &observer)
+{
+    const std::optional<QByteArray> stored =
+        requestStoredSettings(link, job.converter, job.timeoutMs);
+    if (!stored)
+        return retryableFailure(ExitNoAnswer,
+                                QStringLiteral("no Converter answered at %1 within %2 ms")
+                                    .arg(job.converter.toString())
+                                    .arg(job.timeoutMs));
+    result.before = decodeStoredSettings(*stored);
+    observer.versionsRead(*result.before);
+    const Peer::Version software = result.before->software;
+    if (job.factoryResetTool && !Peer::offersFactoryResetToolUpdate(software))
+        return StepFailure{ExitRefused,
+                           QStringLiteral("the Converter runs software %1; the factory-reset tool "
+                                          "can be updated from software %2 on")
+                               .arg(Peer::versionText(software),
+                                    Peer::versionText(Peer::FirstFactoryResetToolVersion))};
+    return std::nullopt;
+}
+
+std::optional<StepFailure> updateOnce(CommandLink &link, const UpdateJob &job, UpdateResult &result,
+                                      UpdateObserver &observer)
+{
+    if (job.factoryResetTool || job.waitSeconds || job.versionsFirst)
+        if (auto failure = readVersions(link, job, result, observer))
+            return failure;
+    return transfer(link, job, observer);
+}
+
+std::optional<StepFailure> updateWithRetries(CommandLink &link, const UpdateJob &job,
+                                             UpdateResult &result, UpdateObserver &observer)
+{
+    for (int retry = 1;; ++retry) {
+        std::optional<StepFailure> failure = updateOnce(link, job, result, observer);
+        if (!failure || !failure->retryable || retry > job.retries || interrupted())
+            return failure;
+        observer.retrying(failure->message, retry, job.retries);
+        // Late replies of the failed attempt must not be taken for the next one's.
+        link.waitFor([](const LinkReply &) { return false; }, job.timeoutMs);
+    }
+}
+
+} // namespace
+
+UpdateResult updateConverter(CommandLink &link, const UpdateJob &job, UpdateObserver &observer)
+{
+    UpdateResult result;
+    result.failure = updateWithRetries(link, job, result, observer);
+    if (result.failure || !job.waitSeconds)
+        return result;
+    if (const auto stored = waitForStoredSettings(link, job.converter,
+                                                  qint64(*job.waitSeconds * 1000), job.timeoutMs)) {
+        result.after = decodeStoredSettings(*stored);
+        observer.restarted(*result.after);
+    }
+    return result;
+}

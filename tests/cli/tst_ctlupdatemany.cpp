@@ -1,0 +1,221 @@
+// quorvelctl update on many Converters in one run: each Converter comes out
+// on its own (updated, silent, refusing, retried after a late reply), only
+// those reported updated hold the new file, a reply forged from one
+// Converter's address moves no other transfer on, and Ctrl-C sends no Finish.
+#include "ctlfixture.h"
+#include "ctlrun.h"
+
+#include "tests/support/proxiedconverter.h"
+
+#include "commandlink/commandlink.h"
+#include "link/serviceaccesscode.h"
+
+#include <QJsonArray>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+constexpr int TimeoutMs = 500;
+// Past the step's timeout but within the wait that drops late replies
+// before a retry, so that the retry must not take it.
+constexpr int LateMs = TimeoutMs + 250;
+const QString Timeout = QString::number(TimeoutMs);
+const QString Installed = QStringLiteral("Converter_new");
+const QString InstalledTool = QStringLiteral("ConvFactRes_new");
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const LinkFault &faultNamed(const char *name)
+{
+    const auto &faults = linkFaults();
+    const auto fault = std::find_if(faults.begin(), faults.end(), [name](const LinkFault &f) {
+        return qstrcmp(f.name, name) == 0;
+    });
+    if (fault == faults.end())
+        qFatal("no fault %s", name);
+    return *fault;
+}
+
+// The report's object of each Converter, by address.
+QHash<QString, QJsonObject> convertersOf(const QJsonObject &report)
+{
+    QHash<QString, QJsonObject> converters;
+    for (const QJsonValue &converter : report.value("converters").toArray())
+        converters.insert(converter["address"].toString(), converter.toObject());
+    return converters;
+}
+} // namespace
+
+class TestCtlUpdateMany : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture = std::make_unique<CtlFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void eachConverterComesOutOnItsOwn();
+    void forgedRepliesMoveNoOtherTransfer();
+    void interruptedRunSendsNoFinish();
+
+private:
+    // The file `name` of `bytes` in the test's directory, and the arguments
+    // that update `targets` with it.
+    QStringList updateArguments(const QStringList &targets, const QString &name,
+                                const QByteArray &bytes) const
+    {
+        fixture->writeFile(name, bytes);
+        return QStringList{"update"} + targets
+               + QStringList{fixture->path(name), "--service-code", serviceAccessCode(),
+                             "--timeout", Timeout};
+    }
+    QStringList filesOf(const QString &address) const
+    {
+        return QDir(fixture->filesDir(address)).entryList(QDir::Files);
+    }
+
+    std::unique_ptr<CtlFixture> fixture;
+};
+
+// Two fine Converters, one with no simulator at all, one that drops
+// FileTransferStart, one on software 2.2 (no factory-reset tool update) and
+// one whose FileTransferEndAck comes late, once: each gets its own outcome,
+// the run the worst, and the tool is committed only where it says "updated".
+void TestCtlUpdateMany::eachConverterComesOutOnItsOwn()
+{
+    const QStringList fine{OwnedLoopback::host(21), OwnedLoopback::host(22)};
+    const QString absent = OwnedLoopback::host(23);
+    const QString silent = OwnedLoopback::host(24);
+    const QString refusing = OwnedLoopback::host(25);
+    const QString late = OwnedLoopback::host(26);
+    for (const QString &address : fine)
+        fixture->startSim(address, {"--modbus-port", "0"});
+    fixture->startSim(silent, {"--modbus-port", "0", "--drop", "FileTransferStart"});
+    fixture->startSim(refusing, {"--modbus-port", "0", "--software-version", "2.2"});
+    QTemporaryDir lateDirectory;
+    ProxiedConverter proxied(lateDirectory.path(), late);
+    QVERIFY2(proxied.start(), qPrintable(proxied.failure));
+    proxied.injectFault(faultNamed("FileTransferEndAck late, which would send Finish"), LateMs);
+
+    const QByteArray tool = transferContent(1700);
+    const CtlResult result = runCtl(
+        updateArguments(fine + QStringList{absent, silent, refusing, late}, "ConvFactRes", tool)
+        + QStringList{"--factory-reset", "--retries", "1", "--json"});
+    QVERIFY(proxied.settled());
+
+    QCOMPARE(result.exitCode, 3);
+    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(report["exitCode"].toInt(), 3);
+    const QHash<QString, QJsonObject> converters = convertersOf(report);
+    const QList<std::tuple<QString, QString, int>> expected = {
+        {fine.at(0), "updated", 0}, {fine.at(1), "updated", 0}, {absent, "no answer", 1},
+        {silent, "no answer", 1},   {refusing, "refused", 3},   {late, "updated", 0}};
+    for (const auto &[address, outcome, exitCode] : expected) {
+        QCOMPARE(converters[address]["outcome"].toString(), outcome);
+        QCOMPARE(converters[address]["exitCode"].toInt(), exitCode);
+    }
+    QCOMPARE(converters[fine.at(0)]["before"]["factoryResetTool"].toString(), "1.0");
+    QVERIFY(converters[absent]["before"].isNull());
+    QVERIFY2(converters[refusing]["message"].toString().contains("runs software 2.2"),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(late + ": no acknowledgement of FileTransferEnd within " + Timeout
+                                 + " ms; retry 1 of 1"),
+             qPrintable(result.err));
+
+    for (const QString &address : fine) {
+        QCOMPARE(filesOf(address), QStringList{InstalledTool});
+        QCOMPARE(contents(QDir(fixture->filesDir(address)).filePath(InstalledTool)), tool);
+    }
+    for (const QString &address : {absent, silent, refusing})
+        QCOMPARE(filesOf(address), QStringList());
+    QCOMPARE(ProxiedConverter::contents(lateDirectory.filePath(InstalledTool)), tool);
+    QVERIFY(!QFile::exists(lateDirectory.filePath(Installed)));
+}
+
+// A socket on one target's command port that is no Converter keeps sending
+// every acknowledgement of a transfer to the assistant's port. Its own
+// target gets no settings from it and fails; the others' transfers, slowed
+// down so that they run while its channel is open, take none of it: with no
+// retries, one forged acknowledgement taken would fail them.
+void TestCtlUpdateMany::forgedRepliesMoveNoOtherTransfer()
+{
+    const QStringList honest{OwnedLoopback::host(31), OwnedLoopback::host(32)};
+    const QString forger = OwnedLoopback::host(33);
+    for (const QString &address : honest)
+        fixture->startSim(address, {"--modbus-port", "0", "--delay", "2"});
+    QUdpSocket forged;
+    QVERIFY(forged.bind(QHostAddress(forger), Peer::ConverterCommandPort));
+    QList<int> requestsToForger;
+    QObject::connect(&forged, &QUdpSocket::readyRead, &forged, [&] {
+        while (forged.hasPendingDatagrams())
+            requestsToForger << datagramKind(forged.receiveDatagram().data());
+    });
+    QTimer forging;
+    QObject::connect(&forging, &QTimer::timeout, &forged, [&] {
+        for (const Peer::Kind kind : {Peer::FileTransferStartAck, Peer::FileDataAck,
+                                      Peer::FileTransferEndAck, Peer::FinishAck})
+            forged.writeDatagram(QByteArray(1, char(kind)), QHostAddress::LocalHost,
+                                 Peer::AssistantCommandPort);
+    });
+    forging.start(1);
+
+    const QByteArray software = transferContent(60000);
+    const CtlResult result =
+        runCtl(updateArguments(honest + QStringList{forger}, "Converter", software)
+               + QStringList{"--retries", "0", "--json"});
+    forging.stop();
+    QCOMPARE(result.exitCode, 1);
+    const QHash<QString, QJsonObject> converters =
+        convertersOf(QJsonDocument::fromJson(result.out.toUtf8()).object());
+    QCOMPARE(converters[forger]["exitCode"].toInt(), 1);
+    QCOMPARE(converters[forger]["message"].toString(),
+             "no Converter answered at " + forger + " within " + Timeout + " ms");
+    QCOMPARE(requestsToForger, QList<int>{Peer::SettingsRequest});
+    for (const QString &address : honest) {
+        QCOMPARE(converters[address]["exitCode"].toInt(), 0);
+        QCOMPARE(contents(QDir(fixture->filesDir(address)).filePath(Installed)), software);
+    }
+}
+
+// Ctrl-C while two transfers run and a third waits for its turn: the two say
+// they were interrupted before Finish, the third never starts, no Finish goes
+// out and no Converter holds the new file.
+void TestCtlUpdateMany::interruptedRunSendsNoFinish()
+{
+    const QStringList targets{OwnedLoopback::host(41), OwnedLoopback::host(42),
+                              OwnedLoopback::host(43)};
+    for (const QString &address : targets)
+        fixture->startSim(address, {"--modbus-port", "0", "--delay", "50"});
+    QProcess update;
+    update.start(QStringLiteral(QUORVELCTL),
+                 updateArguments(targets, "Converter", transferContent(20000))
+                     + QStringList{"--parallel", "2"});
+    QByteArray progress;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            progress += update.readAllStandardError();
+            return progress.count("file transfer started") == 2;
+        },
+        10000));
+    ::kill(pid_t(update.processId()), SIGINT);
+    QVERIFY(update.waitForFinished(10000));
+    progress += update.readAllStandardError();
+
+    QCOMPARE(update.exitCode(), 130);
+    QCOMPARE(progress.count(": interrupted: interrupted before Finish; nothing was installed\n"),
+             2);
+    QCOMPARE(progress.count(": not started: interrupted before its turn\n"), 1);
+    QVERIFY2(!progress.contains("Finish sent"), progress.constData());
+    for (const QString &address : targets)
+        QCOMPARE(filesOf(address), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestCtlUpdateMany)
+#include "tst_ctlupdatemany.moc"
