@@ -11,21 +11,34 @@
 
 #include <cstring>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+using NativeSocket = SOCKET;
+using SendLength = int;
+#else
+using NativeSocket = int;
+using SendLength = size_t;
+#endif
 
 // The key of a sender: IPv4-mapped senders of a dual-stack socket count as
 // the IPv4 address they carry.
 quint32 addressKey(const QHostAddress &address) { return address.toIPv4Address(); }
 
 // Dual-stack IPv6 where the machine has it, else IPv4.
-sa_family_t socketFamily(qintptr descriptor)
+int socketFamily(qintptr descriptor)
 {
     sockaddr_storage local = {};
     socklen_t length = sizeof(local);
-    if (::getsockname(int(descriptor), reinterpret_cast<sockaddr *>(&local), &length) != 0)
+    if (::getsockname(NativeSocket(descriptor), reinterpret_cast<sockaddr *>(&local), &length) != 0)
         return AF_INET6;
     return local.ss_family;
 }
@@ -163,9 +176,9 @@ void SharedCommandPort::send(const QHostAddress &converter, const QByteArray &da
     if (descriptor < 0)
         return;
     sockaddr_storage to = {};
-    to.ss_family = family;
+    to.ss_family = decltype(to.ss_family)(family);
     const socklen_t length = converterEndpoint(converter, &to);
-    ::sendto(int(descriptor), datagram.constData(), size_t(datagram.size()), 0,
+    ::sendto(NativeSocket(descriptor), datagram.constData(), SendLength(datagram.size()), 0,
              reinterpret_cast<const sockaddr *>(&to), length);
 }
 

@@ -15,8 +15,6 @@
 
 #include <memory>
 
-#include <sys/socket.h>
-
 class QUdpSocket;
 class SharedCommandPort;
 
@@ -77,7 +75,7 @@ private:
     QUdpSocket *socket = nullptr;
     // The socket's, for the operations' sends on their own threads.
     qintptr descriptor = -1;
-    sa_family_t family = 0;
+    int family = 0; // the socket's address family
     QMutex channelsMutex;
     QHash<quint32, ConverterChannel *> channels;
 };

@@ -16,10 +16,13 @@ void PlantUpdateView::sendingStarted()
 
 void PlantUpdateView::chunkSent(qint64 sent)
 {
-    progress.status(converter, QStringLiteral("sending: %1 % (%2 of %3 bytes)")
-                                   .arg(transferProgress(size, size - sent))
-                                   .arg(sent)
-                                   .arg(size));
+    const int percent = transferProgress(size, size - sent);
+    if (percent == shownPercent)
+        return;
+    shownPercent = percent;
+    progress.status(
+        converter,
+        QStringLiteral("sending: %1 % (%2 of %3 bytes)").arg(percent).arg(sent).arg(size));
 }
 
 void PlantUpdateView::fileSent()

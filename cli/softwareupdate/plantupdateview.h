@@ -24,4 +24,7 @@ private:
     PlantProgress &progress;
     const QHostAddress converter;
     const qint64 size;
+    // The line changes once per percent: the workers share the progress's
+    // lock, and a 2 MB file is 4000 chunks.
+    int shownPercent = -1;
 };
