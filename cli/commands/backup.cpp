@@ -6,9 +6,9 @@
 #include "interruption.h"
 #include "plant/backupfile.h"
 #include "plant/plantreport.h"
-#include "plant/progressstepreport.h"
 #include "plant/plantrun.h"
 #include "plant/planttargets.h"
+#include "plant/progressstepreport.h"
 #include "standardstream.h"
 #include "wholefile.h"
 

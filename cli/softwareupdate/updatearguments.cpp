@@ -3,9 +3,9 @@
 #include "exitcode.h"
 #include "softwareupdate/servicecodeinput.h"
 
+#include "files/regularfile.h"
 #include "link/serviceaccesscode.h"
 #include "link/softwareversion.h"
-#include "files/regularfile.h"
 
 #include <QFileInfo>
 

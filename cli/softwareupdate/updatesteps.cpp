@@ -5,9 +5,9 @@
 #include "exitcode.h"
 #include "interruption.h"
 
+#include "files/regularfile.h"
 #include "link/softwareversion.h"
 #include "update/filesendcount.h"
-#include "files/regularfile.h"
 #include "update/sentbytesdigest.h"
 #include "update/transferdatagrams.h"
 
