@@ -5,8 +5,8 @@
 #include "exitcode.h"
 #include "interruption.h"
 #include "plant/backupfile.h"
+#include "plant/plantcommand.h"
 #include "plant/plantreport.h"
-#include "plant/plantrun.h"
 #include "plant/planttargets.h"
 #include "plant/progressstepreport.h"
 #include "standardstream.h"
@@ -101,24 +101,12 @@ int runJob(const BackupJob &job, const QList<QHostAddress> &targets, int paralle
             << QStringLiteral("quorvelctl backup: %1: cannot create the folder\n").arg(job.folder);
         return ExitRefused;
     }
-    SharedCommandPort port;
-    QString error;
-    if (!port.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
-        return ExitNoAnswer;
-    }
-    catchInterruption();
-    PlantProgress progress(console.err, standardErrorIsTerminal(), int(targets.size()));
-    const QList<ConverterOutcome> outcomes =
-        runOnEach(port, targets, parallel, progress,
-                  [&job](ConverterChannel &channel, PlantProgress &shown) {
-                      return backUp(job, channel, shown);
-                  });
-    if (command.json())
-        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
-    else
-        printPlantTable(console.out, outcomes);
-    return plantExitCode(outcomes);
+    const std::optional<QList<ConverterOutcome>> outcomes =
+        runPlant(targets, parallel, console,
+                 [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
+                     return backUp(job, channel, shown);
+                 });
+    return outcomes ? reportPlant(*outcomes, command.json(), console) : int(ExitNoAnswer);
 }
 
 } // namespace

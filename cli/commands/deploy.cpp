@@ -7,8 +7,8 @@
 #include "interruption.h"
 #include "plant/deployoperation.h"
 #include "plant/deploytargets.h"
+#include "plant/plantcommand.h"
 #include "plant/plantreport.h"
-#include "plant/plantrun.h"
 #include "plant/planttargets.h"
 #include "settings/settingsdocument.h"
 #include "standardstream.h"
@@ -94,34 +94,23 @@ void printChanges(QTextStream &out, const QList<ConverterOutcome> &outcomes)
 int deployAll(const QList<DeployTarget> &targets, const DeployJob &job, int parallel, bool json,
               Console &console)
 {
-    SharedCommandPort port;
-    QString error;
-    if (!port.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
-        return ExitNoAnswer;
-    }
-    catchInterruption();
     QList<QHostAddress> addresses;
     QHash<QString, QJsonObject> documents;
     for (const DeployTarget &target : targets) {
         addresses << target.address;
         documents.insert(target.address.toString(), target.document);
     }
-    PlantProgress progress(console.err, standardErrorIsTerminal(), int(addresses.size()));
-    const QHash<QString, QJsonObject> &shared = documents;
-    const QList<ConverterOutcome> outcomes =
-        runOnEach(port, addresses, parallel, progress,
-                  [&](ConverterChannel &channel, PlantProgress &p) {
-                      return deployTo(port, channel, p,
-                                      shared.value(channel.converter().toString()), job);
-                  });
-    if (json) {
-        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
-    } else {
-        printChanges(console.out, outcomes);
-        printPlantTable(console.out, outcomes);
-    }
-    return plantExitCode(outcomes);
+    const std::optional<QList<ConverterOutcome>> outcomes =
+        runPlant(addresses, parallel, console,
+                 [&](SharedCommandPort &port, ConverterChannel &channel, PlantProgress &shown) {
+                     return deployTo(port, channel, shown,
+                                     documents.value(channel.converter().toString()), job);
+                 });
+    if (!outcomes)
+        return ExitNoAnswer;
+    if (!json)
+        printChanges(console.out, *outcomes);
+    return reportPlant(*outcomes, json, console);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "exitcode.h"
 #include "interruption.h"
+#include "plant/plantcommand.h"
 #include "plant/plantreport.h"
-#include "plant/plantrun.h"
 #include "softwareupdate/plantupdateview.h"
 #include "softwareupdate/updatesteps.h"
 #include "standardstream.h"
@@ -65,22 +65,10 @@ ConverterOutcome updateOne(ConverterChannel &channel, PlantProgress &progress, U
 int updatePlant(const UpdateJob &job, const QList<QHostAddress> &targets, int parallel, bool json,
                 Console &console)
 {
-    SharedCommandPort port;
-    QString error;
-    if (!port.bind(&error)) {
-        console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
-        return ExitNoAnswer;
-    }
-    catchInterruption();
-    PlantProgress progress(console.err, standardErrorIsTerminal(), int(targets.size()));
-    const QList<ConverterOutcome> outcomes =
-        runOnEach(port, targets, parallel, progress,
-                  [&job](ConverterChannel &channel, PlantProgress &shared) {
-                      return updateOne(channel, shared, job);
-                  });
-    if (json)
-        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
-    else
-        printPlantTable(console.out, outcomes);
-    return plantExitCode(outcomes);
+    const std::optional<QList<ConverterOutcome>> outcomes =
+        runPlant(targets, parallel, console,
+                 [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
+                     return updateOne(channel, shown, job);
+                 });
+    return outcomes ? reportPlant(*outcomes, json, console) : int(ExitNoAnswer);
 }
