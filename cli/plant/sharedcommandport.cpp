@@ -5,10 +5,12 @@
 #include "link/peercontract.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef _WIN32
@@ -20,6 +22,12 @@
 #endif
 
 namespace {
+
+// A reply over loopback or a near network comes within tens of microseconds,
+// about what a sleeping thread takes to wake. Spinning a little longer than
+// that first makes eight updates at once about a third faster where cores
+// are to spare (bench_plantupdate); past it, the wait sleeps.
+constexpr qint64 SpinNs = 200000;
 
 #ifdef _WIN32
 using NativeSocket = SOCKET;
@@ -98,7 +106,12 @@ ConverterChannel::waitFor(const std::function<bool(const LinkReply &)> &wanted, 
         }
         if (deadline.hasExpired())
             return std::nullopt;
-        arrived.wait(&mutex, deadline);
+        const int seen = delivered;
+        lock.unlock();
+        const bool moved = port.spinWhile(delivered, seen);
+        lock.relock();
+        if (!moved && inbox.isEmpty())
+            arrived.wait(&mutex, deadline);
     }
 }
 
@@ -112,10 +125,11 @@ void ConverterChannel::deliver(const LinkReply &reply)
 {
     QMutexLocker lock(&mutex);
     inbox.enqueue(reply);
+    ++delivered;
     arrived.wakeAll();
 }
 
-SharedCommandPort::SharedCommandPort()
+SharedCommandPort::SharedCommandPort() : mostSpinning(std::max(0, QThread::idealThreadCount() - 2))
 {
     thread.setObjectName(QStringLiteral("command port"));
     thread.start();
@@ -180,6 +194,20 @@ void SharedCommandPort::send(const QHostAddress &converter, const QByteArray &da
     const socklen_t length = converterEndpoint(converter, &to);
     ::sendto(NativeSocket(descriptor), datagram.constData(), SendLength(datagram.size()), 0,
              reinterpret_cast<const sockaddr *>(&to), length);
+}
+
+bool SharedCommandPort::spinWhile(const std::atomic<int> &counter, int seen)
+{
+    if (spinning.fetch_add(1) >= mostSpinning) {
+        --spinning;
+        return false;
+    }
+    QElapsedTimer spin;
+    spin.start();
+    while (counter == seen && spin.nsecsElapsed() < SpinNs) {
+    }
+    --spinning;
+    return counter != seen;
 }
 
 void SharedCommandPort::close(quint32 converter)

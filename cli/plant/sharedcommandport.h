@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <memory>
 
 class QUdpSocket;
@@ -46,6 +47,8 @@ private:
     QMutex mutex;
     QWaitCondition arrived;
     QQueue<LinkReply> inbox;
+    // Counts the replies delivered, for a wait that spins on it.
+    std::atomic<int> delivered = 0;
 };
 
 class SharedCommandPort
@@ -69,6 +72,9 @@ private:
     void send(const QHostAddress &converter, const QByteArray &datagram);
     void close(quint32 converter);
     void receivePending(QUdpSocket &socket);
+    // Waits for `counter` to move off `seen` by spinning, for a short while
+    // and only on a core to spare; whether it moved.
+    bool spinWhile(const std::atomic<int> &counter, int seen);
 
     QThread thread;
     // Created, read and deleted on `thread` alone.
@@ -78,4 +84,8 @@ private:
     int family = 0; // the socket's address family
     QMutex channelsMutex;
     QHash<quint32, ConverterChannel *> channels;
+    // Spinning waits at most on all cores but two: one for the port's thread
+    // to deliver, one for the rest of the machine. None on two cores.
+    const int mostSpinning;
+    std::atomic<int> spinning = 0;
 };
