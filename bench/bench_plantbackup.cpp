@@ -9,6 +9,7 @@
 // simulators by hand. quorvelctl binds the command link's fixed port: run it
 // under the tests' lock,
 // flock --close /tmp/quorvel-fixed-ports.lock bench/bench_plantbackup [runs].
+#include "benchfiles.h"
 #include "benchstats.h"
 #include "plant/planttargets.h"
 #include "serverprocess.h"
@@ -31,16 +32,6 @@ constexpr int FirstHost = 64;
 constexpr int Converters = 64;
 
 QString host(int n) { return QStringLiteral("127.0.100.%1").arg(n); }
-
-// The files are written where get's would be in the comparison, in memory
-// where the machine has a tmpfs: it is the command that is measured, not
-// the disk's flushes.
-QString memoryBackedTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("bench_plantbackup-XXXXXX"));
-}
 
 // Exit code of one quorvelctl run, -1 when it did not end normally.
 int quorvelctl(const QStringList &arguments)
@@ -113,7 +104,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    QTemporaryDir directory(memoryBackedTemplate());
+    QTemporaryDir directory(memoryBackedTemplate(QStringLiteral("bench_plantbackup")));
     const QString folder = directory.path();
     QFile targets(folder + "/targets.txt");
     if (!targets.open(QIODevice::WriteOnly) || targets.write(targetsFile().toUtf8()) < 0)

@@ -10,6 +10,7 @@
 // command binds the command link's fixed port: run it under the same lock as
 // the tests, flock --close /tmp/quorvel-fixed-ports.lock
 // bench/bench_plantupdate [runs=5] [bytes=2000000].
+#include "benchfiles.h"
 #include "benchstats.h"
 #include "serverprocess.h"
 
@@ -35,21 +36,6 @@ namespace {
 constexpr int Converters = 8;
 
 QString converterAddress(int index) { return QStringLiteral("127.0.100.%1").arg(11 + index); }
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// As bench_update: the simulators' commits flush to memory where the
-// machine has a tmpfs, so that the link is measured, not the disk.
-QString memoryBackedTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("bench_plantupdate-XXXXXX"));
-}
 
 class Plant
 {
@@ -132,7 +118,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const qint64 size = argc > 2 ? std::max(4LL, atoll(argv[2])) : 2000000;
-    QTemporaryDir directory(memoryBackedTemplate());
+    QTemporaryDir directory(memoryBackedTemplate(QStringLiteral("bench_plantupdate")));
     const QString chosen = directory.filePath("Converter");
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);

@@ -6,6 +6,7 @@
 //
 // Binds the command link's fixed ports: run it under the same lock as the
 // tests, flock --close /tmp/quorvel-fixed-ports.lock bench/bench_update [runs] [bytes].
+#include "benchfiles.h"
 #include "benchstats.h"
 #include "harness/rununtil.h"
 #include "link/peercontract.h"
@@ -36,22 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Both servers store what they receive in memory where the machine has a
-// tmpfs: the simulator's commit flushes the file to disk, tftpd never does,
-// and it is the link that is compared, not the disk.
-QString memoryBackedTemplate()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("bench_update-XXXXXX"));
-}
 
 // Whether something answers a settings request on the port within a few
 // seconds, as converter-sim does once it listens.
@@ -251,7 +236,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir directory(memoryBackedTemplate());
+    QTemporaryDir directory(memoryBackedTemplate(QStringLiteral("bench_update")));
     const QString received = directory.filePath("received");
     const QString served = directory.filePath("tftp");
     QDir().mkpath(received);
