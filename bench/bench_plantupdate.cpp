@@ -120,12 +120,7 @@ int main(int argc, char *argv[])
     const qint64 size = argc > 2 ? std::max(4LL, atoll(argv[2])) : 2000000;
     QTemporaryDir directory(memoryBackedTemplate(QStringLiteral("bench_plantupdate")));
     const QString chosen = directory.filePath("Converter");
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    QFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
-        qFatal("cannot write %s", qPrintable(chosen));
-    file.close();
+    const QByteArray bytes = writeRandomFile(chosen, size);
     Plant plant{QDir(directory.path())};
     if (!plant.start())
         qFatal("the simulators did not start on 127.0.100.11-18: %s",

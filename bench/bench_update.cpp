@@ -243,12 +243,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(served);
 
     const QString chosen = directory.filePath("Converter");
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    QFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
-        qFatal("cannot write %s", qPrintable(chosen));
-    file.close();
+    const QByteArray bytes = writeRandomFile(chosen, size);
 
     ServerProcess sim;
     const QString simLog = directory.filePath("converter-sim.log");
