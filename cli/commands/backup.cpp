@@ -27,15 +27,6 @@ struct BackupJob {
     bool overwrite = false;
 };
 
-ConverterOutcome failed(int exitCode, const QString &outcome, const QString &message)
-{
-    ConverterOutcome failure;
-    failure.exitCode = exitCode;
-    failure.outcome = outcome;
-    failure.message = message;
-    return failure;
-}
-
 std::optional<QByteArray> readStored(const BackupJob &job, ConverterChannel &channel,
                                      PlantProgress &progress)
 {
@@ -58,15 +49,16 @@ ConverterOutcome save(const BackupJob &job, const QHostAddress &converter, const
     const QString stationName = decodeStoredSettings(stored).settings.stationName;
     const QString fileName = QDir(job.folder).filePath(backupFileName(converter, stationName));
     if (!job.overwrite && fileExists(fileName))
-        return failed(ExitRefused, QStringLiteral("refused"),
-                      QStringLiteral("%1 exists; --overwrite replaces it").arg(fileName));
+        return ConverterOutcome::ended(
+            ExitRefused, QStringLiteral("refused"),
+            QStringLiteral("%1 exists; --overwrite replaces it").arg(fileName));
     const QByteArray json =
         QJsonDocument(backupDocument(converter, stored, QDateTime::currentDateTimeUtc()))
             .toJson(QJsonDocument::Indented);
     QString error;
     if (!writeWholeFile(fileName, json, &error))
-        return failed(ExitRefused, QStringLiteral("write error"),
-                      QStringLiteral("%1: cannot write: %2").arg(fileName, error));
+        return ConverterOutcome::ended(ExitRefused, QStringLiteral("write error"),
+                                       QStringLiteral("%1: cannot write: %2").arg(fileName, error));
     progress.event(converter, QStringLiteral("saved %1").arg(fileName));
     ConverterOutcome saved;
     saved.outcome = QStringLiteral("backed up");
@@ -82,11 +74,11 @@ ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantPr
         outcome = save(job, channel.converter(), *stored, progress);
         outcome.before = ConverterVersions::of(decodeStoredSettings(*stored));
     } else if (interrupted()) {
-        outcome = failed(ExitInterrupted, QStringLiteral("interrupted"),
-                         QStringLiteral("nothing was written"));
+        outcome = ConverterOutcome::ended(ExitInterrupted, QStringLiteral("interrupted"),
+                                          QStringLiteral("nothing was written"));
     } else {
-        outcome = failed(ExitNoAnswer, QStringLiteral("no answer"),
-                         noAnswerAt(channel.converter(), job.timeoutMs));
+        outcome = ConverterOutcome::ended(ExitNoAnswer, QStringLiteral("no answer"),
+                                          noAnswerAt(channel.converter(), job.timeoutMs));
     }
     if (!outcome.details.contains(QStringLiteral("file")))
         outcome.details.insert(QStringLiteral("file"), QJsonValue::Null);

@@ -24,6 +24,16 @@ QJsonObject ConverterVersions::json() const
                               : QJsonValue(QJsonValue::Null)}};
 }
 
+ConverterOutcome ConverterOutcome::ended(int exitCode, const QString &outcome,
+                                         const QString &message)
+{
+    ConverterOutcome ended;
+    ended.exitCode = exitCode;
+    ended.outcome = outcome;
+    ended.message = message;
+    return ended;
+}
+
 QJsonObject ConverterOutcome::json() const
 {
     const auto versions = [](const std::optional<ConverterVersions> &v) {

@@ -36,5 +36,8 @@ struct ConverterOutcome {
     // What the command adds of its own (a backup's file, a deploy's changes).
     QJsonObject details;
 
+    // An outcome that is no success: its code, its word and why.
+    static ConverterOutcome ended(int exitCode, const QString &outcome, const QString &message);
+
     QJsonObject json() const;
 };

@@ -12,15 +12,6 @@
 
 namespace {
 
-ConverterOutcome notStarted(const QString &why)
-{
-    ConverterOutcome outcome;
-    outcome.exitCode = ExitInterrupted;
-    outcome.outcome = QStringLiteral("not started");
-    outcome.message = why;
-    return outcome;
-}
-
 ConverterOutcome runOne(SharedCommandPort &port, const QHostAddress &converter,
                         PlantProgress &progress, const ConverterOperation &operation)
 {
@@ -28,16 +19,17 @@ ConverterOutcome runOne(SharedCommandPort &port, const QHostAddress &converter,
     clock.start();
     ConverterOutcome outcome;
     if (interrupted()) {
-        outcome = notStarted(QStringLiteral("interrupted before its turn"));
+        outcome = ConverterOutcome::ended(ExitInterrupted, QStringLiteral("not started"),
+                                          QStringLiteral("interrupted before its turn"));
     } else if (std::unique_ptr<ConverterChannel> channel = port.open(converter)) {
         progress.started(converter);
         outcome = operation(*channel, progress);
     } else {
         // Targets come without repeats; this would be a second operation on
         // one Converter, which must never run.
-        outcome.exitCode = ExitBadInput;
-        outcome.outcome = QStringLiteral("not started");
-        outcome.message = QStringLiteral("another operation on this Converter is running");
+        outcome = ConverterOutcome::ended(ExitBadInput, QStringLiteral("not started"),
+                                          QStringLiteral(
+                                              "another operation on this Converter is running"));
     }
     outcome.address = converter;
     outcome.elapsedMs = clock.elapsed();

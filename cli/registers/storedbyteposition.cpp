@@ -13,9 +13,7 @@ std::optional<BytePosition> askStoredBytePosition(const QHostAddress &converter,
         return std::nullopt;
     const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
     if (!stored) {
-        *error = QStringLiteral("no Converter answered at %1 within %2 ms")
-                     .arg(converter.toString())
-                     .arg(timeoutMs);
+        *error = noAnswerAt(converter, timeoutMs);
         return std::nullopt;
     }
     const FormSettings settings = decodeStoredSettings(*stored).settings;

@@ -154,10 +154,7 @@ std::optional<StepFailure> readVersions(CommandLink &link, const UpdateJob &job,
     const std::optional<QByteArray> stored =
         requestStoredSettings(link, job.converter, job.timeoutMs);
     if (!stored)
-        return retryableFailure(ExitNoAnswer,
-                                QStringLiteral("no Converter answered at %1 within %2 ms")
-                                    .arg(job.converter.toString())
-                                    .arg(job.timeoutMs));
+        return retryableFailure(ExitNoAnswer, noAnswerAt(job.converter, job.timeoutMs));
     result.before = decodeStoredSettings(*stored);
     observer.versionsRead(*result.before);
     const Peer::Version software = result.before->software;
