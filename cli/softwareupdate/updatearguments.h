@@ -27,7 +27,7 @@ struct UpdateOptions {
         QStringLiteral("wait"),
         QStringLiteral("Wait up to S seconds for the restarted Converter and show its versions."),
         QStringLiteral("S")};
-    const TargetOptions targets;
+    const TargetOptions targets{};
 };
 
 void describeUpdate(CommandParser &command, const UpdateOptions &options);
