@@ -85,7 +85,7 @@ ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantPr
     return outcome;
 }
 
-int runJob(const BackupJob &job, const QList<QHostAddress> &targets, int parallel,
+int runJob(const BackupJob &job, const TargetAddresses &targets, int parallel,
            const CommandParser &command, Console &console)
 {
     if (!QDir().mkpath(job.folder)) {
@@ -98,7 +98,8 @@ int runJob(const BackupJob &job, const QList<QHostAddress> &targets, int paralle
                  [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
                      return backUp(job, channel, shown);
                  });
-    return outcomes ? reportPlant(*outcomes, command.json(), console) : int(ExitNoAnswer);
+    return outcomes ? reportPlant(*outcomes, targets.leftOut, command.json(), console)
+                    : int(ExitNoAnswer);
 }
 
 } // namespace
@@ -134,7 +135,7 @@ int runBackup(const QStringList &arguments, Console &console)
     if (!command.parser.isSet(output))
         return usageError(console, command.commandName(),
                           QStringLiteral("no folder given (-o DIR)"));
-    const std::optional<QList<QHostAddress>> targets =
+    const std::optional<TargetAddresses> targets =
         targetOptions.read(command, command.positional(), console);
     if (!targets)
         return ExitBadInput;

@@ -89,7 +89,7 @@ int updateOne(const CommandParser &command, const UpdateOptions &options, Consol
 int updateMany(const CommandParser &command, const UpdateOptions &options,
                const QStringList &targets, Console &console)
 {
-    const std::optional<QList<QHostAddress>> addresses =
+    const std::optional<TargetAddresses> addresses =
         options.targets.read(command, targets, console);
     if (!addresses)
         return ExitBadInput;
