@@ -36,6 +36,12 @@ void TestPlantParts::targetFile_data()
     QTest::newRow("two addresses on one line") << "127.0.100.1 127.0.100.2\n"
                                                << QStringList{} << "line 1: ";
     QTest::newRow("a range too wide") << "\n\n10.0.0.0/16\n" << QStringList{} << "line 3: ";
+    QTest::newRow("a NUL in a prefix, with its line")
+        << QStringLiteral("127.0.100.1\n127.0.100.0/30") + QChar(0)
+               + QStringLiteral(" 10.9.9.9/22\n")
+        << QStringList{} << "line 2: ";
+    QTest::newRow("a slash with no prefix, with its line") << "127.0.100.5/\n"
+                                                           << QStringList{} << "line 1: ";
 }
 
 void TestPlantParts::targetFile()
