@@ -114,10 +114,13 @@ int runBackup(const QStringList &arguments, Console &console)
             "the Converter has a PROFINET station name. A file holds the document of\n"
             "quorvelctl get and a \"backup\" member (address, time, versions); quorvelctl\n"
             "set restores it as it is. An existing file is kept unless --overwrite.\n"
-            "A TARGET is an address or a range in CIDR form (at most /22). Progress goes\n"
-            "to standard error, a table of the Converters (or --json) to standard output.\n"
-            "Exit code: the worst of the Converters': 0 all saved, 1 no answer, 3 a file\n"
-            "kept or not writable, 130 interrupted."));
+            "A TARGET is an address or a range in CIDR form (at most /22); a range's\n"
+            "addresses where nothing answers are absent, no failure (see TARGETS in\n"
+            "man quorvelctl). Progress goes to standard error, a table of the\n"
+            "Converters (or --json) to standard output.\n"
+            "Exit code: the worst of the Converters': 0 all saved, 1 an address named\n"
+            "on its own did not answer or nothing answered at all, 3 a file kept or not\n"
+            "writable, 130 interrupted."));
     command.parser.addPositionalArgument(QStringLiteral("TARGET"),
                                          QStringLiteral("Address or CIDR range."),
                                          QStringLiteral("TARGET..."));

@@ -94,7 +94,8 @@ int runScan(const QStringList &arguments, Console &console)
         QStringLiteral("Lists every Converter that answers at the targets; --long adds the slave\n"
                        "ID, the word and byte order and the PROFINET station name.\n"
                        "A TARGET is an address (192.168.1.100) or a range in CIDR form\n"
-                       "(192.168.1.0/24, at most /22).\n"
+                       "(192.168.1.0/24, at most /22), without its network and broadcast\n"
+                       "addresses, which the table names (see TARGETS in man quorvelctl).\n"
                        "Exit code 0 when at least one Converter answered, 1 when none did."));
     command.parser.addPositionalArgument(QStringLiteral("TARGET"),
                                          QStringLiteral("Address or CIDR range."),
