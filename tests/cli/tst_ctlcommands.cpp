@@ -161,7 +161,7 @@ void TestCtlCommands::badUsage_data()
     QTest::newRow("scan range with a slash and no prefix")
         << QStringList{"scan", "127.0.100.5/"} << "\"127.0.100.5/\": the range must be /22 to /32";
     QTest::newRow("backup range with a prefix of three digits")
-        << QStringList{"backup", "127.0.100.0/029", "-o", "never-made"} << "/22 to /32";
+        << QStringList{"backup", "127.0.100.0/029", "-o", "/nonexistent/backups"} << "/22 to /32";
     QTest::newRow("registers address with host name")
         << QStringList{"registers", "converter.local", "x.json"} << "not an IPv4 address";
     QTest::newRow("registers interval too short")
