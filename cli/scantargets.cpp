@@ -2,22 +2,31 @@
 
 #include "addressargument.h"
 
-#include <QSet>
+#include <QRegularExpression>
 
 namespace {
 
-std::optional<QList<QHostAddress>> rangeAddresses(const QString &target, QString *error)
+// The addresses one target stands for.
+struct TargetRange {
+    quint32 first = 0;
+    quint64 size = 1;
+};
+
+std::optional<TargetRange> parseTarget(const QString &target, QString *error)
 {
-    const QString base = target.section(QLatin1Char('/'), 0, 0);
-    const QString prefixText = target.section(QLatin1Char('/'), 1);
-    const std::optional<QHostAddress> address = converterAddress(base);
+    const qsizetype slash = target.indexOf(QLatin1Char('/'));
+    const std::optional<QHostAddress> address = converterAddress(target.left(slash));
     if (!address) {
         *error = notAnAddressMessage(QStringLiteral("scan target"), target);
         return std::nullopt;
     }
-    bool ok = prefixText.isEmpty();
-    const int prefix = prefixText.isEmpty() ? 32 : prefixText.toInt(&ok, 10);
-    if (!ok || prefix < WidestScanPrefix || prefix > 32) {
+    if (slash < 0)
+        return TargetRange{address->toIPv4Address(), 1};
+    // Digits and nothing else: toInt() would stop at a NUL and take "" as 0.
+    static const QRegularExpression prefixPattern(QStringLiteral("^[0-9]{1,2}\\z"));
+    const QString prefixText = target.mid(slash + 1);
+    const int prefix = prefixText.toInt();
+    if (!prefixPattern.match(prefixText).hasMatch() || prefix < WidestScanPrefix || prefix > 32) {
         *error = QStringLiteral(
                      "scan target \"%1\": the range must be /%2 to /32 (at most 1024 addresses)")
                      .arg(target)
@@ -25,30 +34,96 @@ std::optional<QList<QHostAddress>> rangeAddresses(const QString &target, QString
         return std::nullopt;
     }
     const quint64 size = quint64(1) << (32 - prefix);
-    const quint32 first = address->toIPv4Address() & ~quint32(size - 1);
-    // Network and broadcast addresses answer for no single device.
-    const quint64 skip = size > 2 ? 1 : 0;
-    QList<QHostAddress> addresses;
-    for (quint64 offset = skip; offset < size - skip; ++offset)
-        addresses.append(QHostAddress(quint32(first + offset)));
-    return addresses;
+    return TargetRange{address->toIPv4Address() & ~quint32(size - 1), size};
 }
+
+// Collects the targets' addresses in order; a range's network and broadcast
+// addresses wait until every target is in, since another may name them.
+class Collector
+{
+public:
+    void add(const QString &target, const TargetRange &range)
+    {
+        if (range.size == 1) {
+            ask(range.first);
+            named.insert(range.first);
+            return;
+        }
+        const quint64 skip = range.size > 2 ? 1 : 0;
+        for (quint64 offset = skip; offset < range.size - skip; ++offset)
+            ask(quint32(range.first + offset));
+        if (skip) {
+            candidates.append({QHostAddress(range.first), target, QStringLiteral("network")});
+            candidates.append({QHostAddress(quint32(range.first + range.size - 1)), target,
+                               QStringLiteral("broadcast")});
+        }
+    }
+
+    TargetAddresses result() const
+    {
+        TargetAddresses all;
+        QSet<quint32> leftOut;
+        for (const quint32 address : order) {
+            all.addresses.append(QHostAddress(address));
+            if (!named.contains(address))
+                all.rangeOnly.insert(address);
+        }
+        for (const LeftOutAddress &candidate : candidates) {
+            const quint32 address = candidate.address.toIPv4Address();
+            if (!asked.contains(address) && !leftOut.contains(address)) {
+                leftOut.insert(address);
+                all.leftOut.append(candidate);
+            }
+        }
+        return all;
+    }
+
+private:
+    void ask(quint32 address)
+    {
+        if (!asked.contains(address)) {
+            asked.insert(address);
+            order.append(address);
+        }
+    }
+
+    QList<quint32> order;
+    QSet<quint32> asked;
+    QSet<quint32> named;
+    QList<LeftOutAddress> candidates;
+};
 
 } // namespace
 
-std::optional<QList<QHostAddress>> scanAddresses(const QStringList &targets, QString *error)
+QString LeftOutAddress::text() const
 {
-    QList<QHostAddress> all;
-    QSet<quint32> seen;
+    return QStringLiteral("Left out %1, the %2 address of %3 (name it on its own to ask it).")
+        .arg(address.toString(), role, range);
+}
+
+QJsonObject LeftOutAddress::json() const
+{
+    return {{QStringLiteral("address"), address.toString()},
+            {QStringLiteral("range"), range},
+            {QStringLiteral("reason"), QStringLiteral("%1 address").arg(role)}};
+}
+
+QJsonArray leftOutJson(const QList<LeftOutAddress> &leftOut)
+{
+    QJsonArray list;
+    for (const LeftOutAddress &address : leftOut)
+        list.append(address.json());
+    return list;
+}
+
+std::optional<TargetAddresses> targetAddresses(const QStringList &targets, QString *error)
+{
+    Collector collector;
     for (const QString &target : targets) {
-        const std::optional<QList<QHostAddress>> range = rangeAddresses(target, error);
+        const std::optional<TargetRange> range = parseTarget(target, error);
         if (!range)
             return std::nullopt;
-        for (const QHostAddress &address : *range)
-            if (!seen.contains(address.toIPv4Address())) {
-                seen.insert(address.toIPv4Address());
-                all.append(address);
-            }
+        collector.add(target, *range);
     }
-    return all;
+    return collector.result();
 }

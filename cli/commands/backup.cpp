@@ -85,7 +85,7 @@ ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantPr
     return outcome;
 }
 
-int runJob(const BackupJob &job, const QList<QHostAddress> &targets, int parallel,
+int runJob(const BackupJob &job, const TargetAddresses &targets, int parallel,
            const CommandParser &command, Console &console)
 {
     if (!QDir().mkpath(job.folder)) {
@@ -98,7 +98,8 @@ int runJob(const BackupJob &job, const QList<QHostAddress> &targets, int paralle
                  [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
                      return backUp(job, channel, shown);
                  });
-    return outcomes ? reportPlant(*outcomes, command.json(), console) : int(ExitNoAnswer);
+    return outcomes ? reportPlant(*outcomes, targets.leftOut, command.json(), console)
+                    : int(ExitNoAnswer);
 }
 
 } // namespace
@@ -113,10 +114,13 @@ int runBackup(const QStringList &arguments, Console &console)
             "the Converter has a PROFINET station name. A file holds the document of\n"
             "quorvelctl get and a \"backup\" member (address, time, versions); quorvelctl\n"
             "set restores it as it is. An existing file is kept unless --overwrite.\n"
-            "A TARGET is an address or a range in CIDR form (at most /22). Progress goes\n"
-            "to standard error, a table of the Converters (or --json) to standard output.\n"
-            "Exit code: the worst of the Converters': 0 all saved, 1 no answer, 3 a file\n"
-            "kept or not writable, 130 interrupted."));
+            "A TARGET is an address or a range in CIDR form (at most /22); a range's\n"
+            "addresses where nothing answers are absent, no failure (see TARGETS in\n"
+            "man quorvelctl). Progress goes to standard error, a table of the\n"
+            "Converters (or --json) to standard output.\n"
+            "Exit code: the worst of the Converters': 0 all saved, 1 an address named\n"
+            "on its own did not answer or nothing answered at all, 3 a file kept or not\n"
+            "writable, 130 interrupted."));
     command.parser.addPositionalArgument(QStringLiteral("TARGET"),
                                          QStringLiteral("Address or CIDR range."),
                                          QStringLiteral("TARGET..."));
@@ -134,7 +138,7 @@ int runBackup(const QStringList &arguments, Console &console)
     if (!command.parser.isSet(output))
         return usageError(console, command.commandName(),
                           QStringLiteral("no folder given (-o DIR)"));
-    const std::optional<QList<QHostAddress>> targets =
+    const std::optional<TargetAddresses> targets =
         targetOptions.read(command, command.positional(), console);
     if (!targets)
         return ExitBadInput;

@@ -94,10 +94,12 @@ void printChanges(QTextStream &out, const QList<ConverterOutcome> &outcomes)
 int deployAll(const QList<DeployTarget> &targets, const DeployJob &job, int parallel, bool json,
               Console &console)
 {
-    QList<QHostAddress> addresses;
+    // A table names each Converter on its own: one that does not answer is
+    // a failure, never absent.
+    TargetAddresses addresses;
     QHash<QString, QJsonObject> documents;
     for (const DeployTarget &target : targets) {
-        addresses << target.address;
+        addresses.addresses << target.address;
         documents.insert(target.address.toString(), target.document);
     }
     const std::optional<QList<ConverterOutcome>> outcomes =
@@ -110,7 +112,7 @@ int deployAll(const QList<DeployTarget> &targets, const DeployJob &job, int para
         return ExitNoAnswer;
     if (!json)
         printChanges(console.out, *outcomes);
-    return reportPlant(*outcomes, json, console);
+    return reportPlant(*outcomes, {}, json, console);
 }
 
 } // namespace

@@ -57,7 +57,8 @@ QString tableRow(const QList<Column> &columns, const std::function<QString(const
     return cells.join(QLatin1Char(' ')) + QLatin1Char('\n');
 }
 
-void printTable(Console &console, const QList<QJsonObject> &found, Listing listing)
+void printTable(Console &console, const QList<QJsonObject> &found,
+                const QList<LeftOutAddress> &leftOut, Listing listing)
 {
     QList<Column> columns;
     for (const Column &column : Columns)
@@ -70,7 +71,18 @@ void printTable(Console &console, const QList<QJsonObject> &found, Listing listi
             const QJsonValue value = summary.value(QLatin1String(column.key));
             return value.isNull() ? QStringLiteral("N/A") : value.toVariant().toString();
         });
+    for (const LeftOutAddress &address : leftOut)
+        console.out << address.text() << '\n';
     console.out << QStringLiteral("%1 Converter(s) answered.\n").arg(found.size());
+}
+
+QJsonObject scanJson(const QList<QJsonObject> &found, const QList<LeftOutAddress> &leftOut)
+{
+    QJsonArray list;
+    for (const QJsonObject &summary : found)
+        list.append(summary);
+    return {{QStringLiteral("converters"), list},
+            {QStringLiteral("leftOut"), leftOutJson(leftOut)}};
 }
 
 } // namespace
@@ -82,7 +94,8 @@ int runScan(const QStringList &arguments, Console &console)
         QStringLiteral("Lists every Converter that answers at the targets; --long adds the slave\n"
                        "ID, the word and byte order and the PROFINET station name.\n"
                        "A TARGET is an address (192.168.1.100) or a range in CIDR form\n"
-                       "(192.168.1.0/24, at most /22).\n"
+                       "(192.168.1.0/24, at most /22), without its network and broadcast\n"
+                       "addresses, which the table names (see TARGETS in man quorvelctl).\n"
                        "Exit code 0 when at least one Converter answered, 1 when none did."));
     command.parser.addPositionalArgument(QStringLiteral("TARGET"),
                                          QStringLiteral("Address or CIDR range."),
@@ -96,9 +109,8 @@ int runScan(const QStringList &arguments, Console &console)
         return *stop;
     const Listing listing = command.parser.isSet(longListing) ? Listing::Long : Listing::Short;
     QString error;
-    const std::optional<QList<QHostAddress>> addresses =
-        scanAddresses(command.positional(), &error);
-    if (!addresses)
+    const std::optional<TargetAddresses> targets = targetAddresses(command.positional(), &error);
+    if (!targets)
         return usageError(console, QStringLiteral("scan"), error);
 
     CommandLinkClient link;
@@ -121,7 +133,7 @@ int runScan(const QStringList &arguments, Console &console)
             sayRetry(console, QStringLiteral("scan"),
                      QStringLiteral("no Converter answered within %1 ms").arg(command.timeoutMs()),
                      retry, command.retries());
-        for (const QHostAddress &address : *addresses) {
+        for (const QHostAddress &address : targets->addresses) {
             asked.insert(address.toIPv4Address());
             link.send(address, QByteArray(1, char(Peer::SettingsRequest)));
             link.waitFor(collect, PaceMs);
@@ -132,13 +144,9 @@ int runScan(const QStringList &arguments, Console &console)
         return reportInterruption(console.err, QStringLiteral("scan"),
                                   QStringLiteral("nothing was written"));
 
-    if (command.json()) {
-        QJsonArray list;
-        for (const QJsonObject &summary : found)
-            list.append(summary);
-        console.out << QJsonDocument(QJsonObject{{QStringLiteral("converters"), list}}).toJson();
-    } else {
-        printTable(console, found.values(), listing);
-    }
+    if (command.json())
+        console.out << QJsonDocument(scanJson(found.values(), targets->leftOut)).toJson();
+    else
+        printTable(console, found.values(), targets->leftOut, listing);
     return found.isEmpty() ? ExitNoAnswer : ExitDone;
 }

@@ -89,7 +89,7 @@ int updateOne(const CommandParser &command, const UpdateOptions &options, Consol
 int updateMany(const CommandParser &command, const UpdateOptions &options,
                const QStringList &targets, Console &console)
 {
-    const std::optional<QList<QHostAddress>> addresses =
+    const std::optional<TargetAddresses> addresses =
         options.targets.read(command, targets, console);
     if (!addresses)
         return ExitBadInput;
@@ -117,7 +117,8 @@ int runUpdate(const QStringList &arguments, Console &console)
                    "lists). Only a regular, non-empty file named Converter (ConvFactRes) is sent.\n"
                    "Several targets, a range or --targets update many Converters at once, each on\n"
                    "its own, and end with a table (or --json) of their outcomes; the exit code is\n"
-                   "then the worst of theirs.\n"
+                   "then the worst of theirs, and a range's addresses where nothing answers\n"
+                   "are absent, no failure (see TARGETS in man quorvelctl).\n"
                    "Exit code 0 when the Converter confirmed the commit; 1 when a step got no\n"
                    "answer in time; 2 for a wrong code or an unusable file (nothing sent);\n"
                    "3 when the Converter refused, its replies came out of step or the file\n"

@@ -1,5 +1,7 @@
 #include "plant/converteroutcome.h"
 
+#include "exitcode.h"
+
 #include "link/softwareversion.h"
 
 ConverterVersions ConverterVersions::of(const StoredSettingsReply &reply)
@@ -32,6 +34,13 @@ ConverterOutcome ConverterOutcome::ended(int exitCode, const QString &outcome,
     ended.outcome = outcome;
     ended.message = message;
     return ended;
+}
+
+ConverterOutcome ConverterOutcome::nobodyThere()
+{
+    ConverterOutcome nobody = ended(ExitDone, QStringLiteral("absent"), QString());
+    nobody.absent = true;
+    return nobody;
 }
 
 QJsonObject ConverterOutcome::json() const

@@ -35,9 +35,14 @@ struct ConverterOutcome {
     qint64 elapsedMs = 0;
     // What the command adds of its own (a backup's file, a deploy's changes).
     QJsonObject details;
+    // Nothing answered at an address that only a range gave: no Converter
+    // is there, which is no failure and no row of the report.
+    bool absent = false;
 
     // An outcome that is no success: its code, its word and why.
     static ConverterOutcome ended(int exitCode, const QString &outcome, const QString &message);
+    // "absent", exit code 0.
+    static ConverterOutcome nobodyThere();
 
     QJsonObject json() const;
 };

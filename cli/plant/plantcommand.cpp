@@ -7,7 +7,7 @@
 
 #include <QJsonDocument>
 
-std::optional<QList<ConverterOutcome>> runPlant(const QList<QHostAddress> &targets, int parallel,
+std::optional<QList<ConverterOutcome>> runPlant(const TargetAddresses &targets, int parallel,
                                                 Console &console, const PlantOperation &operation)
 {
     SharedCommandPort port;
@@ -17,18 +17,19 @@ std::optional<QList<ConverterOutcome>> runPlant(const QList<QHostAddress> &targe
         return std::nullopt;
     }
     catchInterruption();
-    PlantProgress progress(console.err, standardErrorIsTerminal(), int(targets.size()));
+    PlantProgress progress(console.err, standardErrorIsTerminal(), int(targets.addresses.size()));
     return runOnEach(port, targets, parallel, progress,
                      [&](ConverterChannel &channel, PlantProgress &shown) {
                          return operation(port, channel, shown);
                      });
 }
 
-int reportPlant(const QList<ConverterOutcome> &outcomes, bool json, Console &console)
+int reportPlant(const QList<ConverterOutcome> &outcomes, const QList<LeftOutAddress> &leftOut,
+                bool json, Console &console)
 {
     if (json)
-        console.out << QJsonDocument(plantReportJson(outcomes)).toJson();
+        console.out << QJsonDocument(plantReportJson(outcomes, leftOut)).toJson();
     else
-        printPlantTable(console.out, outcomes);
+        printPlantTable(console.out, outcomes, leftOut);
     return plantExitCode(outcomes);
 }

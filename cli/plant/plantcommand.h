@@ -13,9 +13,10 @@
 using PlantOperation =
     std::function<ConverterOutcome(SharedCommandPort &port, ConverterChannel &channel,
                                    PlantProgress &progress)>;
-std::optional<QList<ConverterOutcome>> runPlant(const QList<QHostAddress> &targets, int parallel,
+std::optional<QList<ConverterOutcome>> runPlant(const TargetAddresses &targets, int parallel,
                                                 Console &console, const PlantOperation &operation);
 
 // The table on standard output, or the JSON report with `json`; the run's
 // exit code.
-int reportPlant(const QList<ConverterOutcome> &outcomes, bool json, Console &console);
+int reportPlant(const QList<ConverterOutcome> &outcomes, const QList<LeftOutAddress> &leftOut,
+                bool json, Console &console);

@@ -26,8 +26,8 @@ QString outcomeLine(const ConverterOutcome &outcome)
                : QStringLiteral("%1: %2").arg(outcome.outcome, outcome.message);
 }
 
-PlantProgress::PlantProgress(QTextStream &stream, bool terminal, int targets)
-    : stream(stream), terminal(terminal), targets(targets)
+PlantProgress::PlantProgress(QTextStream &stream, bool terminal, int targets, qint64 logEveryMs)
+    : stream(stream), terminal(terminal), targets(targets), logEveryMs(logEveryMs)
 {
     sinceDrawn.start();
 }
@@ -35,10 +35,13 @@ PlantProgress::PlantProgress(QTextStream &stream, bool terminal, int targets)
 void PlantProgress::started(const QHostAddress &converter)
 {
     QMutexLocker lock(&mutex);
-    running.append({converter.toString(), QStringLiteral("started")});
+    Running line;
+    line.address = converter.toString();
+    line.text = QStringLiteral("started");
+    line.sinceLogged.start();
+    running.append(line);
     if (!terminal) {
-        stream << converter.toString() << QStringLiteral(": started\n");
-        stream.flush();
+        log(converter, running.last().text);
         return;
     }
     redraw(true);
@@ -49,26 +52,32 @@ void PlantProgress::event(const QHostAddress &converter, const QString &text)
     QMutexLocker lock(&mutex);
     setLine(converter, text);
     if (!terminal) {
-        stream << converter.toString() << QStringLiteral(": ") << text << '\n';
-        stream.flush();
+        log(converter, text);
         return;
     }
     redraw(true);
 }
 
-void PlantProgress::status(const QHostAddress &converter, const QString &text)
+void PlantProgress::status(const QHostAddress &converter, const QString &text, int percent)
 {
     QMutexLocker lock(&mutex);
     setLine(converter, text);
-    if (terminal)
+    if (terminal) {
         redraw(false);
+        return;
+    }
+    Running *line = runningAt(converter);
+    if (line && (percent / 10 != line->loggedTenth || line->sinceLogged.elapsed() >= logEveryMs)) {
+        line->loggedTenth = percent / 10;
+        log(converter, text);
+    }
 }
 
 void PlantProgress::finished(const ConverterOutcome &outcome)
 {
     QMutexLocker lock(&mutex);
     const QString address = outcome.address.toString();
-    running.removeIf([&](const auto &line) { return line.first == address; });
+    running.removeIf([&](const Running &line) { return line.address == address; });
     ++done;
     if (!terminal) {
         stream << address << QStringLiteral(": ") << outcomeLine(outcome) << '\n';
@@ -81,12 +90,27 @@ void PlantProgress::finished(const ConverterOutcome &outcome)
     redraw(true);
 }
 
-void PlantProgress::setLine(const QHostAddress &converter, const QString &text)
+PlantProgress::Running *PlantProgress::runningAt(const QHostAddress &converter)
 {
     const QString address = converter.toString();
-    for (auto &line : running)
-        if (line.first == address)
-            line.second = text;
+    for (Running &line : running)
+        if (line.address == address)
+            return &line;
+    return nullptr;
+}
+
+void PlantProgress::log(const QHostAddress &converter, const QString &text)
+{
+    stream << converter.toString() << QStringLiteral(": ") << text << '\n';
+    stream.flush();
+    if (Running *line = runningAt(converter))
+        line->sinceLogged.start();
+}
+
+void PlantProgress::setLine(const QHostAddress &converter, const QString &text)
+{
+    if (Running *line = runningAt(converter))
+        line->text = text;
 }
 
 QString PlantProgress::countsLine() const
@@ -108,8 +132,8 @@ void PlantProgress::redraw(bool evenIfRecent)
     if (!evenIfRecent && sinceDrawn.elapsed() < RedrawMs)
         return;
     eraseBlock();
-    for (const auto &line : std::as_const(running))
-        stream << addressed(line.first, line.second).left(BlockLineWidth) << '\n';
+    for (const Running &line : std::as_const(running))
+        stream << addressed(line.address, line.text).left(BlockLineWidth) << '\n';
     stream << countsLine() << '\n';
     drawnLines = int(running.size()) + 1;
     stream.flush();

@@ -12,8 +12,9 @@
 
 namespace {
 
-ConverterOutcome runOne(SharedCommandPort &port, const QHostAddress &converter,
-                        PlantProgress &progress, const ConverterOperation &operation)
+ConverterOutcome runOne(SharedCommandPort &port, const TargetAddresses &targets,
+                        const QHostAddress &converter, PlantProgress &progress,
+                        const ConverterOperation &operation)
 {
     QElapsedTimer clock;
     clock.start();
@@ -24,6 +25,9 @@ ConverterOutcome runOne(SharedCommandPort &port, const QHostAddress &converter,
     } else if (std::unique_ptr<ConverterChannel> channel = port.open(converter)) {
         progress.started(converter);
         outcome = operation(*channel, progress);
+        if (outcome.exitCode == ExitNoAnswer && !channel->heardFrom()
+            && targets.onlyInRanges(converter))
+            outcome = ConverterOutcome::nobodyThere();
     } else {
         // Targets come without repeats; this would be a second operation on
         // one Converter, which must never run.
@@ -39,22 +43,23 @@ ConverterOutcome runOne(SharedCommandPort &port, const QHostAddress &converter,
 
 } // namespace
 
-QList<ConverterOutcome> runOnEach(SharedCommandPort &port, const QList<QHostAddress> &targets,
+QList<ConverterOutcome> runOnEach(SharedCommandPort &port, const TargetAddresses &targets,
                                   int parallel, PlantProgress &progress,
                                   const ConverterOperation &operation)
 {
-    if (targets.isEmpty())
+    const QList<QHostAddress> &addresses = targets.addresses;
+    if (addresses.isEmpty())
         return {};
     // A vector, not a QList: workers write their own elements at once, and
     // QList's non-const access may detach.
-    std::vector<ConverterOutcome> outcomes(size_t(targets.size()));
+    std::vector<ConverterOutcome> outcomes(size_t(addresses.size()));
     std::atomic<qsizetype> next = 0;
     const auto work = [&] {
-        for (qsizetype i = next++; i < targets.size(); i = next++)
-            outcomes[size_t(i)] = runOne(port, targets.at(i), progress, operation);
+        for (qsizetype i = next++; i < addresses.size(); i = next++)
+            outcomes[size_t(i)] = runOne(port, targets, addresses.at(i), progress, operation);
     };
     std::vector<std::thread> workers;
-    const qsizetype count = std::clamp<qsizetype>(parallel, 1, targets.size());
+    const qsizetype count = std::clamp<qsizetype>(parallel, 1, addresses.size());
     for (qsizetype i = 0; i < count; ++i)
         workers.emplace_back(work);
     for (std::thread &worker : workers)

@@ -6,6 +6,7 @@
 #include "plant/converteroutcome.h"
 #include "plant/plantprogress.h"
 #include "plant/sharedcommandport.h"
+#include "scantargets.h"
 
 #include <QList>
 
@@ -17,7 +18,9 @@ using ConverterOperation =
     std::function<ConverterOutcome(ConverterChannel &channel, PlantProgress &progress)>;
 
 // Every target's outcome, in the targets' order. After Ctrl-C no operation
-// starts any more; those that did not start are "not started", exit 130.
-QList<ConverterOutcome> runOnEach(SharedCommandPort &port, const QList<QHostAddress> &targets,
+// starts any more; those that did not start are "not started", exit 130. An
+// address that only a range gave, from which nothing came and whose operation
+// ended with no answer, is absent.
+QList<ConverterOutcome> runOnEach(SharedCommandPort &port, const TargetAddresses &targets,
                                   int parallel, PlantProgress &progress,
                                   const ConverterOperation &operation);

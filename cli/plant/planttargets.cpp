@@ -1,6 +1,5 @@
 #include "plant/planttargets.h"
 
-#include "scantargets.h"
 #include "standardstream.h"
 
 std::optional<QStringList> targetFileEntries(const QString &text, QString *error)
@@ -11,7 +10,7 @@ std::optional<QStringList> targetFileEntries(const QString &text, QString *error
         const QString entry = lines.at(i).section(QLatin1Char('#'), 0, 0).trimmed();
         if (entry.isEmpty())
             continue;
-        if (!scanAddresses({entry}, error)) {
+        if (!targetAddresses({entry}, error)) {
             *error = QStringLiteral("line %1: %2").arg(i + 1).arg(*error);
             return std::nullopt;
         }
@@ -31,13 +30,13 @@ bool TargetOptions::manyGiven(const CommandParser &command, const QStringList &t
            || (targets.size() == 1 && targets.constFirst().contains(QLatin1Char('/')));
 }
 
-std::optional<QList<QHostAddress>> TargetOptions::read(const CommandParser &command,
-                                                       const QStringList &targets,
-                                                       Console &console) const
+std::optional<TargetAddresses> TargetOptions::read(const CommandParser &command,
+                                                   const QStringList &targets,
+                                                   Console &console) const
 {
     const auto refuse = [&](const QString &why) {
         usageError(console, command.commandName(), why);
-        return std::optional<QList<QHostAddress>>();
+        return std::optional<TargetAddresses>();
     };
     QStringList all = targets;
     QString error;
@@ -50,14 +49,14 @@ std::optional<QList<QHostAddress>> TargetOptions::read(const CommandParser &comm
             return refuse(QStringLiteral("%1: %2").arg(inputName(fileName), error));
         all << *entries;
     }
-    const std::optional<QList<QHostAddress>> addresses = scanAddresses(all, &error);
+    const std::optional<TargetAddresses> addresses = targetAddresses(all, &error);
     if (!addresses)
         return refuse(error);
-    if (addresses->isEmpty())
+    if (addresses->addresses.isEmpty())
         return refuse(QStringLiteral("no target given"));
-    if (addresses->size() > MostTargets)
+    if (addresses->addresses.size() > MostTargets)
         return refuse(QStringLiteral("%1 Converters given; one run takes at most %2")
-                          .arg(addresses->size())
+                          .arg(addresses->addresses.size())
                           .arg(MostTargets));
     return addresses;
 }

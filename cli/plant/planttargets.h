@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commandparser.h"
+#include "scantargets.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -43,8 +44,8 @@ struct TargetOptions {
     // The addresses of `targets` and the targets file, in order, without
     // repeats; nothing, after the usage error, when a target is malformed,
     // the file unreadable or the count above MostTargets.
-    std::optional<QList<QHostAddress>> read(const CommandParser &command,
-                                            const QStringList &targets, Console &console) const;
+    std::optional<TargetAddresses> read(const CommandParser &command, const QStringList &targets,
+                                        Console &console) const;
     // --parallel; nothing after the usage error.
     std::optional<int> readParallel(const CommandParser &command, Console &console) const;
 };

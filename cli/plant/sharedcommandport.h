@@ -29,6 +29,8 @@ public:
     ConverterChannel &operator=(const ConverterChannel &) = delete;
 
     const QHostAddress &converter() const { return address; }
+    // Whether anything at all came from the Converter while this was open.
+    bool heardFrom() const { return delivered > 0; }
 
     // Sends to this channel's Converter only: a request elsewhere would be
     // answered to no channel.

@@ -62,7 +62,7 @@ ConverterOutcome updateOne(ConverterChannel &channel, PlantProgress &progress, U
 
 } // namespace
 
-int updatePlant(const UpdateJob &job, const QList<QHostAddress> &targets, int parallel, bool json,
+int updatePlant(const UpdateJob &job, const TargetAddresses &targets, int parallel, bool json,
                 Console &console)
 {
     const std::optional<QList<ConverterOutcome>> outcomes =
@@ -70,5 +70,5 @@ int updatePlant(const UpdateJob &job, const QList<QHostAddress> &targets, int pa
                  [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
                      return updateOne(channel, shown, job);
                  });
-    return outcomes ? reportPlant(*outcomes, json, console) : int(ExitNoAnswer);
+    return outcomes ? reportPlant(*outcomes, targets.leftOut, json, console) : int(ExitNoAnswer);
 }

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "commandparser.h"
+#include "scantargets.h"
 #include "softwareupdate/updatejob.h"
 
 #include <QList>
 
 // Updates every target with `job` (its converter left aside), at most
 // `parallel` at once; the run's exit code, the worst of its Converters'.
-int updatePlant(const UpdateJob &job, const QList<QHostAddress> &targets, int parallel, bool json,
+int updatePlant(const UpdateJob &job, const TargetAddresses &targets, int parallel, bool json,
                 Console &console);

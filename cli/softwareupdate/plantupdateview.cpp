@@ -22,7 +22,7 @@ void PlantUpdateView::chunkSent(qint64 sent)
     shownPercent = percent;
     progress.status(
         converter,
-        QStringLiteral("sending: %1 % (%2 of %3 bytes)").arg(percent).arg(sent).arg(size));
+        QStringLiteral("sending: %1 % (%2 of %3 bytes)").arg(percent).arg(sent).arg(size), percent);
 }
 
 void PlantUpdateView::fileSent()

@@ -1,6 +1,7 @@
 // quorvelctl backup against several simulated Converters at once: one file
 // per Converter that answered, holding what get reads of it, restorable with
-// set; station names that must not pick the path; files already there.
+// set; station names that must not pick the path; files already there; the
+// addresses of a range where nobody answers, and those a range leaves out.
 #include "ctlfixture.h"
 #include "ctlrun.h"
 
@@ -37,6 +38,8 @@ private slots:
 
     void oneFilePerAnsweringConverter();
     void backupIsRestoredBySet();
+    void rangeAddressesWithNobodyAreAbsent_data();
+    void rangeAddressesWithNobodyAreAbsent();
     void stationNameNeverChoosesThePath_data();
     void stationNameNeverChoosesThePath();
     void fileAlreadyThere_data();
@@ -245,6 +248,95 @@ void TestCtlBackup::fileAlreadyThere()
         QCOMPARE(backupFile(name).value("backup").toObject().value("address").toString(), Line3);
     else
         QCOMPARE(fixture->readFile("plant/backups/" + name), earlier);
+}
+
+void TestCtlBackup::rangeAddressesWithNobodyAreAbsent_data()
+{
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("saved");  // addresses, in the table's order
+    QTest::addColumn<QStringList>("failed"); // named on their own, no answer
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("leftOut"); // "ADDRESS ROLE"
+    QTest::addColumn<QString>("countLine");
+
+    // Converters at the first and the last host of a /29, and at its
+    // broadcast address, which the range leaves out and names.
+    const auto h = [](int n) { return OwnedLoopback::host(n); };
+    const QString range = OwnedLoopback::range(16, 29);
+    QTest::newRow("the recipe: a range with Converters at a few addresses")
+        << QStringList{range} << 0 << QStringList{h(17), h(22)} << QStringList()
+        << QStringList{h(18), h(19), h(20), h(21)}
+        << QStringList{h(16) + " network", h(23) + " broadcast"}
+        << "2 of 2 Converter(s) done, 4 range address(es) absent.\n";
+    QTest::newRow("the left-out broadcast address named on its own")
+        << QStringList{range, h(23)} << 0 << QStringList{h(17), h(22), h(23)} << QStringList()
+        << QStringList{h(18), h(19), h(20), h(21)} << QStringList{h(16) + " network"}
+        << "3 of 3 Converter(s) done, 4 range address(es) absent.\n";
+    QTest::newRow("an address named on its own that does not answer fails")
+        << QStringList{h(19), range} << 1 << QStringList{h(17), h(22)} << QStringList{h(19)}
+        << QStringList{h(18), h(20), h(21)} << QStringList{h(16) + " network", h(23) + " broadcast"}
+        << "2 of 3 Converter(s) done, 3 range address(es) absent.\n";
+    QTest::newRow("a range where nobody answers")
+        << QStringList{OwnedLoopback::range(24, 30)} << 1 << QStringList() << QStringList()
+        << QStringList{h(25), h(26)} << QStringList{h(24) + " network", h(27) + " broadcast"}
+        << "No Converter answered; 2 range address(es) absent.\n";
+}
+
+void TestCtlBackup::rangeAddressesWithNobodyAreAbsent()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, failed);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, leftOut);
+    QFETCH(QString, countLine);
+
+    for (const int host : {17, 22, 23})
+        fixture->startSim(OwnedLoopback::host(host), NoModbus);
+    const QString range = targets.filter("/").constFirst();
+
+    const CtlResult table = backup(targets);
+    QVERIFY2(table.exitCode == exitCode, qPrintable(table.out + table.err));
+    QStringList files;
+    for (const QString &address : saved)
+        files << address + "_converter.json";
+    QCOMPARE(backedUp(), files);
+    QVERIFY2(table.out.endsWith(countLine), qPrintable(table.out));
+    for (const QString &address : saved + failed)
+        QVERIFY2(table.out.contains("\n" + address + " "), qPrintable(table.out));
+    for (const QString &address : absent)
+        QVERIFY2(!table.out.contains(address), qPrintable(table.out));
+    for (const QString &entry : leftOut) {
+        const QString line = QStringLiteral("Left out %1, the %2 address of %3 (name it on its "
+                                            "own to ask it).\n")
+                                 .arg(entry.section(' ', 0, 0), entry.section(' ', 1), range);
+        QVERIFY2(table.out.contains(line), qPrintable(table.out));
+    }
+
+    const CtlResult json = backup(targets + QStringList{"--json", "--overwrite"});
+    QCOMPARE(json.exitCode, exitCode);
+    const QJsonObject report = jsonObject(json.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), exitCode);
+    QStringList converters;
+    for (const QJsonValue &converter : report.value("converters").toArray())
+        converters << converter["address"].toString();
+    std::sort(converters.begin(), converters.end());
+    QStringList present = saved + failed;
+    std::sort(present.begin(), present.end());
+    QCOMPARE(converters, present);
+    QStringList absentInJson;
+    for (const QJsonValue &address : report.value("absent").toArray())
+        absentInJson << address.toString();
+    QCOMPARE(absentInJson, absent);
+    QStringList leftOutInJson;
+    for (const QJsonValue &entry : report.value("leftOut").toArray()) {
+        QCOMPARE(entry["range"].toString(), range);
+        leftOutInJson << entry["address"].toString() + " "
+                             + entry["reason"].toString().section(' ', 0, 0);
+    }
+    QCOMPARE(leftOutInJson, leftOut);
 }
 
 QTEST_GUILESS_MAIN(TestCtlBackup)

@@ -158,6 +158,10 @@ void TestCtlCommands::badUsage_data()
         << QStringList{"scan", "--timeout", "soon", Converter} << "--timeout needs";
     QTest::newRow("scan without target") << QStringList{"scan"} << "missing arguments";
     QTest::newRow("scan range too wide") << QStringList{"scan", "127.0.0.0/16"} << "/22 to /32";
+    QTest::newRow("scan range with a slash and no prefix")
+        << QStringList{"scan", "127.0.100.5/"} << "\"127.0.100.5/\": the range must be /22 to /32";
+    QTest::newRow("backup range with a prefix of three digits")
+        << QStringList{"backup", "127.0.100.0/029", "-o", "/nonexistent/backups"} << "/22 to /32";
     QTest::newRow("registers address with host name")
         << QStringList{"registers", "converter.local", "x.json"} << "not an IPv4 address";
     QTest::newRow("registers interval too short")
@@ -247,6 +251,13 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
              qPrintable(table.out));
     QVERIFY2(table.out.contains(scanLine(SecondConverter, " +1\\.3 +N/A ")), qPrintable(table.out));
     QVERIFY(table.out.contains("2 Converter(s) answered."));
+    // The range's own network and broadcast addresses are named, not asked.
+    for (const auto &[host, role] : {std::pair{0, "network"}, std::pair{7, "broadcast"}})
+        QVERIFY2(table.out.contains(QStringLiteral("Left out %1, the %2 address of %3 (name it "
+                                                   "on its own to ask it).\n")
+                                        .arg(OwnedLoopback::host(host), QLatin1String(role),
+                                             OwnedLoopback::range(0, 29))),
+                 qPrintable(table.out));
     // Eight addresses paced, then one timeout of 1000 ms.
     QVERIFY2(table.elapsedMs < 2500, qPrintable(QString::number(table.elapsedMs)));
 
@@ -262,6 +273,12 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
              QStringLiteral("1.3"));
     // Data, not text: software 1.3 reports no factory-reset version.
     QCOMPARE(converters.at(1).toObject().value("factoryResetVersion"), QJsonValue());
+    const QJsonArray leftOut =
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value("leftOut").toArray();
+    QCOMPARE(leftOut.size(), 2);
+    QCOMPARE(leftOut.at(1).toObject(), QJsonObject({{"address", OwnedLoopback::host(7)},
+                                                    {"range", OwnedLoopback::range(0, 29)},
+                                                    {"reason", "broadcast address"}}));
 
     // --long: what a field-bus master must match, in the table and as data.
     const CtlResult wide = runCtl({"scan", "--long", "--timeout", "300", Converter});

@@ -1,7 +1,9 @@
 // quorvelctl update on many Converters in one run: each Converter comes out
 // on its own (updated, silent, refusing, retried after a late reply), only
 // those reported updated hold the new file, a reply forged from one
-// Converter's address moves no other transfer on, and Ctrl-C sends no Finish.
+// Converter's address moves no other transfer on, Ctrl-C sends no Finish,
+// and a range into a log: its empty addresses absent, each transfer's
+// progress in lines.
 #include "ctlfixture.h"
 #include "ctlrun.h"
 
@@ -11,6 +13,7 @@
 #include "link/serviceaccesscode.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -64,6 +67,7 @@ private slots:
     void eachConverterComesOutOnItsOwn();
     void forgedRepliesMoveNoOtherTransfer();
     void interruptedRunSendsNoFinish();
+    void rangeIntoALog();
 
 private:
     // The file `name` of `bytes` in the test's directory, and the arguments
@@ -215,6 +219,48 @@ void TestCtlUpdateMany::interruptedRunSendsNoFinish()
     QVERIFY2(!progress.contains("Finish sent"), progress.constData());
     for (const QString &address : targets)
         QCOMPARE(filesOf(address), QStringList());
+}
+
+// A /29 with Converters at its first and last hosts and one that answers
+// but drops FileTransferStart, the rest empty, into a pipe as from cron: the
+// empty ones are absent, the silent one fails, and each transfer says how far
+// it has come every tenth of the way.
+void TestCtlUpdateMany::rangeIntoALog()
+{
+    const QString first = OwnedLoopback::host(49);
+    const QString silent = OwnedLoopback::host(50);
+    const QString last = OwnedLoopback::host(54);
+    for (const QString &address : {first, last})
+        fixture->startSim(address, {"--modbus-port", "0"});
+    fixture->startSim(silent, {"--modbus-port", "0", "--drop", "FileTransferStart"});
+
+    const QByteArray software = transferContent(20000);
+    const CtlResult result =
+        runCtl(updateArguments({OwnedLoopback::range(48, 29)}, "Converter", software)
+               + QStringList{"--retries", "0", "--json"});
+    QCOMPARE(result.exitCode, 1);
+    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    const QHash<QString, QJsonObject> converters = convertersOf(report);
+    QCOMPARE(converters.size(), 3);
+    QCOMPARE(converters[first]["outcome"].toString(), "updated");
+    QCOMPARE(converters[last]["outcome"].toString(), "updated");
+    QCOMPARE(converters[silent]["outcome"].toString(), "no answer");
+    QCOMPARE(report["absent"].toArray(),
+             QJsonArray(
+                 {OwnedLoopback::host(51), OwnedLoopback::host(52), OwnedLoopback::host(53)}));
+    QCOMPARE(report["leftOut"].toArray().size(), 2);
+    for (const QString &address : {first, last}) {
+        QCOMPARE(contents(QDir(fixture->filesDir(address)).filePath(Installed)), software);
+        // A line in each tenth of the way, whatever its chunks make the percent.
+        for (int tenth = 1; tenth < 10; ++tenth)
+            QVERIFY2(result.err.contains(
+                         QRegularExpression(QStringLiteral("%1: sending: %2\\d % \\(")
+                                                .arg(QRegularExpression::escape(address))
+                                                .arg(tenth))),
+                     qPrintable(result.err));
+    }
+    QCOMPARE(filesOf(silent), QStringList());
+    QVERIFY2(result.err.contains(OwnedLoopback::host(51) + ": absent\n"), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestCtlUpdateMany)

@@ -17,6 +17,7 @@ private slots:
     void runExitCode_data();
     void runExitCode();
     void progressInALog();
+    void slowProgressInALog();
     void progressOnATerminalKeepsFinishedLines();
 };
 
@@ -35,6 +36,12 @@ void TestPlantParts::targetFile_data()
     QTest::newRow("two addresses on one line") << "127.0.100.1 127.0.100.2\n"
                                                << QStringList{} << "line 1: ";
     QTest::newRow("a range too wide") << "\n\n10.0.0.0/16\n" << QStringList{} << "line 3: ";
+    QTest::newRow("a NUL in a prefix, with its line")
+        << QStringLiteral("127.0.100.1\n127.0.100.0/30") + QChar(0)
+               + QStringLiteral(" 10.9.9.9/22\n")
+        << QStringList{} << "line 2: ";
+    QTest::newRow("a slash with no prefix, with its line") << "127.0.100.5/\n"
+                                                           << QStringList{} << "line 1: ";
 }
 
 void TestPlantParts::targetFile()
@@ -98,20 +105,43 @@ void TestPlantParts::progressInALog()
     const QHostAddress a(QStringLiteral("127.0.100.1")), b(QStringLiteral("127.0.100.2"));
     progress.started(a);
     progress.started(b);
-    progress.status(a, QStringLiteral("500 of 1001 bytes"));
+    progress.status(a, QStringLiteral("5 %"), 5);
     progress.event(b, QStringLiteral("file transfer started"));
+    progress.status(a, QStringLiteral("9 %"), 9);
+    progress.status(a, QStringLiteral("10 %"), 10);
+    progress.status(a, QStringLiteral("19 %"), 19);
+    progress.status(a, QStringLiteral("31 %"), 31);
     ConverterOutcome failed;
     failed.address = b;
     failed.exitCode = ExitNoAnswer;
     failed.outcome = QStringLiteral("no answer");
     failed.message = QStringLiteral("no acknowledgement of FileTransferStart within 1000 ms");
     progress.finished(failed);
-    // One line per event, each naming its Converter; counters make none.
+    // One line per event, each naming its Converter; the status one per
+    // tenth of the way.
     QCOMPARE(text, QStringLiteral("127.0.100.1: started\n"
                                   "127.0.100.2: started\n"
                                   "127.0.100.2: file transfer started\n"
+                                  "127.0.100.1: 10 %\n"
+                                  "127.0.100.1: 31 %\n"
                                   "127.0.100.2: no answer: no acknowledgement of "
                                   "FileTransferStart within 1000 ms\n"));
+}
+
+void TestPlantParts::slowProgressInALog()
+{
+    QString text;
+    QTextStream stream(&text);
+    PlantProgress progress(stream, false, 1, 50);
+    const QHostAddress a(QStringLiteral("127.0.100.1"));
+    progress.started(a);
+    progress.status(a, QStringLiteral("1 %"), 1);
+    QTest::qSleep(80);
+    progress.status(a, QStringLiteral("2 %"), 2);
+    progress.status(a, QStringLiteral("3 %"), 3);
+    // A line once the Converter's last one is old, not at every status.
+    QCOMPARE(text, QStringLiteral("127.0.100.1: started\n"
+                                  "127.0.100.1: 2 %\n"));
 }
 
 void TestPlantParts::progressOnATerminalKeepsFinishedLines()
@@ -122,7 +152,7 @@ void TestPlantParts::progressOnATerminalKeepsFinishedLines()
     const QHostAddress a(QStringLiteral("127.0.100.1")), b(QStringLiteral("127.0.100.2"));
     progress.started(a);
     progress.started(b);
-    progress.event(a, QStringLiteral("sending 40 %"));
+    progress.status(a, QStringLiteral("sending 40 %"), 40);
     ConverterOutcome done;
     done.address = b;
     done.outcome = QStringLiteral("updated");
