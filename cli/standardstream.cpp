@@ -36,20 +36,3 @@ bool openStandardOutput(QFile &file)
 bool isStandardOutput(const QFile &file) { return file.handle() == descriptorOf(stdout); }
 
 bool standardErrorIsTerminal() { return isTerminal(descriptorOf(stderr)); }
-
-std::optional<QByteArray> readWholeInput(const QString &fileName, QString *error)
-{
-    QFile file(fileName);
-    const bool opened = namesStandardStream(fileName) ? file.open(stdin, QIODevice::ReadOnly)
-                                                      : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return content;
-}

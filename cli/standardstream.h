@@ -2,11 +2,8 @@
 // file, as engineers expect of command-line tools.
 #pragma once
 
-#include <QByteArray>
 #include <QFile>
 #include <QString>
-
-#include <optional>
 
 bool namesStandardStream(const QString &fileName);
 
@@ -22,7 +19,3 @@ bool isStandardOutput(const QFile &file);
 
 // Whether standard error is a terminal, where a line may be drawn again.
 bool standardErrorIsTerminal();
-
-// The whole file, or all of standard input for "-"; nothing, with the
-// reason in *error, when it cannot be read.
-std::optional<QByteArray> readWholeInput(const QString &fileName, QString *error);

@@ -1,7 +1,23 @@
 #include "modbus/descriptorfile.h"
 
+#include "modbus/registerblocks.h"
+
 #include <QFile>
 #include <QTextStream>
+
+static_assert(qint64(RegisterBlocks::MaxDescriptors) * 512
+              == qint64(DescriptorFileMostMegabytes) * 1024 * 1024);
+
+namespace {
+QString decoded(QTextStream &stream)
+{
+    // Descriptor files are written with the engineer's own tools, so the local
+    // encoding is the default; a byte-order mark still wins.
+    stream.setEncoding(QStringConverter::System);
+    stream.setAutoDetectUnicode(true);
+    return stream.readAll();
+}
+} // namespace
 
 QString readDescriptorFileText(const QString &fileName)
 {
@@ -11,11 +27,11 @@ QString readDescriptorFileText(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream stream(&file);
-    // Descriptor files are written with the engineer's own tools, so the local
-    // encoding is the default; a byte-order mark still wins.
-    stream.setEncoding(QStringConverter::System);
-    stream.setAutoDetectUnicode(true);
-    const QString text = stream.readAll();
-    file.close();
-    return text;
+    return decoded(stream);
+}
+
+QString descriptorFileText(const QByteArray &bytes)
+{
+    QTextStream stream(bytes);
+    return decoded(stream);
 }

@@ -2,6 +2,7 @@
 // that differ per Converter in a table. Every row is checked before anything
 // is sent to any Converter; then each is read, planned, written and read
 // back as set does it, several at once.
+#include "boundedinput.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
@@ -25,9 +26,10 @@ std::optional<QJsonObject> readTemplate(const QString &fileName, QStringList *er
 {
     const QString name = inputName(fileName);
     QString error;
-    const std::optional<QByteArray> text = readWholeInput(fileName, &error);
+    const std::optional<QByteArray> text =
+        readBoundedInput(fileName, InputCap::ConfigurationMegabytes, &error);
     if (!text) {
-        errors->append(QStringLiteral("%1: cannot read: %2").arg(name, error));
+        errors->append(error);
         return std::nullopt;
     }
     QStringList problems;
@@ -43,9 +45,10 @@ std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
     const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
     const QString tableName = inputName(tableFile);
     QString error;
-    const std::optional<QByteArray> table = readWholeInput(tableFile, &error);
+    const std::optional<QByteArray> table =
+        readBoundedInput(tableFile, InputCap::TableMegabytes, &error);
     if (!table)
-        errors->append(QStringLiteral("%1: cannot read: %2").arg(tableName, error));
+        errors->append(error);
     if (!templateDocument || !table)
         return std::nullopt;
     const std::optional<QList<DeployRow>> rows =

@@ -1,5 +1,6 @@
 // quorvelctl registers: reads the registers of a descriptor file once or
 // repeatedly, as a table, JSON lines or a CSV log, and sums up at the end.
+#include "boundedinput.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
@@ -77,8 +78,15 @@ std::optional<QList<RegisterDescriptor>> loadDescriptors(const QString &fileName
                            .arg(fileName);
         return std::nullopt;
     }
+    QString error;
+    const std::optional<QByteArray> text =
+        readBoundedFile(fileName, DescriptorFileMostMegabytes, &error);
+    if (!text) {
+        console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
+        return std::nullopt;
+    }
     const QList<RegisterDescriptor> descriptors =
-        parseRegisterDescriptors(readDescriptorFileText(fileName));
+        parseRegisterDescriptors(descriptorFileText(*text));
     if (descriptors.isEmpty()) {
         console.err << QStringLiteral(
                            "quorvelctl registers: %1: no register entry (\"register\": { ... }) "

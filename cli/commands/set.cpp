@@ -1,6 +1,7 @@
 // quorvelctl set: checks a configuration file with the window's rules, shows
 // what will change, writes and commits it, and reads it back to verify.
 #include "addressargument.h"
+#include "boundedinput.h"
 #include "commandlink/commandlinkclient.h"
 #include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
@@ -52,21 +53,6 @@ struct SetReport {
     }
 };
 
-std::optional<QJsonObject> readDocument(const QString &fileName, SetReport &report)
-{
-    QString error;
-    const std::optional<QByteArray> text = readWholeInput(fileName, &error);
-    if (!text) {
-        report.errors.append({QString(), QStringLiteral("cannot read: %1").arg(error)});
-        return std::nullopt;
-    }
-    QStringList problems;
-    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
-    for (const QString &problem : problems)
-        report.errors.append(faultOfMessage(problem));
-    return document;
-}
-
 void printErrors(Console &console, const SetJob &job, const QList<FieldFault> &errors)
 {
     const QString file = inputName(job.fileName);
@@ -77,6 +63,27 @@ void printErrors(Console &console, const SetJob &job, const QList<FieldFault> &e
         console.err << (fault.field.isEmpty()
                             ? QStringLiteral("  %1: %2\n").arg(file, fault.rule)
                             : QStringLiteral("  %1: %2: %3\n").arg(file, fault.field, fault.rule));
+}
+
+// The document, or nothing once the reasons are printed: a file that cannot
+// be read is named as such, not as an invalid configuration.
+std::optional<QJsonObject> readDocument(const SetJob &job, Console &console, SetReport &report)
+{
+    QString error;
+    const std::optional<QByteArray> text =
+        readBoundedInput(job.fileName, InputCap::ConfigurationMegabytes, &error);
+    if (!text) {
+        report.errors.append({QString(), error});
+        console.err << QStringLiteral("quorvelctl set: %1; nothing was sent\n").arg(error);
+        return std::nullopt;
+    }
+    QStringList problems;
+    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
+    for (const QString &problem : problems)
+        report.errors.append(faultOfMessage(problem));
+    if (!document)
+        printErrors(console, job, report.errors);
+    return document;
 }
 
 void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
@@ -128,11 +135,9 @@ int verify(CommandLink &link, const SetJob &job, const QHostAddress &readBackAt,
 
 int runJob(const SetJob &job, Console &console, SetReport &report)
 {
-    const std::optional<QJsonObject> document = readDocument(job.fileName, report);
-    if (!document) {
-        printErrors(console, job, report.errors);
+    const std::optional<QJsonObject> document = readDocument(job, console, report);
+    if (!document)
         return ExitBadInput;
-    }
     CommandLinkClient link;
     if (!openLink(link, console))
         return ExitNoAnswer;

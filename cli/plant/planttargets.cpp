@@ -1,5 +1,6 @@
 #include "plant/planttargets.h"
 
+#include "boundedinput.h"
 #include "standardstream.h"
 
 std::optional<QStringList> targetFileEntries(const QString &text, QString *error)
@@ -42,9 +43,12 @@ std::optional<TargetAddresses> TargetOptions::read(const CommandParser &command,
     QString error;
     if (command.parser.isSet(targetsFile)) {
         const QString fileName = command.parser.value(targetsFile);
-        const std::optional<QByteArray> text = readWholeInput(fileName, &error);
+        const std::optional<QByteArray> text =
+            readBoundedInput(fileName, InputCap::TableMegabytes, &error);
+        if (!text)
+            return refuse(error);
         const std::optional<QStringList> entries =
-            text ? targetFileEntries(QString::fromUtf8(*text), &error) : std::nullopt;
+            targetFileEntries(QString::fromUtf8(*text), &error);
         if (!entries)
             return refuse(QStringLiteral("%1: %2").arg(inputName(fileName), error));
         all << *entries;

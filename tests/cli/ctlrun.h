@@ -17,22 +17,18 @@ struct CtlResult {
     qint64 elapsedMs = 0;
 };
 
-// `input` goes to the program's standard input, which is then closed; with
-// `standardOutputFile` its standard output goes to that file (or terminal).
-inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000,
-                        const QByteArray &input = {}, const QString &workingDirectory = {},
-                        const QString &standardOutputFile = {})
+// Starts the prepared `process` on quorvelctl and waits for it, killing it
+// after `waitMs`.
+inline CtlResult runCtlProcess(QProcess &process, const QStringList &arguments, int waitMs,
+                               const QByteArray &input)
 {
-    QProcess process;
-    if (!standardOutputFile.isEmpty())
-        process.setStandardOutputFile(standardOutputFile);
     const pid_t test = ::getpid();
     process.setChildProcessModifier([test] { endWithParent(test); });
-    process.setWorkingDirectory(workingDirectory);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(QUORVELCTL), arguments);
-    process.write(input);
+    if (!input.isEmpty())
+        process.write(input);
     process.closeWriteChannel();
     runUntil([&] { return process.state() == QProcess::NotRunning; }, waitMs);
     CtlResult result;
@@ -43,4 +39,27 @@ inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000,
     if (process.state() != QProcess::NotRunning)
         process.kill(), process.waitForFinished();
     return result;
+}
+
+// `input` goes to the program's standard input, which is then closed; with
+// `standardOutputFile` its standard output goes to that file (or terminal).
+inline CtlResult runCtl(const QStringList &arguments, int waitMs = 30000,
+                        const QByteArray &input = {}, const QString &workingDirectory = {},
+                        const QString &standardOutputFile = {})
+{
+    QProcess process;
+    if (!standardOutputFile.isEmpty())
+        process.setStandardOutputFile(standardOutputFile);
+    process.setWorkingDirectory(workingDirectory);
+    return runCtlProcess(process, arguments, waitMs, input);
+}
+
+// The program's standard input is `standardInputFile`: a device, a FIFO or
+// a file.
+inline CtlResult runCtlReading(const QString &standardInputFile, const QStringList &arguments,
+                               int waitMs)
+{
+    QProcess process;
+    process.setStandardInputFile(standardInputFile);
+    return runCtlProcess(process, arguments, waitMs, {});
 }
