@@ -129,6 +129,35 @@ void TestCtlDeploy::readsTable_data()
                           "127.000.0.1,5\r\n")
         << QJsonArray{QJsonObject{{"address", "127.0.0.1"}, {"line", 6}, {"slaveId", 5}}}
         << QStringList();
+    QTest::newRow("spaces around every field, quoted too, and the header's")
+        << "address , slaveId,\tlan1Ip ,stationName\n"
+           " 127.0.0.1 , 14 ,  192.168.1.101\t, \" line-1 \" \n"
+        << QJsonArray{row(
+               first, {{"slaveId", 14}, {"lan1Ip", "192.168.1.101"}, {"stationName", "line-1"}})}
+        << QStringList();
+    QTest::newRow("a named field by its name or its code, a flag by a code too")
+        << "address,mode,twoSensors\n127.0.0.1,5,1\n127.0.0.3,PROFINET,true\n127.0.0.4,Profinet,0\n"
+        << QJsonArray{row(first, {{"mode", 5}, {"twoSensors", 1}}),
+                      QJsonObject{{"address", "127.0.0.3"},
+                                  {"line", 3},
+                                  {"mode", "PROFINET"},
+                                  {"twoSensors", true}},
+                      // The configuration's rules judge the name.
+                      QJsonObject{{"address", "127.0.0.4"},
+                                  {"line", 4},
+                                  {"mode", "Profinet"},
+                                  {"twoSensors", 0}}}
+        << QStringList();
+    QTest::newRow("numbers in plain decimal digits alone")
+        << "address,slaveId\n127.0.0.1,1e1\n127.0.0.3,+5\n127.0.0.4,0x10\n127.0.0.5,7.0\n"
+           "127.0.0.6,-1\n127.0.0.7,\n127.0.0.8,007\n"
+        << QJsonArray()
+        << QStringList{"t.csv:2: slaveId: must be a whole number in decimal digits, not \"1e1\"",
+                       "t.csv:3: slaveId: must be a whole number in decimal digits, not \"+5\"",
+                       "t.csv:4: slaveId: must be a whole number in decimal digits, not \"0x10\"",
+                       "t.csv:5: slaveId: must be a whole number in decimal digits, not \"7.0\"",
+                       "t.csv:6: slaveId: must be a whole number in decimal digits, not \"-1\"",
+                       "t.csv:7: slaveId: must be a whole number in decimal digits, not \"\""};
     QTest::newRow("header only") << "address,slaveId\n"
                                  << QJsonArray() << QStringList{"t.csv: holds no Converter"};
     QTest::newRow("empty") << "" << QJsonArray() << QStringList{"t.csv: holds no Converter"};
@@ -137,6 +166,9 @@ void TestCtlDeploy::readsTable_data()
         << QJsonArray()
         << QStringList{"t.csv:1: the first column must be \"address\", not \"slaveId\"",
                        "t.csv:1: \"address\" must be the first column"};
+    QTest::newRow("address given twice")
+        << "address,slaveId,address\n127.0.0.1,1,127.0.0.1\n"
+        << QJsonArray() << QStringList{"t.csv:1: column \"address\" is given twice"};
     QTest::newRow("unknown, version and repeated columns")
         << "address,slaveID,softwareVersion,slaveId,slaveId\n127.0.0.1,1,2.3,1,1\n"
         << QJsonArray()
@@ -151,8 +183,8 @@ void TestCtlDeploy::readsTable_data()
         << QStringList{
                "t.csv:7: text after the closing quote of a field",
                "t.csv:9: a quoted field is not closed",
-               "t.csv:4: slaveId: must be a number, not \"seven\"",
-               "t.csv:4: twoSensors: must be true or false, not \"yes\"",
+               "t.csv:4: slaveId: must be a whole number in decimal digits, not \"seven\"",
+               "t.csv:4: twoSensors: must be true, false or a code in decimal digits, not \"yes\"",
                "t.csv:5: address 127.0.0.1 is given on line 2 already",
                "t.csv:6: address \"localhost\" is not an IPv4 address: it must be four decimal "
                "numbers from 0 to 255 separated by dots, like 192.168.1.100",
