@@ -41,7 +41,8 @@ std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
                                                const QString &tableFile, QStringList *errors)
 {
     const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
-    const QString tableName = inputName(tableFile);
+    const DeploySources sources{inputName(templateFile), inputName(tableFile)};
+    const QString &tableName = sources.table;
     QString error;
     const std::optional<QByteArray> table = readWholeInput(tableFile, &error);
     if (!table)
@@ -52,7 +53,7 @@ std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
         readDeployTable(tableName, QString::fromUtf8(*table), *templateDocument, errors);
     if (!rows)
         return std::nullopt;
-    return deployTargets(tableName, *templateDocument, *rows, errors);
+    return deployTargets(sources, *templateDocument, *rows, errors);
 }
 
 int refuse(Console &console, const QStringList &errors, bool json)

@@ -76,6 +76,13 @@ private:
             qFatal("get failed: %s", qPrintable(got.err));
         return templateFile;
     }
+    void editTemplate(const QJsonObject &edits) const
+    {
+        QJsonObject document = jsonObject(fixture->readFile("template.json"));
+        for (auto edit = edits.begin(); edit != edits.end(); ++edit)
+            document.insert(edit.key(), edit.value());
+        fixture->writeFile("template.json", QJsonDocument(document).toJson());
+    }
     QString writeTable(const QString &text)
     {
         fixture->writeFile(Table, text.toUtf8());
@@ -209,42 +216,70 @@ void TestCtlDeploy::readsTable()
 void TestCtlDeploy::refusedTableSendsNothing_data()
 {
     QTest::addColumn<QString>("table");
+    // Each reason given, or the beginning of one; no other is.
     QTest::addColumn<QStringList>("messages");
+    // Fields of the template that differ from the first Converter's document.
+    QTest::addColumn<QJsonObject>("templateEdits");
 
     const QString a = Sims.at(0), b = Sims.at(1), c = Sims.at(2);
     QTest::newRow("one new LAN1 address for two Converters")
         << QStringLiteral("address,lan1Ip\n%1,192.168.1.50\n%2,192.168.1.51\n%3,192.168.1.50\n")
                .arg(a, b, c)
-        << QStringList{"t.csv:4: lan1Ip: 192.168.1.50 is line 2's LAN1 address too"};
+        << QStringList{"t.csv:4: lan1Ip: 192.168.1.50 is line 2's LAN1 address too"}
+        << QJsonObject();
     QTest::newRow("the template's LAN1 address for every Converter")
         << QStringLiteral("address,slaveId\n%1,2\n%2,3\n").arg(a, b)
-        << QStringList{"t.csv:3: lan1Ip: 192.168.1.101 is line 2's LAN1 address too"};
+        << QStringList{"t.csv:3: lan1Ip: 192.168.1.101 is line 2's LAN1 address too"}
+        << QJsonObject();
     QTest::newRow("a new LAN1 address where another Converter is reached")
         << QStringLiteral("address,lan1Ip\n%1,192.168.1.50\n%2,%1\n").arg(a, b)
         << QStringList{QStringLiteral("t.csv:3: lan1Ip: %1 is where line 2's Converter is reached "
                                       "now")
-                           .arg(a)};
+                           .arg(a),
+                       "t.csv:3: lan1Ip: must be a host address",
+                       "t.csv:3: lan1Gateway: must be 0.0.0.0 (no gateway) or a host address"}
+        << QJsonObject();
     QTest::newRow("a PROFINET station name twice, one against the rules")
         << QStringLiteral("address,lan1Ip,mode,stationName\n%1,192.168.1.50,PROFINET,line-1\n"
                           "%2,192.168.1.51,PROFINET,Line_2\n%3,192.168.1.52,PROFINET,line-1\n")
                .arg(a, b, c)
         << QStringList{"t.csv:3: stationName: ",
-                       "t.csv:4: stationName: \"line-1\" is line 2's station name too"};
+                       "t.csv:4: stationName: \"line-1\" is line 2's station name too"}
+        << QJsonObject();
     QTest::newRow("a slave ID out of range")
         << QStringLiteral("address,lan1Ip,slaveId\n%1,192.168.1.50,7\n%2,192.168.1.51,300\n")
                .arg(a, b)
-        << QStringList{"t.csv:3: slaveId: must be a number from 1 to 255"};
+        << QStringList{"t.csv:3: slaveId: must be a number from 1 to 255"} << QJsonObject();
     QTest::newRow("a row the reader refuses")
         << QStringLiteral("address,lan1Ip\n%1,192.168.1.50,7\n").arg(a)
-        << QStringList{"t.csv:2: 3 field(s), but the header has 2"};
+        << QStringList{"t.csv:2: 3 field(s), but the header has 2"} << QJsonObject();
+    // Each Converter keeps its LAN1 address, so that nothing else is dialled.
+    const QString keep =
+        QStringLiteral("%1,%2,line-1\n%3,%4,line-1\n").arg(a, lan1Of(0), b, lan1Of(1));
+    QTest::newRow("a PROFINET station name twice, the template's mode as its code")
+        << "address,lan1Ip,stationName\n" + keep
+        << QStringList{"t.csv:3: stationName: \"line-1\" is line 2's station name too"}
+        << QJsonObject{{"mode", 5}};
+    QTest::newRow("a PROFINET station name twice, the rows' mode as its code")
+        << QStringLiteral("address,lan1Ip,stationName,mode\n%1,%2,line-1,5\n%3,%4,line-1,5\n")
+               .arg(a, lan1Of(0), b, lan1Of(1))
+        << QStringList{"t.csv:3: stationName: \"line-1\" is line 2's station name too"}
+        << QJsonObject();
+    // The template's station name, against the rules, is one no row takes.
+    QTest::newRow("the template's own fault, once at the template's name")
+        << "address,lan1Ip,stationName\n" + keep
+        << QStringList{"template.json: slaveId: must be a number from 1 to 255"}
+        << QJsonObject{{"slaveId", 300}, {"stationName", "Line_1"}};
 }
 
 void TestCtlDeploy::refusedTableSendsNothing()
 {
     QFETCH(QString, table);
     QFETCH(QStringList, messages);
+    QFETCH(QJsonObject, templateEdits);
 
     const QString templateFile = startSims();
+    editTemplate(templateEdits);
     const QList<QByteArray> before = states();
     const CtlResult result = runCtl({"deploy", templateFile, writeTable(table), "--json"});
     QCOMPARE(result.exitCode, 2);
@@ -256,9 +291,14 @@ void TestCtlDeploy::refusedTableSendsNothing()
     QCOMPARE(report.value("exitCode").toInt(), 2);
     // The same reasons, one a line, for scripts.
     const QJsonArray errors = report.value("errors").toArray();
-    QVERIFY(errors.size() >= messages.size());
-    for (const QJsonValue &error : errors)
+    for (const QJsonValue &error : errors) {
         QVERIFY2(result.err.contains("  " + error.toString() + "\n"), qPrintable(error.toString()));
+        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(),
+                             [&](const QString &m) {
+                                 return error.toString().startsWith(fixture->path(m));
+                             }),
+                 qPrintable(error.toString()));
+    }
     QCOMPARE(report.value("converters").toArray(), QJsonArray());
     QCOMPARE(states(), before);
 }
