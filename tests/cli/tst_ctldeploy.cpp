@@ -57,21 +57,25 @@ private slots:
     void refusedTableSendsNothing();
     void dryRunListsEachConvertersChanges();
     void writesEachRowAndReportsTheSilentOne();
+    void tellsWhatAConverterCannotTake_data();
+    void tellsWhatAConverterCannotTake();
     void bothFromStandardInputRefused();
 
 private:
     // Simulators with LAN1 addresses of their own, and the template: the
-    // first one's document.
-    QString startSims(const QStringList &extraLast = {})
+    // first one's document, or the last one's when the first two run
+    // `extraFirstTwo`.
+    QString startSims(const QStringList &extraLast = {}, const QStringList &extraFirstTwo = {})
     {
         for (int i = 0; i < Sims.size(); ++i) {
             fixture->writeFile(CtlFixture::stateName(Sims.at(i)),
                                QJsonDocument(QJsonObject{{"lan1Ip", lan1Of(i)}}).toJson());
-            fixture->startSim(Sims.at(i), QStringList{"--modbus-port", "0"}
-                                              + (i == Sims.size() - 1 ? extraLast : QStringList()));
+            const QStringList extra = i == Sims.size() - 1 ? extraLast : extraFirstTwo;
+            fixture->startSim(Sims.at(i), QStringList{"--modbus-port", "0"} + extra);
         }
         const QString templateFile = fixture->path("template.json");
-        const CtlResult got = runCtl({"get", Sims.at(0), "-o", templateFile});
+        const QString from = extraFirstTwo.isEmpty() ? Sims.at(0) : Sims.at(2);
+        const CtlResult got = runCtl({"get", from, "-o", templateFile});
         if (got.exitCode != 0)
             qFatal("get failed: %s", qPrintable(got.err));
         return templateFile;
@@ -389,6 +393,113 @@ void TestCtlDeploy::writesEachRowAndReportsTheSilentOne()
     QVERIFY2(result.err.contains(Sims.at(2) + ": no NewSettingsAck from " + Sims.at(2)
                                  + " within 300 ms; retry 1 of 1"),
              qPrintable(result.err));
+}
+
+void TestCtlDeploy::tellsWhatAConverterCannotTake_data()
+{
+    QTest::addColumn<QString>("software");
+    // One row: %1 its address, %2 the LAN1 address it keeps.
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    // Lines of the text report, %1 the Converter's address.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("warnings");
+    // What the state file then holds, %2 as in the row; empty: unchanged.
+    QTest::addColumn<QJsonObject>("stored");
+
+    const QString stationRow =
+        QStringLiteral("address,lan1Ip,stationName,slaveId\n%1,%2,line-1,7\n");
+    const QString refused =
+        QStringLiteral("software %1 cannot store stationName, which the row sets; "
+                       "nothing was written (--allow-dropped-fields writes the rest)");
+    QTest::newRow("a station name software 1.2 cannot store")
+        << "1.2" << stationRow << QStringList() << 2 << "cannot store"
+        << QStringList{"%1: software 1.2 does not carry sshEnable: neither written nor read back",
+                       "%1: software 1.2 cannot store the row's stationName",
+                       "%1: " + refused.arg("1.2")}
+        << QStringList{"stationName"} << QStringList() << QJsonObject();
+    QTest::newRow("nor 2.0, and a dry run says so")
+        << "2.0" << stationRow << QStringList{"--dry-run"} << 2 << "cannot store"
+        << QStringList{"%1: " + refused.arg("2.0")} << QStringList{"stationName"} << QStringList()
+        << QJsonObject();
+    QTest::newRow("written without it when allowed")
+        << "1.2" << stationRow << QStringList{"--allow-dropped-fields"} << 0 << "verified"
+        << QStringList{"%1: changes (field: old -> new):\n  slaveId: 1 -> 7\n",
+                       "%1: software 1.2 cannot store the row's stationName"}
+        << QStringList{"stationName"} << QStringList()
+        << QJsonObject{{"slaveId", 7}, {"stationName", ""}};
+    QTest::newRow("a gateway that is the Converter itself: set's warning")
+        << "2.3" << QStringLiteral("address,lan1Ip,lan1Gateway\n%1,%2,%2\n") << QStringList() << 0
+        << "verified"
+        << QStringList{"%1: warning: lan1Gateway: is the Converter's own LAN1 address; a gateway "
+                       "must be another device"}
+        << QStringList() << QStringList{"lan1Gateway"} << QJsonObject{{"lan1Gateway", "%2"}};
+}
+
+void TestCtlDeploy::tellsWhatAConverterCannotTake()
+{
+    QFETCH(QString, software);
+    QFETCH(QString, row);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, warnings);
+    QFETCH(QJsonObject, stored);
+
+    // The template from a 2.3, which carries every field; the first two
+    // Converters, one for the text report and one for --json, run `software`.
+    const QString templateFile = startSims({}, {"--software-version", software});
+    const QList<QByteArray> before = states();
+    const QStringList common =
+        QStringList{"--timeout", "300", "--retries", "1", "--wait", "5"} + options;
+    const CtlResult text = runCtl(
+        QStringList{"deploy", templateFile, writeTable(row.arg(Sims.at(0), lan1Of(0)))} + common);
+    const CtlResult json = runCtl(
+        QStringList{"deploy", templateFile, writeTable(row.arg(Sims.at(1), lan1Of(1))), "--json"}
+        + common);
+
+    QVERIFY2(text.exitCode == exitCode, qPrintable(text.out + text.err));
+    QVERIFY2(text.out.contains(Sims.at(0).leftJustified(16) + outcome.leftJustified(17)
+                               + QString::number(exitCode)),
+             qPrintable(text.out));
+    for (const QString &line : lines)
+        QVERIFY2(text.out.contains(line.arg(Sims.at(0))),
+                 qPrintable(line.arg(Sims.at(0)) + "\nnot in:\n" + text.out));
+
+    QCOMPARE(json.exitCode, exitCode);
+    const QJsonObject report =
+        jsonObject(json.out.toUtf8()).value("converters").toArray().at(0).toObject();
+    QCOMPARE(report.value("exitCode").toInt(), exitCode);
+    QCOMPARE(report.value("outcome").toString(), outcome);
+    QCOMPARE(report.value("dropped").toArray(), QJsonArray::fromStringList(dropped));
+    QStringList warned;
+    for (const QJsonValue &warning : report.value("warnings").toArray())
+        warned << warning.toObject().value("field").toString();
+    QCOMPARE(warned, warnings);
+    QCOMPARE(report.value("written").toBool(), !stored.isEmpty());
+    QCOMPARE(report.value("verified").toBool(), exitCode == 0 && !stored.isEmpty());
+    QCOMPARE(report.value("differences").toArray(), QJsonArray());
+
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray state = fixture->readFile(CtlFixture::stateName(Sims.at(i)));
+        if (stored.isEmpty()) {
+            QCOMPARE(state, before.at(i));
+            continue;
+        }
+        const QJsonObject held = jsonObject(state);
+        for (auto field = stored.begin(); field != stored.end(); ++field) {
+            const QJsonValue expected =
+                field.value().isString()
+                    ? QJsonValue(field.value().toString().replace("%2", lan1Of(i)))
+                    : field.value();
+            QCOMPARE(held.value(field.key()), expected);
+        }
+    }
 }
 
 void TestCtlDeploy::bothFromStandardInputRefused()
