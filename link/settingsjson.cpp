@@ -129,12 +129,6 @@ struct FieldWriter {
     }
 };
 
-bool isFieldName(const QString &key)
-{
-    return std::any_of(RecordField::begin(), RecordField::end(),
-                       [&key](const Field &field) { return key == QLatin1String(field.name); });
-}
-
 void readVersion(const QJsonObject &object, QLatin1String key,
                  std::optional<Peer::Version> &version, QStringList *errors)
 {
@@ -189,7 +183,7 @@ std::optional<SettingsDocument> settingsFromJsonObject(const QJsonObject &object
             errors->append(QStringLiteral("%1: %2").arg(name, broken));
     }
     for (const QString &key : object.keys()) {
-        if (!isFieldName(key) && key != SoftwareVersionKey && key != FactoryResetVersionKey)
+        if (!RecordField::find(key) && key != SoftwareVersionKey && key != FactoryResetVersionKey)
             errors->append(QStringLiteral("%1: is not a field of the configuration").arg(key));
     }
     if (errors->size() != errorsBefore)

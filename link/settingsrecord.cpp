@@ -2,6 +2,7 @@
 
 #include "softwareversion.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace RecordField {
@@ -63,6 +64,14 @@ const Field Fields[] = {
 const Field *begin() { return std::begin(Fields); }
 
 const Field *end() { return std::end(Fields); }
+
+const Field *find(const QString &name)
+{
+    const Field *field = std::find_if(begin(), end(), [&name](const Field &f) {
+        return name == QLatin1String(f.name);
+    });
+    return field == end() ? nullptr : field;
+}
 } // namespace RecordField
 
 namespace {

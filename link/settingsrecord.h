@@ -10,6 +10,7 @@
 #include "peercontract.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <variant>
@@ -85,6 +86,8 @@ struct Field {
 
 const Field *begin();
 const Field *end();
+// The field of that name in the configuration document, or nullptr.
+const Field *find(const QString &name);
 
 // Whether a Converter running `software` carries the field in its record;
 // one that does not ignores what is written to it.

@@ -6,6 +6,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "plant/deploydetails.h"
 #include "plant/deployoperation.h"
 #include "plant/deploytargets.h"
 #include "plant/plantcommand.h"
@@ -43,7 +44,8 @@ std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
                                                const QString &tableFile, QStringList *errors)
 {
     const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
-    const QString tableName = inputName(tableFile);
+    const DeploySources sources{inputName(templateFile), inputName(tableFile)};
+    const QString &tableName = sources.table;
     QString error;
     const std::optional<QByteArray> table =
         readBoundedInput(tableFile, InputCap::TableMegabytes, &error);
@@ -55,7 +57,7 @@ std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
         readDeployTable(tableName, QString::fromUtf8(*table), *templateDocument, errors);
     if (!rows)
         return std::nullopt;
-    return deployTargets(tableName, *templateDocument, *rows, errors);
+    return deployTargets(sources, *templateDocument, *rows, errors);
 }
 
 int refuse(Console &console, const QStringList &errors, bool json)
@@ -72,49 +74,27 @@ int refuse(Console &console, const QStringList &errors, bool json)
     return ExitBadInput;
 }
 
-FieldChange changeOf(const QJsonObject &json)
-{
-    const auto value = [&json](const char *key) {
-        const QJsonValue v = json.value(QLatin1String(key));
-        return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
-    };
-    return {json.value(QStringLiteral("field")).toString(), value("from"), value("to")};
-}
-
-// Each Converter's changes as set lists them, planned or written.
-void printChanges(QTextStream &out, const QList<ConverterOutcome> &outcomes)
-{
-    for (const ConverterOutcome &outcome : outcomes) {
-        const QJsonArray changes = outcome.details.value(QStringLiteral("changes")).toArray();
-        if (changes.isEmpty())
-            continue;
-        out << QStringLiteral("%1: changes (field: old -> new):\n").arg(outcome.address.toString());
-        for (const QJsonValue &change : changes)
-            out << QStringLiteral("  %1\n").arg(changeOf(change.toObject()).text());
-    }
-}
-
 int deployAll(const QList<DeployTarget> &targets, const DeployJob &job, int parallel, bool json,
               Console &console)
 {
     // A table names each Converter on its own: one that does not answer is
     // a failure, never absent.
     TargetAddresses addresses;
-    QHash<QString, QJsonObject> documents;
+    QHash<QString, DeployTarget> byAddress;
     for (const DeployTarget &target : targets) {
         addresses.addresses << target.address;
-        documents.insert(target.address.toString(), target.document);
+        byAddress.insert(target.address.toString(), target);
     }
     const std::optional<QList<ConverterOutcome>> outcomes =
         runPlant(addresses, parallel, console,
                  [&](SharedCommandPort &port, ConverterChannel &channel, PlantProgress &shown) {
                      return deployTo(port, channel, shown,
-                                     documents.value(channel.converter().toString()), job);
+                                     byAddress.value(channel.converter().toString()), job);
                  });
     if (!outcomes)
         return ExitNoAnswer;
     if (!json)
-        printChanges(console.out, *outcomes);
+        printDeployDetails(console.out, *outcomes);
     return reportPlant(*outcomes, {}, json, console);
 }
 
@@ -128,17 +108,25 @@ int runDeploy(const QStringList &arguments, Console &console)
             "Writes one configuration to many Converters. TEMPLATE is a document made by\n"
             "quorvelctl get; TABLE is CSV: a header \"address,FIELD,...\" naming the\n"
             "document fields that differ per Converter, then one row per Converter, at\n"
-            "the address it answers now. Every row is checked with the window's rules,\n"
-            "and against the others (no LAN1 address or PROFINET station name twice),\n"
-            "before anything is sent; then each Converter is read, written and read back\n"
-            "as set does it, several at once. Progress goes to standard error, the table\n"
-            "of outcomes to standard output. The exit code is the worst Converter's."));
+            "the address it answers now. Spaces around a field are left out; a number is\n"
+            "plain decimal digits. Every row is checked with the window's rules, and\n"
+            "against the others (no LAN1 address or PROFINET station name twice), before\n"
+            "anything is sent; then each Converter is read, written and read back as set\n"
+            "does it, several at once. A row with a field its Converter's software cannot\n"
+            "store (stationName on 1.2) is not written there (exit 2). Progress goes to\n"
+            "standard error; each Converter's changes and warnings and the table of\n"
+            "outcomes to standard output. The exit code is the worst Converter's."));
     command.parser.addPositionalArgument(QStringLiteral("TEMPLATE"),
                                          QStringLiteral("The configuration document, or -."));
     command.parser.addPositionalArgument(QStringLiteral("TABLE"),
                                          QStringLiteral("The CSV table of Converters."));
     const WriteOptions writeOptions;
     writeOptions.describe(command);
+    const QCommandLineOption allowDropped(
+        QStringLiteral("allow-dropped-fields"),
+        QStringLiteral("Write a row to a Converter whose software cannot store some of its "
+                       "fields (stationName on 1.2), without them."));
+    command.parser.addOption(allowDropped);
     const TargetOptions targetOptions;
     command.parser.addOption(targetOptions.parallel);
     command.addRetriesOption();
@@ -155,7 +143,8 @@ int runDeploy(const QStringList &arguments, Console &console)
         && namesStandardStream(command.positional().at(1)))
         return usageError(console, command.commandName(),
                           QStringLiteral("TEMPLATE and TABLE cannot both be standard input"));
-    const DeployJob job{*choices, command.timeoutMs(), command.retries()};
+    const DeployJob job{*choices, command.timeoutMs(), command.retries(),
+                        command.parser.isSet(allowDropped)};
     QStringList errors;
     const std::optional<QList<DeployTarget>> targets =
         readTargets(command.positional().at(0), command.positional().at(1), &errors);

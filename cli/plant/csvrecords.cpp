@@ -57,15 +57,26 @@ private:
         ++lineNumber;
     }
 
+    bool atSpace() const { return !atEnd() && text.at(at) != LineBreak && text.at(at).isSpace(); }
+
+    void skipSpaces()
+    {
+        while (atSpace())
+            ++at;
+    }
+
+    // Spaces around a field, inside its quotes too, are no part of it: no
+    // value of a configuration begins or ends with one.
     QString field(QString *error)
     {
+        skipSpaces();
         if (atEnd() || text.at(at) != Quote) {
             const qsizetype start = at;
             while (!atEnd() && text.at(at) != Comma && text.at(at) != LineBreak)
                 ++at;
-            return text.mid(start, at - start);
+            return text.mid(start, at - start).trimmed();
         }
-        return quoted(error);
+        return quoted(error).trimmed();
     }
 
     QString quoted(QString *error)
@@ -78,6 +89,7 @@ private:
                 ++at;
             } else if (c == Quote) {
                 ++at;
+                skipSpaces();
                 if (!atEnd() && text.at(at) != Comma && text.at(at) != LineBreak)
                     *error = QStringLiteral("text after the closing quote of a field");
                 return value;

@@ -1,5 +1,6 @@
 // The records of a CSV text as spreadsheets write it: fields separated by
-// commas, a quoted field holding commas, line breaks and doubled quotes.
+// commas, a quoted field holding commas, line breaks and doubled quotes, and
+// the spaces around each field, inside its quotes too, left out.
 #pragma once
 
 #include <QList>

@@ -7,6 +7,8 @@
 #include "settings/settingsdocument.h"
 #include "settings/settingswrite.h"
 
+#include "link/softwareversion.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -15,9 +17,18 @@ QString faultsText(const QList<FieldFault> &faults)
 {
     QStringList texts;
     for (const FieldFault &fault : faults)
-        texts << (fault.field.isEmpty() ? fault.rule
-                                        : QStringLiteral("%1: %2").arg(fault.field, fault.rule));
+        texts << faultText(fault);
     return texts.join(QStringLiteral("; "));
+}
+
+// The row's fields that the plan leaves out: its Converter cannot store them.
+QStringList droppedFields(const SettingsPlan &plan, const QStringList &rowFields)
+{
+    QStringList dropped;
+    for (const QString &field : plan.ignored)
+        if (rowFields.contains(field))
+            dropped << field;
+    return dropped;
 }
 
 QString changesText(const QList<FieldChange> &changes)
@@ -55,13 +66,14 @@ public:
         : port(port), channel(channel), progress(progress), job(job),
           steps(progress, channel.converter())
     {
-        for (const char *key : {"changes", "errors", "warnings", "ignored", "differences"})
+        for (const char *key :
+             {"changes", "errors", "warnings", "ignored", "dropped", "differences"})
             outcome.details.insert(QLatin1String(key), QJsonArray());
         outcome.details.insert(QStringLiteral("written"), false);
         outcome.details.insert(QStringLiteral("verified"), false);
     }
 
-    ConverterOutcome run(const QJsonObject &document)
+    ConverterOutcome run(const DeployTarget &target)
     {
         const std::optional<QByteArray> stored =
             readStoredSettings(channel, converter(), job.timeoutMs, job.retries, steps);
@@ -74,13 +86,13 @@ public:
         outcome.before = ConverterVersions::of(decodeStoredSettings(*stored));
         QList<FieldFault> faults;
         const std::optional<SettingsPlan> plan =
-            planSettings(document, {*stored, job.choices.allowUnlisted}, &faults);
+            planSettings(target.document, {*stored, job.choices.allowUnlisted}, &faults);
         if (!plan) {
             outcome.details.insert(QStringLiteral("errors"), faultsJson(faults, "rule"));
             return ended(ExitBadInput, QStringLiteral("invalid"),
                          faultsText(faults) + QStringLiteral("; nothing was sent"));
         }
-        return carryOut(*plan, *stored);
+        return carryOut(*plan, *stored, droppedFields(*plan, target.rowFields));
     }
 
 private:
@@ -100,11 +112,32 @@ private:
                      step.exitCode == ExitInterrupted ? step.interruptedState : step.message);
     }
 
-    ConverterOutcome carryOut(const SettingsPlan &plan, const QByteArray &stored)
+    // Before anything is sent, a dry run too: the row asks for what its
+    // Converter cannot hold.
+    ConverterOutcome cannotStore(const SettingsPlan &plan, const QStringList &dropped)
+    {
+        QList<FieldFault> faults;
+        const QString rule = QStringLiteral("software %1 cannot store this field")
+                                 .arg(Peer::versionText(plan.software));
+        for (const QString &field : dropped)
+            faults.append({field, rule});
+        outcome.details.insert(QStringLiteral("errors"), faultsJson(faults, "rule"));
+        return ended(ExitBadInput, QStringLiteral("cannot store"),
+                     QStringLiteral("software %1 cannot store %2, which the row sets; nothing "
+                                    "was written (--allow-dropped-fields writes the rest)")
+                         .arg(Peer::versionText(plan.software),
+                              dropped.join(QStringLiteral(", "))));
+    }
+
+    ConverterOutcome carryOut(const SettingsPlan &plan, const QByteArray &stored,
+                              const QStringList &dropped)
     {
         outcome.details.insert(QStringLiteral("changes"), changesJson(plan.changes));
         outcome.details.insert(QStringLiteral("warnings"), faultsJson(plan.warnings, "warning"));
         outcome.details.insert(QStringLiteral("ignored"), QJsonArray::fromStringList(plan.ignored));
+        outcome.details.insert(QStringLiteral("dropped"), QJsonArray::fromStringList(dropped));
+        if (!dropped.isEmpty() && !job.allowDroppedFields)
+            return cannotStore(plan, dropped);
         const QString unchanged = QStringLiteral("unchanged");
         if (job.choices.dryRun)
             return ended(ExitDone,
@@ -171,8 +204,7 @@ private:
 } // namespace
 
 ConverterOutcome deployTo(SharedCommandPort &port, ConverterChannel &channel,
-                          PlantProgress &progress, const QJsonObject &document,
-                          const DeployJob &job)
+                          PlantProgress &progress, const DeployTarget &target, const DeployJob &job)
 {
-    return Deploy(port, channel, progress, job).run(document);
+    return Deploy(port, channel, progress, job).run(target);
 }

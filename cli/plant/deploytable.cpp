@@ -4,18 +4,18 @@
 #include "plant/csvrecords.h"
 #include "plant/planttargets.h"
 
+#include "link/settingsrecord.h"
+
 #include <QHash>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
 const QString AddressColumn = QStringLiteral("address");
-// Facts about the Converter, not settings: no row sets them.
-const QStringList VersionFields = {QStringLiteral("softwareVersion"),
-                                   QStringLiteral("factoryResetVersion")};
 
 // The header's faults: address first, then fields of the template, each once.
+// The versions are facts about the Converter, no fields: no row sets them.
 QStringList headerFaults(const QStringList &columns, const QJsonObject &templateDocument)
 {
     QStringList faults;
@@ -24,45 +24,63 @@ QStringList headerFaults(const QStringList &columns, const QJsonObject &template
                       .arg(columns.value(0));
     for (qsizetype i = 1; i < columns.size(); ++i) {
         const QString &column = columns.at(i);
-        if (column == AddressColumn)
-            faults << QStringLiteral("\"address\" must be the first column");
-        else if (columns.indexOf(column) < i)
+        if (columns.indexOf(column) < i)
             faults << QStringLiteral("column \"%1\" is given twice").arg(column);
-        else if (!templateDocument.contains(column) || VersionFields.contains(column))
+        else if (column == AddressColumn)
+            faults << QStringLiteral("\"address\" must be the first column");
+        else if (!templateDocument.contains(column) || !RecordField::find(column))
             faults << QStringLiteral("unknown column \"%1\": not a field of the configuration")
                           .arg(column);
     }
     return faults;
 }
 
-// A cell as the template's value of its field is typed; nothing when it
-// cannot be one.
-std::optional<QJsonValue> typedValue(const QJsonValue &templateValue, const QString &cell)
+// Plain decimal digits: the one way a table writes a number, so that a cell
+// means the same whatever its field.
+bool isDigits(const QString &cell)
 {
-    const QString trimmed = cell.trimmed();
-    if (templateValue.isBool()) {
-        if (trimmed != QLatin1String("true") && trimmed != QLatin1String("false"))
-            return std::nullopt;
-        return QJsonValue(trimmed == QLatin1String("true"));
-    }
-    if (templateValue.isDouble()) {
-        bool number = false;
-        const double value = trimmed.toDouble(&number);
-        if (!number || !std::isfinite(value))
-            return std::nullopt;
-        // Whole numbers as get writes them, so that they compare equal.
-        if (value == std::trunc(value) && std::abs(value) < 1e15)
-            return QJsonValue(qint64(value));
-        return QJsonValue(value);
-    }
-    return QJsonValue(cell);
+    return !cell.isEmpty() && std::all_of(cell.cbegin(), cell.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
 }
 
-QString typeName(const QJsonValue &templateValue)
+QJsonValue number(const QString &digits)
 {
-    return templateValue.isBool()     ? QStringLiteral("true or false")
-           : templateValue.isDouble() ? QStringLiteral("a number")
-                                      : QStringLiteral("a text");
+    const double value = digits.toDouble();
+    // Whole numbers as get writes them, so that they compare equal.
+    if (value < 1e15)
+        return QJsonValue(qint64(value));
+    return QJsonValue(value);
+}
+
+bool isText(const RecordField::Field &field)
+{
+    return std::holds_alternative<AddressBytes SettingsRecord::*>(field.member)
+           || std::holds_alternative<QByteArray SettingsRecord::*>(field.member);
+}
+
+// A cell as a value of its field in the document; nothing when the field
+// cannot take it. A named field takes a name or a code, which the
+// configuration's rules then judge.
+std::optional<QJsonValue> typedValue(const RecordField::Field &field, const QString &cell)
+{
+    if (isText(field))
+        return QJsonValue(cell);
+    if (isDigits(cell))
+        return number(cell);
+    if (field.meaning == RecordField::Meaning::Flag
+        && (cell == QLatin1String("true") || cell == QLatin1String("false")))
+        return QJsonValue(cell == QLatin1String("true"));
+    if (field.meaning == RecordField::Meaning::Named)
+        return QJsonValue(cell);
+    return std::nullopt;
+}
+
+QString typeName(const RecordField::Field &field)
+{
+    return field.meaning == RecordField::Meaning::Flag
+               ? QStringLiteral("true, false or a code in decimal digits")
+               : QStringLiteral("a whole number in decimal digits");
 }
 
 class TableReader
@@ -92,13 +110,12 @@ public:
         const qsizetype faultsBefore = errors->size();
         DeployRow row{record.line, address(record), {}};
         for (qsizetype i = 1; i < columns.size(); ++i) {
-            const QJsonValue templateValue = templateDocument.value(columns.at(i));
-            if (const auto value = typedValue(templateValue, record.fields.at(i)))
+            const RecordField::Field &field = *RecordField::find(columns.at(i));
+            if (const auto value = typedValue(field, record.fields.at(i)))
                 row.values.insert(columns.at(i), *value);
             else
-                fail(record.line,
-                     QStringLiteral("%1: must be %2, not \"%3\"")
-                         .arg(columns.at(i), typeName(templateValue), record.fields.at(i)));
+                fail(record.line, QStringLiteral("%1: must be %2, not \"%3\"")
+                                      .arg(columns.at(i), typeName(field), record.fields.at(i)));
         }
         if (errors->size() != faultsBefore)
             return std::nullopt;
@@ -113,7 +130,7 @@ public:
 private:
     QHostAddress address(const CsvRecord &record)
     {
-        const QString text = record.fields.constFirst().trimmed();
+        const QString &text = record.fields.constFirst();
         const std::optional<QHostAddress> address = converterAddress(text);
         if (!address) {
             fail(record.line, notAnAddressMessage(AddressColumn, text));

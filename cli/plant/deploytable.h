@@ -1,7 +1,8 @@
 // The table of a deploy: a CSV header "address,FIELD,..." naming the
 // document fields that differ per Converter, then one row per Converter,
-// reached now at its address. Values take the type the template gives
-// their field.
+// reached now at its address. A cell is read as a value of its field:
+// addresses and the station name as text, numbers in plain decimal digits,
+// a flag as true or false, a named field by its name or its code.
 #pragma once
 
 #include <QHostAddress>
@@ -15,7 +16,7 @@
 struct DeployRow {
     int line = 0;
     QHostAddress address;
-    // The row's fields, typed as in the template.
+    // The row's fields, as the document writes them.
     QJsonObject values;
 };
 

@@ -3,6 +3,9 @@
 #include "addressargument.h"
 #include "settings/settingsdocument.h"
 
+#include "link/fieldbusmode.h"
+#include "link/settingsjson.h"
+
 #include <QHash>
 
 namespace {
@@ -19,10 +22,23 @@ QJsonObject rowDocument(const QJsonObject &templateDocument, const DeployRow &ro
     return document;
 }
 
-QString faultText(const FieldFault &fault)
+// The mode as the configuration reads it, whichever way the document writes
+// it: "PROFINET" or its code 5.
+bool inProfinetMode(const QJsonObject &document)
 {
-    return fault.field.isEmpty() ? fault.rule
-                                 : QStringLiteral("%1: %2").arg(fault.field, fault.rule);
+    const SettingsRecord defaults;
+    QStringList errors;
+    const std::optional<SettingsDocument> read =
+        settingsFromJsonObject({{Mode, document.value(Mode)}}, &defaults, &errors);
+    return read && FieldBusMode(read->record.mode) == FieldBusMode::Profinet;
+}
+
+// A fault of a row's document that the template has on its own, in a field
+// the row leaves as the template has it: the template's to mend, not the row's.
+bool isTemplates(const FieldFault &fault, const QList<FieldFault> &templateFaults,
+                 const DeployRow &row)
+{
+    return templateFaults.contains(fault) && !row.values.contains(fault.field);
 }
 
 // The faults between rows, each at the later row of a pair.
@@ -54,7 +70,7 @@ public:
         }
         // A station name is a name on the network in PROFINET mode alone.
         const QString station = document.value(StationName).toString();
-        if (document.value(Mode) == QLatin1String("PROFINET") && !station.isEmpty())
+        if (inProfinetMode(document) && !station.isEmpty())
             if (const int other = claim(stations, station, row.line))
                 found << QStringLiteral("stationName: \"%1\" is line %2's station name too")
                              .arg(station)
@@ -79,24 +95,34 @@ private:
 
 } // namespace
 
-std::optional<QList<DeployTarget>> deployTargets(const QString &name,
+std::optional<QList<DeployTarget>> deployTargets(const DeploySources &sources,
                                                  const QJsonObject &templateDocument,
                                                  const QList<DeployRow> &rows, QStringList *errors)
 {
-    const qsizetype faultsBefore = errors->size();
+    const QList<FieldFault> templateFaults = documentFaults(templateDocument);
+    QStringList templates;
+    QStringList rowFaults;
     CrossCheck crossCheck(rows);
     QList<DeployTarget> targets;
     for (const DeployRow &row : rows) {
         const QJsonObject document = rowDocument(templateDocument, row);
         QStringList faults;
-        for (const FieldFault &fault : documentFaults(document))
-            faults << faultText(fault);
+        for (const FieldFault &fault : documentFaults(document)) {
+            const QString text = faultText(fault);
+            if (!isTemplates(fault, templateFaults, row))
+                faults << text;
+            else if (!templates.contains(text))
+                templates << text;
+        }
         faults << crossCheck.faults(row, document);
         for (const QString &fault : faults)
-            errors->append(QStringLiteral("%1:%2: %3").arg(name).arg(row.line).arg(fault));
-        targets.append({row.address, document});
+            rowFaults << QStringLiteral("%1:%2: %3").arg(sources.table).arg(row.line).arg(fault);
+        targets.append({row.address, document, row.values.keys()});
     }
-    if (errors->size() != faultsBefore)
+    for (const QString &fault : templates)
+        errors->append(QStringLiteral("%1: %2").arg(sources.templateName, fault));
+    errors->append(rowFaults);
+    if (!templates.isEmpty() || !rowFaults.isEmpty())
         return std::nullopt;
     return targets;
 }

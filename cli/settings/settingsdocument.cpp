@@ -177,6 +177,12 @@ QJsonObject FieldChange::json() const
             {QStringLiteral("to"), data(to)}};
 }
 
+QString faultText(const FieldFault &fault)
+{
+    return fault.field.isEmpty() ? fault.rule
+                                 : QStringLiteral("%1: %2").arg(fault.field, fault.rule);
+}
+
 QJsonArray changesJson(const QList<FieldChange> &changes)
 {
     QJsonArray array;

@@ -76,6 +76,9 @@ struct SettingsTarget {
 std::optional<SettingsPlan> planSettings(const QJsonObject &document, const SettingsTarget &target,
                                          QList<FieldFault> *faults);
 
+// "field: rule", or the rule alone for the document as a whole.
+QString faultText(const FieldFault &fault);
+
 // [{"field", "from", "to"}, ...] for scripts.
 QJsonArray changesJson(const QList<FieldChange> &changes);
 // [{"field": name or null, textKey: rule}, ...] for scripts.
