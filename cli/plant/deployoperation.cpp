@@ -4,6 +4,7 @@
 #include "exitcode.h"
 #include "interruption.h"
 #include "plant/progressstepreport.h"
+#include "settings/assumedlayout.h"
 #include "settings/settingsdocument.h"
 #include "settings/settingswrite.h"
 
@@ -103,7 +104,12 @@ private:
     ConverterOutcome carryOut(const SettingsPlan &plan, const QByteArray &stored)
     {
         outcome.details.insert(QStringLiteral("changes"), changesJson(plan.changes));
-        outcome.details.insert(QStringLiteral("warnings"), faultsJson(plan.warnings, "warning"));
+        QList<FieldFault> warnings = plan.warnings;
+        if (const auto layout = assumedLayoutWarning(plan.software)) {
+            progress.event(converter(), QStringLiteral("warning: ") + layout->rule);
+            warnings.prepend(*layout);
+        }
+        outcome.details.insert(QStringLiteral("warnings"), faultsJson(warnings, "warning"));
         outcome.details.insert(QStringLiteral("ignored"), QJsonArray::fromStringList(plan.ignored));
         const QString unchanged = QStringLiteral("unchanged");
         if (job.choices.dryRun)
