@@ -18,7 +18,7 @@ const ExitCodeMeaning Meanings[] = {
     {ExitBadInput, 3, "bad usage or an invalid file; nothing was sent"},
     {ExitRefused, 4, "the Converter refused or a write failed"},
     {ExitReadBackDiffers, 5, "the read-back differs from what was written"},
-    {ExitMayBeInstalled, 6, "Finish was sent but not answered: the work may be installed"},
+    {ExitMayBeInstalled, 6, "Finish was sent but not confirmed: the work may be installed"},
     {ExitCommittedUnchecked, 1, "committed, but the Converter did not answer afterwards"},
     // Above all: the run as a whole was stopped, and scripts look for 130.
     {ExitInterrupted, 7, "interrupted by Ctrl-C or SIGTERM"},

@@ -33,6 +33,16 @@ constexpr SettingsTail settingsTail(Version v)
     return SettingsTail::None;
 }
 
+// The versions whose record layout is known: 1.0 to 1.3 and the 2.x line.
+// Any other (0.1, 1.4, 3.0) is read and written by settingsTail all the
+// same, which then is an assumption worth telling.
+constexpr bool isKnownVersion(Version v)
+{
+    return (v.major == StationNameOnlyVersion.major && v.minor >= 0
+            && v.minor <= StationNameOnlyVersion.minor)
+           || (v.major == FirstSshVersion.major && v.minor >= 0);
+}
+
 // Only the 2.x line from 2.3 on reports its factory-reset tool version.
 constexpr bool carriesFactoryResetToolVersion(Version v)
 {

@@ -34,7 +34,7 @@ bool LinkOperation::exchange(const QByteArray &request)
     return false;
 }
 
-FinishOutcome LinkOperation::finish()
+std::optional<QString> LinkOperation::finish()
 {
     awaited.sent(Peer::Finish);
     link.send(converter, finishDatagram(Peer::Finish));
@@ -49,7 +49,12 @@ FinishOutcome LinkOperation::finish()
         },
         timeoutMs);
     if (ack)
-        return FinishOutcome::Committed;
+        return std::nullopt;
     awaited.abandon();
-    return wrongTag ? FinishOutcome::WrongTag : FinishOutcome::NoAnswer;
+    if (wrongTag)
+        return QStringLiteral("Finish was sent but %1 answered it without the finish tag")
+            .arg(converter.toString());
+    return QStringLiteral("Finish was sent but no FinishAck came from %1 within %2 ms")
+        .arg(converter.toString())
+        .arg(timeoutMs);
 }

@@ -7,13 +7,7 @@
 
 #include "update/awaitedreply.h"
 
-enum class FinishOutcome {
-    Committed,
-    // No FinishAck with the finish tag within the timeout.
-    NoAnswer,
-    // Only FinishAcks without the finish tag came: nothing is confirmed.
-    WrongTag,
-};
+#include <optional>
 
 class LinkOperation
 {
@@ -28,8 +22,12 @@ public:
     // transfer did not wait for, rather than on the time limit.
     bool failedOutOfStep() const { return outOfStep; }
 
-    // Finish, and the Converter's word that it has committed.
-    FinishOutcome finish();
+    // Finish, and the Converter's word that it has committed: nothing when
+    // it came, else why the commit is unconfirmed. Once Finish has gone out
+    // the Converter may have committed whatever its answer: a FinishAck
+    // without the finish tag confirms nothing and denies nothing, as no
+    // FinishAck at all.
+    std::optional<QString> finish();
 
 private:
     bool fromConverter(const LinkReply &reply) const;

@@ -7,12 +7,14 @@
 
 #include <QDeadlineTimer>
 
-bool openLink(CommandLinkClient &link, Console &console)
+bool openLink(CommandLinkClient &link, Console &console, QString *error)
 {
-    QString error;
-    if (link.bind(&error))
+    QString reason;
+    if (link.bind(&reason))
         return true;
-    console.err << QStringLiteral("quorvelctl: %1\n").arg(error);
+    console.err << QStringLiteral("quorvelctl: %1\n").arg(reason);
+    if (error)
+        *error = reason;
     return false;
 }
 

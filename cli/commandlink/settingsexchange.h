@@ -11,8 +11,8 @@
 
 #include <optional>
 
-// Binds the command link; when it cannot, says why on err.
-bool openLink(CommandLinkClient &link, Console &console);
+// Binds the command link; when it cannot, says why on err (and in `error`).
+bool openLink(CommandLinkClient &link, Console &console, QString *error = nullptr);
 
 // requestStoredSettings, asked again up to `retries` times while nothing
 // comes, each retry said on err; when nothing came at all, says so for

@@ -9,6 +9,7 @@
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
 #include "plant/progressstepreport.h"
+#include "settings/assumedlayout.h"
 #include "standardstream.h"
 #include "wholefile.h"
 
@@ -66,11 +67,25 @@ ConverterOutcome save(const BackupJob &job, const QHostAddress &converter, const
     return saved;
 }
 
+// A backup of a version quorvelctl does not know holds what the assumed
+// layout made of the record: said in the log and in the report.
+QList<FieldFault> layoutWarnings(const QHostAddress &converter, const QByteArray &stored,
+                                 PlantProgress &progress)
+{
+    const auto layout = assumedLayoutWarning(decodeStoredSettings(stored).software);
+    if (!layout)
+        return {};
+    progress.event(converter, QStringLiteral("warning: ") + layout->rule);
+    return {*layout};
+}
+
 ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantProgress &progress)
 {
     const std::optional<QByteArray> stored = readStored(job, channel, progress);
     ConverterOutcome outcome;
+    QList<FieldFault> warnings;
     if (stored) {
+        warnings = layoutWarnings(channel.converter(), *stored, progress);
         outcome = save(job, channel.converter(), *stored, progress);
         outcome.before = ConverterVersions::of(decodeStoredSettings(*stored));
     } else if (interrupted()) {
@@ -82,6 +97,7 @@ ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantPr
     }
     if (!outcome.details.contains(QStringLiteral("file")))
         outcome.details.insert(QStringLiteral("file"), QJsonValue::Null);
+    outcome.details.insert(QStringLiteral("warnings"), faultsJson(warnings, "warning"));
     return outcome;
 }
 

@@ -5,11 +5,28 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "jsonerrors.h"
+#include "settings/assumedlayout.h"
 #include "settings/settingsdocument.h"
 #include "standardstream.h"
 #include "wholefile.h"
 
+#include "link/convertersettings.h"
+
 #include <QJsonDocument>
+
+namespace {
+
+// How get ends without a document to give, the reason said on the error
+// stream already: with --json, as data too.
+int failed(const CommandParser &command, Console &console, int exitCode, const QString &reason)
+{
+    if (command.json())
+        console.out << QJsonDocument(errorsReport(exitCode, {reason})).toJson();
+    return exitCode;
+}
+
+} // namespace
 
 int runGet(const QStringList &arguments, Console &console)
 {
@@ -33,17 +50,24 @@ int runGet(const QStringList &arguments, Console &console)
         return ExitBadInput;
 
     CommandLinkClient link;
-    if (!openLink(link, console))
-        return ExitNoAnswer;
+    QString error;
+    if (!openLink(link, console, &error))
+        return failed(command, console, ExitNoAnswer, error);
     catchInterruption();
     const std::optional<QByteArray> stored =
         readConverter(link, *converter, command.timeoutMs(), command.commandName(), console,
                       command.retries());
-    if (interrupted())
-        return reportInterruption(console.err, command.commandName(),
-                                  QStringLiteral("nothing was written"));
+    if (interrupted()) {
+        const QString state = QStringLiteral("nothing was written");
+        return failed(command, console,
+                      reportInterruption(console.err, command.commandName(), state),
+                      QStringLiteral("interrupted; ") + state);
+    }
     if (!stored)
-        return ExitNoAnswer;
+        return failed(command, console, ExitNoAnswer, noAnswerAt(*converter, command.timeoutMs()));
+    // The document is the configuration set reads: the warning stays out of it.
+    if (const auto layout = assumedLayoutWarning(decodeStoredSettings(*stored).software))
+        console.err << assumedLayoutLine(command.commandName(), converter->toString(), *layout);
     const QByteArray json =
         QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
     if (!command.parser.isSet(output) || namesStandardStream(command.parser.value(output))) {
@@ -51,11 +75,9 @@ int runGet(const QStringList &arguments, Console &console)
         return ExitDone;
     }
     const QString fileName = command.parser.value(output);
-    QString error;
-    if (!writeWholeFile(fileName, json, &error)) {
-        console.err
-            << QStringLiteral("quorvelctl get: %1: cannot write: %2\n").arg(fileName, error);
-        return ExitRefused;
-    }
-    return ExitDone;
+    if (writeWholeFile(fileName, json, &error))
+        return ExitDone;
+    const QString reason = QStringLiteral("%1: cannot write: %2").arg(fileName, error);
+    console.err << QStringLiteral("quorvelctl get: %1\n").arg(reason);
+    return failed(command, console, ExitRefused, reason);
 }

@@ -7,6 +7,8 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "settings/assumedlayout.h"
+#include "settings/backuporigin.h"
 #include "settings/settingsdocument.h"
 #include "settings/settingswrite.h"
 #include "settings/writeoptions.h"
@@ -87,9 +89,9 @@ std::optional<QJsonObject> readDocument(const SetJob &job, Console &console, Set
 }
 
 void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
-               const QList<FieldChange> &changes)
+               const QList<FieldFault> &fileWarnings)
 {
-    for (const FieldFault &warning : plan.warnings)
+    for (const FieldFault &warning : fileWarnings)
         console.err << QStringLiteral("quorvelctl set: warning: %1: %2: %3\n")
                            .arg(inputName(job.fileName), warning.field, warning.rule);
     if (!plan.ignored.isEmpty())
@@ -97,20 +99,23 @@ void printPlan(Console &console, const SetJob &job, const SettingsPlan &plan,
                                       "read back.\n")
                            .arg(Peer::versionText(plan.software),
                                 plan.ignored.join(QStringLiteral(", ")));
-    console.out << (changes.isEmpty() ? QStringLiteral("No field changes.\n")
-                                      : QStringLiteral("Changes (field: old -> new):\n"));
-    for (const FieldChange &change : changes)
+    console.out << (plan.changes.isEmpty() ? QStringLiteral("No field changes.\n")
+                                           : QStringLiteral("Changes (field: old -> new):\n"));
+    for (const FieldChange &change : plan.changes)
         console.out << QStringLiteral("  %1\n").arg(change.text());
     console.out.flush();
 }
 
 // A step's outcome in set's words: `done` on standard output, a failure on
-// the error stream, an interruption with the state it leaves.
-int reportStep(Console &console, const StepOutcome &outcome, const QString &done)
+// the error stream and in the report's errors, an interruption with the
+// state it leaves.
+int reportStep(Console &console, const StepOutcome &outcome, const QString &done, SetReport &report)
 {
-    if (!outcome.message.isEmpty())
+    if (!outcome.message.isEmpty()) {
+        report.errors.append({QString(), outcome.message});
         console.err << QStringLiteral("quorvelctl set: %1").arg(outcome.message)
                     << (outcome.exitCode == ExitReadBackDiffers ? ":\n" : "\n");
+    }
     if (outcome.exitCode == ExitInterrupted)
         return reportInterruption(console.err, QStringLiteral("set"), outcome.interruptedState);
     if (outcome.exitCode == ExitDone)
@@ -126,8 +131,8 @@ int verify(CommandLink &link, const SetJob &job, const QHostAddress &readBackAt,
         readBack(link, readBackAt, job.choices.waitSeconds, job.timeoutMs, written, steps);
     report.differences = read.differences;
     report.verified = read.outcome.exitCode == ExitDone;
-    const int exitCode =
-        reportStep(console, read.outcome, QStringLiteral("Verified: every field matches.\n"));
+    const int exitCode = reportStep(console, read.outcome,
+                                    QStringLiteral("Verified: every field matches.\n"), report);
     for (const FieldChange &difference : report.differences)
         console.err << QStringLiteral("  %1\n").arg(difference.text());
     return exitCode;
@@ -139,8 +144,11 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     if (!document)
         return ExitBadInput;
     CommandLinkClient link;
-    if (!openLink(link, console))
+    QString error;
+    if (!openLink(link, console, &error)) {
+        report.errors.append({QString(), error});
         return ExitNoAnswer;
+    }
     catchInterruption();
     const std::optional<QByteArray> stored =
         readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console,
@@ -148,18 +156,27 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     if (interrupted())
         return reportInterruption(console.err, QStringLiteral("set"),
                                   QStringLiteral("nothing was written"));
-    if (!stored)
+    if (!stored) {
+        report.errors.append({QString(), noAnswerAt(job.converter, job.timeoutMs)});
         return ExitNoAnswer;
+    }
     const std::optional<SettingsPlan> plan =
         planSettings(*document, {*stored, job.choices.allowUnlisted}, &report.errors);
     if (!plan) {
         printErrors(console, job, report.errors);
         return ExitBadInput;
     }
-    report.warnings = plan->warnings;
+    if (const auto layout = assumedLayoutWarning(plan->software)) {
+        console.err << assumedLayoutLine(QStringLiteral("set"), job.converter.toString(), *layout);
+        report.warnings << *layout;
+    }
+    QList<FieldFault> fileWarnings = plan->warnings;
+    if (const auto shared = sharedLan1Warning(*document, job.converter))
+        fileWarnings << *shared;
+    report.warnings << fileWarnings;
     report.ignored = plan->ignored;
     report.changes = plan->changes;
-    printPlan(console, job, *plan, report.changes);
+    printPlan(console, job, *plan, fileWarnings);
     if (job.choices.dryRun)
         return ExitDone;
     // A write restarts the Converter and so interrupts its field bus: not
@@ -176,7 +193,7 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
         reportStep(console,
                    writeSettings({link, job.converter, job.timeoutMs, job.retries},
                                  plan->newSettings, steps),
-                   QStringLiteral("Written and committed; the Converter restarts.\n"));
+                   QStringLiteral("Written and committed; the Converter restarts.\n"), report);
     report.written = written == ExitDone;
     if (written != ExitDone || !job.choices.verify)
         return written;
@@ -201,7 +218,7 @@ int runSet(const QStringList &arguments, Console &console)
             "baud rate 12345) is written only when the Converter holds it already.\n"
             "Exit codes: 0 written and verified, or nothing to write; 1 no answer, nothing\n"
             "written; 2 invalid file (nothing sent); 3 refused; 4 the read-back differs;\n"
-            "5 Finish not answered (may be stored); 6 committed, read-back not answered."));
+            "5 Finish not confirmed (may be stored); 6 committed, read-back not answered."));
     command.addAddressArgument();
     command.parser.addPositionalArgument(QStringLiteral("FILE"),
                                          QStringLiteral("The configuration document, or -."));

@@ -51,7 +51,7 @@ int report(const UpdateJob &job, const UpdateResult &result, bool json, Console 
         console.out << QJsonDocument(
                            QJsonObject{{QStringLiteral("exitCode"), exitCode},
                                        {QStringLiteral("updated"), !result.failure},
-                                       {QStringLiteral("bytes"), job.size},
+                                       {QStringLiteral("bytes"), result.bytesAcknowledged},
                                        {QStringLiteral("before"), versionsJson(result.before)},
                                        {QStringLiteral("after"), versionsJson(result.after)}})
                            .toJson();
@@ -122,9 +122,9 @@ int runUpdate(const QStringList &arguments, Console &console)
                    "Exit code 0 when the Converter confirmed the commit; 1 when a step got no\n"
                    "answer in time; 2 for a wrong code or an unusable file (nothing sent);\n"
                    "3 when the Converter refused, its replies came out of step or the file\n"
-                   "changed; 5 when Finish got no answer (the update may be installed); 6 when\n"
-                   "--wait saw no answer after the commit; 130 when interrupted before Finish.\n"
-                   "A failed transfer is never committed."));
+                   "changed; 5 when Finish was not confirmed (the update may be installed);\n"
+                   "6 when --wait saw no answer after the commit; 130 when interrupted before\n"
+                   "Finish. A failed transfer is never committed."));
     const UpdateOptions options;
     describeUpdate(command, options);
     if (const auto stop = command.parse(arguments, 1, -1, console))

@@ -4,6 +4,7 @@
 #include "exitcode.h"
 #include "interruption.h"
 #include "plant/progressstepreport.h"
+#include "settings/assumedlayout.h"
 #include "settings/settingsdocument.h"
 #include "settings/settingswrite.h"
 
@@ -133,7 +134,12 @@ private:
                               const QStringList &dropped)
     {
         outcome.details.insert(QStringLiteral("changes"), changesJson(plan.changes));
-        outcome.details.insert(QStringLiteral("warnings"), faultsJson(plan.warnings, "warning"));
+        QList<FieldFault> warnings = plan.warnings;
+        if (const auto layout = assumedLayoutWarning(plan.software)) {
+            progress.event(converter(), QStringLiteral("warning: ") + layout->rule);
+            warnings.prepend(*layout);
+        }
+        outcome.details.insert(QStringLiteral("warnings"), faultsJson(warnings, "warning"));
         outcome.details.insert(QStringLiteral("ignored"), QJsonArray::fromStringList(plan.ignored));
         outcome.details.insert(QStringLiteral("dropped"), QJsonArray::fromStringList(dropped));
         if (!dropped.isEmpty() && !job.allowDroppedFields)

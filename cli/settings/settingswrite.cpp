@@ -15,23 +15,14 @@ StepOutcome interruptedLeaving(const QString &state, const QString &message = QS
     return {ExitInterrupted, message, state};
 }
 
-StepOutcome finishOutcome(FinishOutcome finish, const WriteLink &write)
+StepOutcome finishOutcome(const std::optional<QString> &unconfirmed)
 {
-    switch (finish) {
-    case FinishOutcome::Committed:
+    if (!unconfirmed)
         return {};
-    case FinishOutcome::NoAnswer:
-        return {ExitMayBeInstalled,
-                QStringLiteral("no FinishAck from %1 within %2 ms; the configuration may or may "
-                               "not be stored (quorvelctl get tells which)")
-                    .arg(write.converter.toString())
-                    .arg(write.timeoutMs),
-                {}};
-    case FinishOutcome::WrongTag:
-        break;
-    }
-    return {ExitRefused,
-            QStringLiteral("the Converter answered Finish without the finish tag"),
+    return {ExitMayBeInstalled,
+            *unconfirmed
+                + QStringLiteral("; the configuration may or may not be stored (quorvelctl get "
+                                 "tells which)"),
             {}};
 }
 
@@ -51,7 +42,7 @@ StepOutcome writeSettings(const WriteLink &write, const QByteArray &newSettings,
     }
     if (interrupted())
         return interruptedLeaving(QStringLiteral("sent, not committed: nothing was written"));
-    return finishOutcome(operation.finish(), write);
+    return finishOutcome(operation.finish());
 }
 
 ReadBack readBack(CommandLink &link, const QHostAddress &at, double waitSeconds, int timeoutMs,

@@ -49,7 +49,7 @@ ConverterOutcome outcomeOf(const UpdateJob &job, const UpdateResult &result)
     outcome.before = versionsOf(result.before);
     outcome.after = versionsOf(result.after);
     outcome.details = {{QStringLiteral("updated"), !result.failure},
-                       {QStringLiteral("bytes"), job.size}};
+                       {QStringLiteral("bytes"), result.bytesAcknowledged}};
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "softwareupdate/updatearguments.h"
 
 #include "exitcode.h"
+#include "jsonerrors.h"
 #include "softwareupdate/servicecodeinput.h"
 
 #include "files/regularfile.h"
@@ -8,10 +9,26 @@
 #include "link/softwareversion.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 
 namespace {
 
 constexpr double MaxWaitSeconds = 3600;
+
+// A code or file refused before anything is sent, already said on the
+// error stream: with --json, as data too.
+int refused(const CommandParser &command, Console &console, const QString &reason)
+{
+    if (command.json())
+        console.out << QJsonDocument(errorsReport(ExitBadInput, {reason})).toJson();
+    return ExitBadInput;
+}
+
+int refusedCode(const CommandParser &command, Console &console, const QString &reason)
+{
+    usageError(console, command.commandName(), reason);
+    return refused(command, console, reason);
+}
 
 // A code from the file, the environment or the command line, in that order,
 // that must be the service access code. Nothing after the usage error.
@@ -26,11 +43,11 @@ std::optional<int> checkServiceCode(const CommandParser &command, const UpdateOp
         readServiceCode({optionValue(options.serviceCode), optionValue(options.serviceCodeFile),
                          serviceCodeFromEnvironment()});
     if (!code.code)
-        return usageError(console, command.commandName(), code.problem);
+        return refusedCode(command, console, code.problem);
     if (!isServiceAccessCode(*code.code))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("the service code does not match the service access "
-                                         "code"));
+        return refusedCode(command, console,
+                           QStringLiteral("the service code does not match the service access "
+                                          "code"));
     return std::nullopt;
 }
 
@@ -98,7 +115,7 @@ std::variant<UpdateJob, int> readUpdateJob(const CommandParser &command,
     }
     if (const auto problem = fileProblem(job, command.parser.isSet(options.anyName))) {
         console.err << QStringLiteral("quorvelctl update: %1\n").arg(*problem);
-        return ExitBadInput;
+        return refused(command, console, *problem);
     }
     return job;
 }

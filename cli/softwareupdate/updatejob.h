@@ -35,6 +35,9 @@ struct UpdateResult {
     std::optional<StoredSettingsReply> before;
     // The restarted Converter's, with --wait.
     std::optional<StoredSettingsReply> after;
+    // The bytes the Converter acknowledged in the last attempt: the file's
+    // size once every chunk went through, 0 when it received nothing.
+    qint64 bytesAcknowledged = 0;
 
     // The failure's, else 6 when --wait saw no answer after the commit.
     int exitCode(const UpdateJob &job) const;

@@ -50,11 +50,13 @@ std::optional<StepFailure> fileChanged(const UpdateJob &job, const QString &how)
                        QStringLiteral("%1 %2; nothing was installed").arg(job.fileName, how)};
 }
 
-// The chunks, each after the previous one is acknowledged. The file must end
-// exactly at the size it had when it was opened: a file that shrinks or grows
-// on the way is not the file that was chosen.
+// The chunks, each after the previous one is acknowledged, counted in
+// `acknowledged`. The file must end exactly at the size it had when it was
+// opened: a file that shrinks or grows on the way is not the file that was
+// chosen.
 std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob &job, QFile &file,
-                                      SentBytesDigest &digest, UpdateObserver &observer)
+                                      SentBytesDigest &digest, qint64 &acknowledged,
+                                      UpdateObserver &observer)
 {
     FileSendCount count(job.size);
     for (;;) {
@@ -68,7 +70,8 @@ std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob 
             if (auto failure = exchange(operation, job, fileDataDatagram(chunk),
                                         QStringLiteral("the chunk at byte %1").arg(sent)))
                 return failure;
-            observer.chunkSent(job.size - count.unsent());
+            acknowledged = job.size - count.unsent();
+            observer.chunkSent(acknowledged);
             break;
         case FileSendCount::Read::End:
             return std::nullopt;
@@ -86,11 +89,12 @@ std::optional<StepFailure> sendChunks(LinkOperation &operation, const UpdateJob 
 }
 
 std::optional<StepFailure> sendFile(LinkOperation &operation, const UpdateJob &job, QFile &file,
-                                    UpdateObserver &observer)
+                                    qint64 &acknowledged, UpdateObserver &observer)
 {
     observer.sendingStarted();
     SentBytesDigest digest;
-    std::optional<StepFailure> failure = sendChunks(operation, job, file, digest, observer);
+    std::optional<StepFailure> failure =
+        sendChunks(operation, job, file, digest, acknowledged, observer);
     if (!failure && digest.differenceFrom(job.fileName))
         failure = fileChanged(job, QStringLiteral("changed while it was sent"));
     if (!failure)
@@ -99,29 +103,20 @@ std::optional<StepFailure> sendFile(LinkOperation &operation, const UpdateJob &j
     return failure;
 }
 
-std::optional<StepFailure> commit(LinkOperation &operation, const UpdateJob &job,
-                                  UpdateObserver &observer)
+std::optional<StepFailure> commit(LinkOperation &operation, UpdateObserver &observer)
 {
     if (auto stop = stopIfInterrupted())
         return stop;
     observer.finishSent();
-    switch (operation.finish()) {
-    case FinishOutcome::Committed:
-        return std::nullopt;
-    case FinishOutcome::NoAnswer:
+    if (const std::optional<QString> unconfirmed = operation.finish())
         return StepFailure{ExitMayBeInstalled,
-                           QStringLiteral("Finish was sent but no FinishAck came within %1 ms; "
-                                          "the update may or may not be installed "
-                                          "(quorvelctl get shows the software version)")
-                               .arg(job.timeoutMs)};
-    case FinishOutcome::WrongTag:
-        return StepFailure{ExitRefused,
-                           QStringLiteral("the Converter answered Finish without the finish tag")};
-    }
+                           *unconfirmed
+                               + QStringLiteral("; the update may or may not be installed "
+                                                "(quorvelctl get shows the software version)")};
     return std::nullopt;
 }
 
-std::optional<StepFailure> transfer(CommandLink &link, const UpdateJob &job,
+std::optional<StepFailure> transfer(CommandLink &link, const UpdateJob &job, qint64 &acknowledged,
                                     UpdateObserver &observer)
 {
     QFile file;
@@ -137,12 +132,12 @@ std::optional<StepFailure> transfer(CommandLink &link, const UpdateJob &job,
     if (auto failure = exchange(operation, job, fileTransferStartDatagram(target),
                                 QStringLiteral("FileTransferStart")))
         return failure;
-    if (auto failure = sendFile(operation, job, file, observer))
+    if (auto failure = sendFile(operation, job, file, acknowledged, observer))
         return failure;
     if (auto failure =
             exchange(operation, job, fileTransferEndDatagram(), QStringLiteral("FileTransferEnd")))
         return failure;
-    return commit(operation, job, observer);
+    return commit(operation, observer);
 }
 
 // The Converter's versions, read before the transfer when they are needed:
@@ -170,10 +165,13 @@ std::optional<StepFailure> readVersions(CommandLink &link, const UpdateJob &job,
 std::optional<StepFailure> updateOnce(CommandLink &link, const UpdateJob &job, UpdateResult &result,
                                       UpdateObserver &observer)
 {
+    // Each attempt starts again: FileTransferStart makes the Converter drop
+    // what an earlier one sent.
+    result.bytesAcknowledged = 0;
     if (job.factoryResetTool || job.waitSeconds || job.versionsFirst)
         if (auto failure = readVersions(link, job, result, observer))
             return failure;
-    return transfer(link, job, observer);
+    return transfer(link, job, result.bytesAcknowledged, observer);
 }
 
 std::optional<StepFailure> updateWithRetries(CommandLink &link, const UpdateJob &job,

@@ -44,6 +44,7 @@ private slots:
     void stationNameNeverChoosesThePath();
     void fileAlreadyThere_data();
     void fileAlreadyThere();
+    void unknownVersionIsSaid();
 
 private:
     QJsonObject get(const QString &address)
@@ -337,6 +338,23 @@ void TestCtlBackup::rangeAddressesWithNobodyAreAbsent()
                              + entry["reason"].toString().section(' ', 0, 0);
     }
     QCOMPARE(leftOutInJson, leftOut);
+}
+
+// A version quorvelctl does not know is backed up in the layout it assumes,
+// which the log and the report say.
+void TestCtlBackup::unknownVersionIsSaid()
+{
+    fixture->startSim(Spare, NoModbus + QStringList{"--software-version", "0.1"});
+    const CtlResult result = backup({Spare, "--json"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QString layout = "software 0.1 is not a version quorvelctl knows; the layout of 1.2 "
+                           "and 2.0 is assumed (no station name, no SSH flag)";
+    QVERIFY2(result.err.contains(Spare + ": warning: " + layout + "\n"), qPrintable(result.err));
+    const QJsonObject converter =
+        jsonObject(result.out.toUtf8()).value("converters").toArray().first().toObject();
+    QCOMPARE(converter.value("warnings").toArray(),
+             (QJsonArray{QJsonObject{{"field", "softwareVersion"}, {"warning", layout}}}));
+    QCOMPARE(backupFile(Spare + ".json").value("softwareVersion").toString(), "0.1");
 }
 
 QTEST_GUILESS_MAIN(TestCtlBackup)

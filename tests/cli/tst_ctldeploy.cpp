@@ -59,6 +59,8 @@ private slots:
     void writesEachRowAndReportsTheSilentOne();
     void tellsWhatAConverterCannotTake_data();
     void tellsWhatAConverterCannotTake();
+    void oneConvertersOutcome_data();
+    void oneConvertersOutcome();
     void bothFromStandardInputRefused();
 
 private:
@@ -500,6 +502,63 @@ void TestCtlDeploy::tellsWhatAConverterCannotTake()
             QCOMPARE(held.value(field.key()), expected);
         }
     }
+}
+
+void TestCtlDeploy::oneConvertersOutcome_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("said");    // on the error stream, after "ADDRESS: "
+    QTest::addColumn<QString>("warning"); // among the report's warnings, or none
+
+    const QString converter = Sims.at(0);
+    // The Converter has had Finish: it may have stored the row (the simulator has).
+    QTest::newRow("FinishAck without the tag: may be stored")
+        << QStringList{"--wrong-tag"} << 5 << "may be stored"
+        << "may be stored: Finish was sent but " + converter
+               + " answered it without the finish tag; the configuration may or may not be stored"
+        << QString();
+    const QString layout = "software 3.0 is not a version quorvelctl knows; the layout of 1.2 "
+                           "and 2.0 is assumed (no station name, no SSH flag)";
+    QTest::newRow("software 3.0: the layout assumed is said")
+        << QStringList{"--software-version", "3.0"} << 0 << "verified"
+        << "warning: " + layout << layout;
+}
+
+// One row written to one Converter: its outcome in the log, the report and
+// the state it stored.
+void TestCtlDeploy::oneConvertersOutcome()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QString, said);
+    QFETCH(QString, warning);
+
+    const QString converter = Sims.at(0);
+    fixture->writeFile(CtlFixture::stateName(converter),
+                       QJsonDocument(QJsonObject{{"lan1Ip", lan1Of(0)}}).toJson());
+    fixture->startSim(converter, QStringList{"--modbus-port", "0"} + simArgs);
+    const QString templateFile = fixture->path("template.json");
+    QCOMPARE(runCtl({"get", converter, "-o", templateFile}).exitCode, 0);
+    const CtlResult result =
+        runCtl({"deploy", templateFile, writeTable("address,slaveId\n" + converter + ",7\n"),
+                "--json", "--timeout", "300", "--wait", "5"});
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    QVERIFY2(result.err.contains(converter + ": " + said), qPrintable(result.err));
+    const QJsonObject report = jsonObject(result.out.toUtf8());
+    QCOMPARE(report.value("exitCode").toInt(), exitCode);
+    const QJsonObject row = report.value("converters").toArray().first().toObject();
+    QCOMPARE(row.value("outcome").toString(), outcome);
+    QCOMPARE(row.value("exitCode").toInt(), exitCode);
+    const QJsonArray warnings =
+        warning.isEmpty()
+            ? QJsonArray()
+            : QJsonArray{QJsonObject{{"field", "softwareVersion"}, {"warning", warning}}};
+    QCOMPARE(row.value("warnings").toArray(), warnings);
+    QCOMPARE(jsonObject(fixture->readFile(CtlFixture::stateName(converter))).value("slaveId"),
+             QJsonValue(7));
 }
 
 void TestCtlDeploy::bothFromStandardInputRefused()

@@ -33,6 +33,8 @@ private slots:
     void everyBrokenRuleIsNamed();
     void configurationFile_data();
     void configurationFile();
+    void getOutcome_data();
+    void getOutcome();
     void exitCode_data();
     void exitCode();
     void readBackDiffers();
@@ -264,6 +266,22 @@ void TestCtlSettings::configurationFile_data()
         << QStringList() << none << QJsonObject{{"lan1Gateway", "192.168.1.100"}} << QByteArray()
         << QStringList() << 0 << "lan1Gateway: is the Converter's own LAN1 address"
         << QJsonObject{{"lan1Gateway", "192.168.1.100"}};
+    // A backup of a Converter read at its LAN1 address, written to another
+    // as it is: a broken unit replaced, or two Converters on one address.
+    QTest::newRow("another Converter's backup, its LAN1 address kept: warned, written")
+        << QStringList() << none
+        << QJsonObject{{"backup", QJsonObject{{"address", "192.168.1.100"}}}, {"slaveId", 7}}
+        << QByteArray() << QStringList{"--json"} << 0
+        << "lan1Ip: 192.168.1.100 is the LAN1 address of the Converter this backup was read "
+           "from; written to "
+               + Target + ", both Converters would hold it"
+        << QJsonObject{{"lan1Ip", "192.168.1.100"}, {"slaveId", 7}};
+    QTest::newRow("software 3.0, which quorvelctl does not know: the layout said, written")
+        << QStringList{"--software-version", "3.0"} << none << QJsonObject{{"slaveId", 7}}
+        << QByteArray() << QStringList{"--json"} << 0
+        << "software 3.0 is not a version quorvelctl knows; the layout of 1.2 and 2.0 is "
+           "assumed (no station name, no SSH flag)"
+        << QJsonObject{{"slaveId", 7}};
     QTest::newRow("LAN1 netmask /32: warned, written")
         << QStringList() << none
         << QJsonObject{{"lan1Netmask", "255.255.255.255"}, {"lan1Gateway", "0.0.0.0"}}
@@ -298,12 +316,65 @@ void TestCtlSettings::configurationFile()
                                     + options);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
     QVERIFY2((result.out + result.err).contains(message), qPrintable(result.out + result.err));
+    if (options.contains("--json")) {
+        // Said on the error stream and, as data, among the report's warnings.
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        const QJsonObject report = jsonObject(result.out.toUtf8());
+        QCOMPARE(report.value("exitCode").toInt(), exitCode);
+        QStringList warnings;
+        for (const QJsonValue &warning : report.value("warnings").toArray())
+            warnings << warning["field"].toString() + ": " + warning["warning"].toString();
+        QVERIFY2(warnings.join('\n').contains(message), qPrintable(result.out));
+    }
     const QByteArray after = fixture->readFile(CtlFixture::stateName(Target));
     if (committed.isEmpty())
         QCOMPARE(after, before);
     const QJsonObject stored = jsonObject(after);
     for (auto it = committed.begin(); it != committed.end(); ++it)
         QCOMPARE(stored.value(it.key()), it.value());
+}
+
+void TestCtlSettings::getOutcome_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");       // on the error stream
+    QTest::addColumn<QJsonObject>("report"); // what --json prints; empty: the document
+
+    const QString nobody = OwnedLoopback::host(9);
+    const QString silence = "no Converter answered at " + nobody + " within 300 ms";
+    QTest::newRow("no answer: the reason as data")
+        << nobody << QStringList() << 1 << "quorvelctl get: " + silence
+        << QJsonObject{{"exitCode", 1}, {"errors", QJsonArray{silence}}};
+    QTest::newRow("software 0.1, which quorvelctl does not know: the layout said")
+        << Target << QStringList{"--software-version", "0.1"} << 0
+        << "quorvelctl get: warning: " + Target
+               + ": software 0.1 is not a version quorvelctl knows; the layout of 1.2 and 2.0 is "
+                 "assumed (no station name, no SSH flag)"
+        << QJsonObject();
+}
+
+void TestCtlSettings::getOutcome()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, simArgs);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QJsonObject, report);
+
+    fixture->startSim(Target, QStringList{"--modbus-port", "0"} + simArgs);
+    const CtlResult text = runCtl({"get", address, "--timeout", "300", "--retries", "0"});
+    const CtlResult json = runCtl({"get", address, "--timeout", "300", "--retries", "0", "--json"});
+    for (const CtlResult &result : {text, json}) {
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(said + "\n"), qPrintable(result.err));
+    }
+    const QJsonObject printed = jsonObject(json.out.toUtf8());
+    QCOMPARE(printed, report.isEmpty() ? jsonObject(text.out.toUtf8()) : report);
+    // The document stays what set reads: the warning is no field of it.
+    if (report.isEmpty())
+        QCOMPARE(printed.value("softwareVersion").toString(), simArgs.last());
 }
 
 void TestCtlSettings::exitCode_data()
@@ -314,30 +385,39 @@ void TestCtlSettings::exitCode_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("reported"); // in --json's errors; empty: no report at all
 
     const QString nobody = OwnedLoopback::host(9);
+    const QString silence = " within 300 ms";
     QTest::newRow("no Converter answers, asked three times: nothing written")
         << nobody << QStringList() << QStringList() << 1
-        << "no Converter answered at " + nobody + " within 300 ms; retry 2 of 2" << false;
+        << "no Converter answered at " + nobody + silence + "; retry 2 of 2" << false
+        << "no Converter answered at " + nobody + silence;
     QTest::newRow("NewSettingsAck lost: nothing committed")
         << Target << QStringList{"--drop", "NewSettings"} << QStringList() << 1
-        << "no NewSettingsAck" << false;
+        << "no NewSettingsAck" << false << "no NewSettingsAck from " + Target + silence;
     QTest::newRow("FinishAck lost: stored all the same")
         << Target << QStringList{"--drop", "Finish"} << QStringList() << 5
-        << "may or may not be stored" << true;
-    QTest::newRow("FinishAck without the tag")
-        << Target << QStringList{"--wrong-tag"} << QStringList() << 3 << "without the finish tag"
-        << true;
+        << "may or may not be stored" << true
+        << "Finish was sent but no FinishAck came from " + Target + silence;
+    // The Converter has had Finish: it may have committed (the simulator has).
+    QTest::newRow("FinishAck without the tag: may be stored")
+        << Target << QStringList{"--wrong-tag"} << QStringList() << 5
+        << "Finish was sent but " + Target
+               + " answered it without the finish tag; the configuration may or may not be stored"
+        << true << "answered it without the finish tag";
     QTest::newRow("committed, but nobody answers the read-back")
         << Target << QStringList() << QStringList{"--read-back-at", nobody} << 6
-        << "committed, but no Converter answered at " + nobody << true;
+        << "committed, but no Converter answered at " + nobody << true
+        << "committed, but no Converter answered at " + nobody;
     QTest::newRow("--wait inf") << Target << QStringList() << QStringList{"--wait", "inf"} << 2
-                                << "--wait needs a number from 0 to 3600, not \"inf\"" << false;
+                                << "--wait needs a number from 0 to 3600, not \"inf\"" << false
+                                << QString();
     QTest::newRow("--wait nan") << Target << QStringList() << QStringList{"--wait", "nan"} << 2
-                                << "--wait needs" << false;
+                                << "--wait needs" << false << QString();
     QTest::newRow("--wait of a year")
         << Target << QStringList() << QStringList{"--wait", "31536000"} << 2 << "--wait needs"
-        << false;
+        << false << QString();
 }
 
 void TestCtlSettings::exitCode()
@@ -348,16 +428,25 @@ void TestCtlSettings::exitCode()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QFETCH(bool, committed);
+    QFETCH(QString, reported);
 
     fixture->startSim(Target, QStringList{"--modbus-port", "0"} + faults);
     QJsonObject document = get(Target);
     document.insert("slaveId", 9);
-    const CtlResult result = runCtl(
-        QStringList{"set", address, writeDocument(document), "--timeout", "300", "--wait", "1"}
-        + options);
+    const CtlResult result = runCtl(QStringList{"set", address, writeDocument(document),
+                                                "--timeout", "300", "--wait", "1", "--json"}
+                                    + options);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
-    QVERIFY(!result.out.contains("Verified"));
+    if (!reported.isEmpty()) {
+        const QJsonObject report = jsonObject(result.out.toUtf8());
+        QCOMPARE(report.value("exitCode").toInt(), exitCode);
+        QCOMPARE(report.value("written").toBool(), exitCode == 6);
+        QCOMPARE(report.value("verified").toBool(), false);
+        const QJsonObject error = report.value("errors").toArray().first().toObject();
+        QVERIFY(error.value("field").isNull());
+        QVERIFY2(error.value("rule").toString().contains(reported), qPrintable(result.out));
+    }
     const QJsonObject stored = jsonObject(fixture->readFile(CtlFixture::stateName(Target)));
     QCOMPARE(stored.value("slaveId") == QJsonValue(9), committed);
 }

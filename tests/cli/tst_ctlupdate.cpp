@@ -6,6 +6,9 @@
 #include "link/serviceaccesscode.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
 
@@ -79,18 +82,22 @@ void TestCtlUpdate::failedStepCommitsNothing_data()
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("bytes"); // acknowledged, as --json reports them
 
     QTest::newRow("FileTransferStartAck lost") << QStringList{"--drop", "FileTransferStart"} << 1
-                                               << "no acknowledgement of FileTransferStart";
-    QTest::newRow("FileDataAck lost")
-        << QStringList{"--drop", "FileData"} << 1 << "no acknowledgement of the chunk at byte 0";
-    QTest::newRow("FileTransferEndAck lost")
-        << QStringList{"--drop", "FileTransferEnd"} << 1 << "no acknowledgement of FileTransferEnd";
+                                               << "no acknowledgement of FileTransferStart" << 0;
+    QTest::newRow("FileDataAck lost") << QStringList{"--drop", "FileData"} << 1
+                                      << "no acknowledgement of the chunk at byte 0" << 0;
+    QTest::newRow("FileTransferEndAck lost") << QStringList{"--drop", "FileTransferEnd"} << 1
+                                             << "no acknowledgement of FileTransferEnd" << 1234;
     QTest::newRow("every reply late")
-        << QStringList{"--delay", "600"} << 1 << "no acknowledgement of FileTransferStart";
-    QTest::newRow("FinishAck without the tag")
-        << QStringList{"--wrong-tag"} << 3
-        << "the Converter answered Finish without the finish tag";
+        << QStringList{"--delay", "600"} << 1 << "no acknowledgement of FileTransferStart" << 0;
+    // The Converter has had Finish: it may have committed (the simulator has).
+    QTest::newRow("FinishAck without the tag: may be installed")
+        << QStringList{"--wrong-tag"} << 5
+        << "Finish was sent but " + Converter
+               + " answered it without the finish tag; the update may or may not be installed"
+        << 1234;
 }
 
 void TestCtlUpdate::failedStepCommitsNothing()
@@ -98,18 +105,21 @@ void TestCtlUpdate::failedStepCommitsNothing()
     QFETCH(QStringList, faults);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    QFETCH(int, bytes);
 
     fixture->startSim(Converter, QStringList{"--modbus-port", "0"} + faults);
     const CtlResult result =
         runCtl({"update", Converter, fixture->path("Converter"), "--service-code",
-                serviceAccessCode(), "--timeout", "300", "--retries", "0"});
+                serviceAccessCode(), "--timeout", "300", "--retries", "0", "--json"});
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains("UPDATE FAILED: " + message), qPrintable(result.err));
-    QVERIFY(!result.out.contains("Updated"));
+    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(report.value("exitCode").toInt(), exitCode);
+    QCOMPARE(report.value("updated"), QJsonValue(false));
+    QCOMPARE(report.value("bytes").toInt(), bytes);
     // Late replies may still arrive; nothing of them may be committed.
     QTest::qWait(700);
-    if (exitCode == 1)
-        QCOMPARE(installedContent(), QByteArray("the previous software"));
+    QCOMPARE(installedContent(), exitCode == 5 ? executable : QByteArray("the previous software"));
 }
 
 void TestCtlUpdate::interruptedOnTheWay_data()
@@ -179,10 +189,21 @@ void TestCtlUpdate::refusedBeforeSending()
     QFETCH(QString, message);
 
     fixture->startSim(Converter, {"--modbus-port", "0", "--software-version", "2.2"});
-    const CtlResult result =
-        runCtl(QStringList{"update", Converter, fixture->path("Converter")} + arguments);
-    QCOMPARE(result.exitCode, exitCode);
-    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    for (const bool json : {false, true}) {
+        const CtlResult result =
+            runCtl(QStringList{"update", Converter, fixture->path("Converter")} + arguments
+                   + (json ? QStringList{"--json"} : QStringList()));
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        if (!json)
+            continue;
+        // Refused before a word to the Converter: the reason, as data.
+        const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(report.value("exitCode"), QJsonValue(exitCode));
+        if (exitCode == 2)
+            QVERIFY2(report.value("errors").toArray().first().toString().contains(message),
+                     qPrintable(result.out));
+    }
     QCOMPARE(installedContent(), QByteArray("the previous software"));
 }
 

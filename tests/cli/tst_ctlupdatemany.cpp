@@ -89,9 +89,11 @@ private:
 };
 
 // Two fine Converters, one with no simulator at all, one that drops
-// FileTransferStart, one on software 2.2 (no factory-reset tool update) and
-// one whose FileTransferEndAck comes late, once: each gets its own outcome,
-// the run the worst, and the tool is committed only where it says "updated".
+// FileTransferStart, one on software 2.2 (no factory-reset tool update), one
+// whose FileTransferEndAck comes late, once, and one that answers Finish
+// without the finish tag: each gets its own outcome and the bytes it
+// acknowledged, the run the worst, and the tool is committed only where it
+// says "updated" or, after Finish, "may be installed".
 void TestCtlUpdateMany::eachConverterComesOutOnItsOwn()
 {
     const QStringList fine{OwnedLoopback::host(21), OwnedLoopback::host(22)};
@@ -99,32 +101,45 @@ void TestCtlUpdateMany::eachConverterComesOutOnItsOwn()
     const QString silent = OwnedLoopback::host(24);
     const QString refusing = OwnedLoopback::host(25);
     const QString late = OwnedLoopback::host(26);
+    const QString wrongTag = OwnedLoopback::host(27);
     for (const QString &address : fine)
         fixture->startSim(address, {"--modbus-port", "0"});
     fixture->startSim(silent, {"--modbus-port", "0", "--drop", "FileTransferStart"});
     fixture->startSim(refusing, {"--modbus-port", "0", "--software-version", "2.2"});
+    fixture->startSim(wrongTag, {"--modbus-port", "0", "--wrong-tag"});
     QTemporaryDir lateDirectory;
     ProxiedConverter proxied(lateDirectory.path(), late);
     QVERIFY2(proxied.start(), qPrintable(proxied.failure));
     proxied.injectFault(faultNamed("FileTransferEndAck late, which would send Finish"), LateMs);
 
     const QByteArray tool = transferContent(1700);
-    const CtlResult result = runCtl(
-        updateArguments(fine + QStringList{absent, silent, refusing, late}, "ConvFactRes", tool)
-        + QStringList{"--factory-reset", "--retries", "1", "--json"});
+    const CtlResult result =
+        runCtl(updateArguments(fine + QStringList{absent, silent, refusing, late, wrongTag},
+                               "ConvFactRes", tool)
+               + QStringList{"--factory-reset", "--retries", "1", "--json"});
     QVERIFY(proxied.settled());
 
-    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.exitCode, 5);
     const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
-    QCOMPARE(report["exitCode"].toInt(), 3);
+    QCOMPARE(report["exitCode"].toInt(), 5);
     const QHash<QString, QJsonObject> converters = convertersOf(report);
-    const QList<std::tuple<QString, QString, int>> expected = {
-        {fine.at(0), "updated", 0}, {fine.at(1), "updated", 0}, {absent, "no answer", 1},
-        {silent, "no answer", 1},   {refusing, "refused", 3},   {late, "updated", 0}};
-    for (const auto &[address, outcome, exitCode] : expected) {
+    const int size = int(tool.size());
+    const QList<std::tuple<QString, QString, int, int>> expected = {
+        {fine.at(0), "updated", 0, size},
+        {fine.at(1), "updated", 0, size},
+        {absent, "no answer", 1, 0},
+        {silent, "no answer", 1, 0},
+        {refusing, "refused", 3, 0},
+        {late, "updated", 0, size},
+        {wrongTag, "may be installed", 5, size}};
+    for (const auto &[address, outcome, exitCode, bytes] : expected) {
         QCOMPARE(converters[address]["outcome"].toString(), outcome);
         QCOMPARE(converters[address]["exitCode"].toInt(), exitCode);
+        QCOMPARE(converters[address]["bytes"].toInt(), bytes);
     }
+    QVERIFY2(result.err.contains(wrongTag + ": may be installed: Finish was sent but " + wrongTag
+                                 + " answered it without the finish tag"),
+             qPrintable(result.err));
     QCOMPARE(converters[fine.at(0)]["before"]["factoryResetTool"].toString(), "1.0");
     QVERIFY(converters[absent]["before"].isNull());
     QVERIFY2(converters[refusing]["message"].toString().contains("runs software 2.2"),
@@ -133,7 +148,7 @@ void TestCtlUpdateMany::eachConverterComesOutOnItsOwn()
                                  + " ms; retry 1 of 1"),
              qPrintable(result.err));
 
-    for (const QString &address : fine) {
+    for (const QString &address : fine + QStringList{wrongTag}) {
         QCOMPARE(filesOf(address), QStringList{InstalledTool});
         QCOMPARE(contents(QDir(fixture->filesDir(address)).filePath(InstalledTool)), tool);
     }
