@@ -186,26 +186,6 @@ bool confirmOrder(RegistersRun &run, const RegisterRead &read, bool *pending, Co
     return stored.has_value();
 }
 
-// An option's whole number within its range, its default when not given;
-// nothing after the usage error.
-std::optional<int> wholeNumber(const CommandParser &command, const QCommandLineOption &option,
-                               int lowest, int highest, Console &console)
-{
-    if (!command.parser.isSet(option))
-        return option.defaultValues().constFirst().toInt();
-    bool ok = false;
-    const int value = command.parser.value(option).toInt(&ok, 10);
-    if (ok && value >= lowest && value <= highest)
-        return value;
-    usageError(console, QStringLiteral("registers"),
-               QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
-                   .arg(option.names().constFirst())
-                   .arg(lowest)
-                   .arg(highest)
-                   .arg(command.parser.value(option)));
-    return std::nullopt;
-}
-
 // What to do with a log file that exists already: keep it unless asked.
 std::optional<ExistingLog> existingLogChoice(const CommandParser &command,
                                              const QCommandLineOption &csv,
@@ -319,8 +299,8 @@ bool readPace(const CommandParser &command, const RegistersOptions &o, Registers
 bool readEndpoint(const CommandParser &command, const RegistersOptions &o, RegistersRun &run,
                   Console &console)
 {
-    const std::optional<int> portNumber = wholeNumber(command, o.port, 1, 65535, console);
-    const std::optional<int> unitNumber = wholeNumber(command, o.unit, 0, 255, console);
+    const std::optional<int> portNumber = command.wholeNumber(o.port, 1, 65535, console);
+    const std::optional<int> unitNumber = command.wholeNumber(o.unit, 0, 255, console);
     if (!portNumber || !unitNumber)
         return false;
     run.port = quint16(*portNumber);

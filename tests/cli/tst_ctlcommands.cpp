@@ -156,6 +156,10 @@ void TestCtlCommands::badUsage_data()
         << QStringList{"scan", "--fast", Converter} << "Unknown option 'fast'";
     QTest::newRow("timeout not a number")
         << QStringList{"scan", "--timeout", "soon", Converter} << "--timeout needs";
+    QTest::newRow("timeout beyond any wait")
+        << QStringList{"get", Converter, "--timeout", "99999999999"}
+        << "--timeout needs a whole number from 1 to 2147483647, not \"99999999999\": it is "
+           "too large";
     QTest::newRow("scan without target") << QStringList{"scan"} << "missing arguments";
     QTest::newRow("scan range too wide") << QStringList{"scan", "127.0.0.0/16"} << "/22 to /32";
     QTest::newRow("registers address with host name")
