@@ -366,6 +366,17 @@ void TestCtlCommands::registerLogFiles_data()
         << "night.csv: cannot append: the log holds reads of 127.0.0.9:502, this run reads "
                + Converter + ":502"
         << OtherSource + LogHeader + LastNightRows << 0;
+    QTest::newRow("--append to a log of another unit")
+        << NewLog + LastNightRows << QStringList{"--append", "--unit", "7"} << "" << 2
+        << "night.csv: cannot append: the log holds reads of unit 0, this run reads unit 7"
+        << NewLog + LastNightRows << 0;
+    const QByteArray IntegerSource = "#quorvel register log,converter=" + Converter.toLatin1()
+                                     + ":502,unit=0,types=int int int\r\n";
+    QTest::newRow("--append to a log of registers of other types")
+        << IntegerSource + LogHeader + LastNightRows << QStringList{"--append"} << "" << 2
+        << "night.csv: cannot append: the log's registers are of types \"int int int\", this "
+           "run's of types \"float float int\""
+        << IntegerSource + LogHeader + LastNightRows << 0;
     QTest::newRow("--append to a header cut by a crash starts it again")
         << SimSource + "timestamp,respo" << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
     QTest::newRow("--append to a header of an older log cut by a crash starts it again")
