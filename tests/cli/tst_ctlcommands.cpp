@@ -494,12 +494,11 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
 
 void TestCtlCommands::registersWithoutConverter()
 {
-    // Nothing listens there: no stored order to ask for, no Modbus.
+    // Nothing listens there: no Modbus, so no values whose order to ask for.
     const CtlResult automatic =
         runCtl({"registers", Nobody, path("registers.json"), "--timeout", "200"});
     QCOMPARE(automatic.exitCode, 1);
-    QVERIFY2(automatic.err.contains("no Converter answered at " + Nobody),
-             qPrintable(automatic.err));
+    QVERIFY2(automatic.out.contains("Z  no connection  \n"), qPrintable(automatic.out));
 
     const CtlResult named = runCtl({"registers", Nobody, path("registers.json"), "--order",
                                     "low-word-low-byte", "--csv", path("empty.csv")});
