@@ -15,7 +15,8 @@ CommandParser::CommandParser(const QString &usage, const QString &description)
     : usage(usage), helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("Show this help and exit.")),
       timeoutOption(QStringLiteral("timeout"),
-                    QStringLiteral("Wait at most MS milliseconds for each reply (default 1000)."),
+                    QStringLiteral("Wait at most MS milliseconds for each reply (default 1000, "
+                                   "at most 2147483647)."),
                     QStringLiteral("MS"), QStringLiteral("1000")),
       jsonOption(QStringLiteral("json"), QStringLiteral("Print the result as JSON, for scripts.")),
       retriesOption(QStringLiteral("retries"),
