@@ -18,6 +18,16 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// A float and an integer that the simulator serves, so a row shows whether
+// it was decoded in the Converter's order.
+const QByteArray LevelAndCode =
+    "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,\"type\":1}},"
+    "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,\"type\":0}}]";
+
+} // namespace
+
 class TestCtlRegisters : public QObject
 {
     Q_OBJECT
@@ -149,11 +159,7 @@ void TestCtlRegisters::fileLimitsAndAddresses()
 // the change is noted.
 void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
 {
-    fixture->writeFile("registers.json",
-                       "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,"
-                       "\"type\":1}},"
-                       "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,"
-                       "\"type\":0}}]");
+    fixture->writeFile("registers.json", LevelAndCode);
     const QString converter = OwnedLoopback::host(2);
     fixture->startSim(converter, {"--registers", fixture->path("registers.json")});
     QProcess logger;
@@ -282,15 +288,14 @@ void TestCtlRegisters::aLogWaitsForItsConverter()
 {
     QFETCH(bool, startsLate);
 
-    fixture->writeFile("registers.json",
-                       "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,"
-                       "\"type\":1}},"
-                       "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,"
-                       "\"type\":0}}]");
+    fixture->writeFile("registers.json", LevelAndCode);
     const QString converter = OwnedLoopback::host(2);
     const QStringList simArguments{"--registers", fixture->path("registers.json")};
     SimProcess *running = startsLate ? nullptr : &fixture->startSim(converter, simArguments);
     QProcess logger;
+    // It reads until told to stop: not past a test that crashed.
+    const pid_t test = ::getpid();
+    logger.setChildProcessModifier([test] { endWithParent(test); });
     // Asking the order of a Converter that is gone would take 2 s a row.
     logger.start(QStringLiteral(QUORVELCTL),
                  {"registers", converter, fixture->path("registers.json"), "--every", "0.2",
