@@ -144,8 +144,8 @@ QJsonObject readJson(const RegistersRun &run, const RegisterRead &read)
                        {QStringLiteral("values"), values}};
 }
 
-// --order: a named order, or nothing for auto, which is the Converter's and
-// is asked at the first read it answers.
+// --order: a named order, or auto, the Converter's own, which is asked at
+// the first read that brings values. False after the usage error.
 bool chooseOrder(const QString &orderText, RegistersRun &run, Console &console)
 {
     run.autoOrder = orderText == QLatin1String("auto");
