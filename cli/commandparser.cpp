@@ -3,6 +3,8 @@
 #include "addressargument.h"
 #include "exitcode.h"
 
+#include <QRegularExpression>
+
 namespace {
 constexpr int MaxRetries = 10;
 } // namespace
@@ -13,7 +15,8 @@ CommandParser::CommandParser(const QString &usage, const QString &description)
     : usage(usage), helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("Show this help and exit.")),
       timeoutOption(QStringLiteral("timeout"),
-                    QStringLiteral("Wait at most MS milliseconds for each reply (default 1000)."),
+                    QStringLiteral("Wait at most MS milliseconds for each reply (default 1000, "
+                                   "at most 2147483647)."),
                     QStringLiteral("MS"), QStringLiteral("1000")),
       jsonOption(QStringLiteral("json"), QStringLiteral("Print the result as JSON, for scripts.")),
       retriesOption(QStringLiteral("retries"),
@@ -80,21 +83,16 @@ std::optional<int> CommandParser::parse(const QStringList &arguments, int positi
         console.out << helpText();
         return ExitDone;
     }
-    bool ok = false;
-    timeout = parser.value(timeoutOption).toInt(&ok, 10);
-    if (!ok || timeout <= 0)
-        return usageError(console, command,
-                          QStringLiteral(
-                              "--timeout needs a number of milliseconds above 0, not \"%1\"")
-                              .arg(parser.value(timeoutOption)));
+    const std::optional<int> timeoutNumber =
+        wholeNumber(timeoutOption, 1, std::numeric_limits<int>::max(), console);
+    if (!timeoutNumber)
+        return ExitBadInput;
+    timeout = *timeoutNumber;
     if (retriesOffered) {
-        retryCount = parser.value(retriesOption).toInt(&ok, 10);
-        if (!ok || retryCount < 0 || retryCount > MaxRetries)
-            return usageError(console, command,
-                              QStringLiteral("--retries needs a whole number from 0 to %1, not "
-                                             "\"%2\"")
-                                  .arg(MaxRetries)
-                                  .arg(parser.value(retriesOption)));
+        const std::optional<int> retriesNumber = wholeNumber(retriesOption, 0, MaxRetries, console);
+        if (!retriesNumber)
+            return ExitBadInput;
+        retryCount = *retriesNumber;
     }
     const int count = int(parser.positionalArguments().size());
     if (count < positionalMin)
@@ -122,6 +120,33 @@ std::optional<double> CommandParser::number(const QCommandLineOption &option, do
     usageError(console, commandName(),
                QStringLiteral("--%1 needs a number %2, not \"%3\"")
                    .arg(option.names().constLast(), range, text));
+    return std::nullopt;
+}
+
+std::optional<int> CommandParser::wholeNumber(const QCommandLineOption &option, int lowest,
+                                              int highest, Console &console) const
+{
+    const QString text = parser.value(option);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok && value >= lowest && value <= highest)
+        return value;
+    QString message = QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
+                          .arg(option.names().constLast())
+                          .arg(lowest)
+                          .arg(highest)
+                          .arg(text);
+    // A whole number out of range, even one too long for any integer type,
+    // is said to be too small or too large, not taken for no number.
+    static const QRegularExpression wholeNumberText(QStringLiteral("^[+-]?[0-9]+$"));
+    if (wholeNumberText.match(text).hasMatch()) {
+        bool fits = false;
+        const qlonglong number = text.toLongLong(&fits, 10);
+        const bool small = fits ? number < lowest : text.startsWith(QLatin1Char('-'));
+        message +=
+            small ? QStringLiteral(": it is too small") : QStringLiteral(": it is too large");
+    }
+    usageError(console, commandName(), message);
     return std::nullopt;
 }
 

@@ -54,6 +54,12 @@ public:
     std::optional<double> number(const QCommandLineOption &option, double minimum, Console &console,
                                  double maximum = std::numeric_limits<double>::max()) const;
 
+    // An option's whole number from `lowest` to `highest` (its default when
+    // not given), or nothing with the reason written to err: no whole
+    // number, or one too small or too large, with the accepted range.
+    std::optional<int> wholeNumber(const QCommandLineOption &option, int lowest, int highest,
+                                   Console &console) const;
+
 private:
     std::optional<QHostAddress> address(const QString &what, const QString &text,
                                         Console &console) const;

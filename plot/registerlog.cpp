@@ -50,6 +50,20 @@ qint64 daysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
+// Whether a civil date exists, by the rule QDate follows too, so that the
+// fast path and QDateTime take the same dates: no year 0, no 31 February.
+bool isRealDate(int year, int month, int day)
+{
+    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    // Every month has 28 days: most rows need no more.
+    if (day <= 28)
+        return true;
+    const int last = month == 2 && QDate::isLeapYear(year) ? 29 : MonthDays[month - 1];
+    return day <= last;
+}
+
 // The logger's own form, 2026-12-14T17:20:00.123Z, without building a
 // QDateTime per row: a million rows would otherwise take seconds.
 bool parseLoggerTime(std::string_view field, qint64 *msSinceEpoch)
@@ -62,7 +76,7 @@ bool parseLoggerTime(std::string_view field, qint64 *msSinceEpoch)
         || !digits(field, 11, 2, &hour) || !digits(field, 14, 2, &minute)
         || !digits(field, 17, 2, &second) || !digits(field, 20, 3, &ms))
         return false;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+    if (!isRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return false;
     *msSinceEpoch = ((daysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000LL
                     + second * 1000LL + ms;

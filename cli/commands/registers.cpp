@@ -28,6 +28,8 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <variant>
 
@@ -150,68 +152,73 @@ QJsonObject readJson(const RegistersRun &run, const RegisterRead &read)
                        {QStringLiteral("values"), values}};
 }
 
-std::optional<BytePosition> chooseOrder(const QString &orderText, const QHostAddress &converter,
-                                        int timeoutMs, Console &console, int *exitCode)
+// --order: a named order, or auto, the Converter's own, which is asked at
+// the first read that brings values. False after the usage error.
+bool chooseOrder(const QString &orderText, RegistersRun &run, Console &console)
 {
-    if (orderText != QLatin1String("auto")) {
-        const std::optional<BytePosition> named = bytePositionNamed(orderText);
-        if (!named)
-            *exitCode =
-                usageError(console, QStringLiteral("registers"),
-                           QStringLiteral("--order must be auto or one of %1, not \"%2\"")
-                               .arg(bytePositionNames().join(QStringLiteral(", ")), orderText));
-        return named;
+    run.autoOrder = orderText == QLatin1String("auto");
+    if (run.autoOrder)
+        return true;
+    const std::optional<BytePosition> named = bytePositionNamed(orderText);
+    if (!named) {
+        usageError(console, QStringLiteral("registers"),
+                   QStringLiteral("--order must be auto or one of %1, not \"%2\"")
+                       .arg(bytePositionNames().join(QStringLiteral(", ")), orderText));
+        return false;
     }
-    // --order auto needs the Converter's stored setting.
-    QString error;
-    const std::optional<BytePosition> stored = askStoredBytePosition(converter, timeoutMs, &error);
-    if (!stored) {
-        console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
-        *exitCode = ExitNoAnswer;
-    }
-    return stored;
+    run.bytePosition = *named;
+    return true;
+}
+
+// What a log knows of the Converter's order with --order auto.
+struct OrderWatch {
+    // Not confirmed since the Converter may have changed it: at the start,
+    // after a failed read, after a new connection.
+    bool pending = true;
+    // Confirmed once: a later confirmation that differs is a change.
+    bool known = false;
+    // The last ask got no answer, which was said on the error stream.
+    bool unanswered = false;
+};
+
+bool carriesValues(const RegisterRead &read)
+{
+    return std::any_of(read.pairs.cbegin(), read.pairs.cend(),
+                       [](const QByteArray &pair) { return !pair.isEmpty(); });
 }
 
 // A Converter restarts after a new configuration, possibly with another
 // order: after a failed read or a new connection the order is asked again,
 // and a read is decoded only in an order the Converter has confirmed since.
-// False while it cannot be asked; the change is noted on the error stream.
-bool confirmOrder(RegistersRun &run, const RegisterRead &read, bool *pending, Console &console)
+// It is asked only of a read that carries values: during an outage asking
+// would hold every row up by a timeout and decode nothing. False while the
+// order is not confirmed; a change is noted on the error stream.
+bool confirmOrder(RegistersRun &run, const RegisterRead &read, OrderWatch &watch, Console &console)
 {
-    if (!run.autoOrder || !(*pending || !read.ok() || read.reconnected))
+    if (!run.autoOrder)
         return true;
+    watch.pending = watch.pending || !read.ok() || read.reconnected;
+    if (!watch.pending)
+        return true;
+    if (!carriesValues(read))
+        return false;
     QString error;
     const std::optional<BytePosition> stored =
         askStoredBytePosition(run.converter, run.timeoutMs, &error);
-    *pending = !stored;
-    if (stored && *stored != run.bytePosition) {
+    if (!stored) {
+        if (!watch.unanswered)
+            console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
+        watch.unanswered = true;
+        return false;
+    }
+    if (watch.known && *stored != run.bytePosition)
         console.err << QStringLiteral("quorvelctl registers: the Converter's word and byte order "
                                       "is now %1 (was %2), from the read at %3 on\n")
                            .arg(bytePositionName(*stored), bytePositionName(run.bytePosition),
                                 read.started.toString(Qt::ISODateWithMs));
-        run.bytePosition = *stored;
-    }
-    return stored.has_value();
-}
-
-// An option's whole number within its range, its default when not given;
-// nothing after the usage error.
-std::optional<int> wholeNumber(const CommandParser &command, const QCommandLineOption &option,
-                               int lowest, int highest, Console &console)
-{
-    if (!command.parser.isSet(option))
-        return option.defaultValues().constFirst().toInt();
-    bool ok = false;
-    const int value = command.parser.value(option).toInt(&ok, 10);
-    if (ok && value >= lowest && value <= highest)
-        return value;
-    usageError(console, QStringLiteral("registers"),
-               QStringLiteral("--%1 needs a whole number from %2 to %3, not \"%4\"")
-                   .arg(option.names().constFirst())
-                   .arg(lowest)
-                   .arg(highest)
-                   .arg(command.parser.value(option)));
-    return std::nullopt;
+    run.bytePosition = *stored;
+    watch = OrderWatch{false, true, false};
+    return true;
 }
 
 // What to do with a log file that exists already: keep it unless asked.
@@ -327,8 +334,8 @@ bool readPace(const CommandParser &command, const RegistersOptions &o, Registers
 bool readEndpoint(const CommandParser &command, const RegistersOptions &o, RegistersRun &run,
                   Console &console)
 {
-    const std::optional<int> portNumber = wholeNumber(command, o.port, 1, 65535, console);
-    const std::optional<int> unitNumber = wholeNumber(command, o.unit, 0, 255, console);
+    const std::optional<int> portNumber = command.wholeNumber(o.port, 1, 65535, console);
+    const std::optional<int> unitNumber = command.wholeNumber(o.unit, 0, 255, console);
     if (!portNumber || !unitNumber)
         return false;
     run.port = quint16(*portNumber);
@@ -367,7 +374,6 @@ bool readLogChoices(const CommandParser &command, const RegistersOptions &o, Reg
 }
 
 // The run the arguments describe, or the exit code when they describe none.
-// With --order auto the Converter is asked for its order already here.
 std::variant<RegistersRun, int> readRun(const CommandParser &command, const RegistersOptions &o,
                                         Console &console)
 {
@@ -388,14 +394,8 @@ std::variant<RegistersRun, int> readRun(const CommandParser &command, const Regi
     warnOfMisleadingAddresses(descriptorFile, run.descriptors, console);
     run.json = command.json();
     run.timeoutMs = command.timeoutMs();
-    int exitCode = ExitDone;
-    const std::optional<BytePosition> chosenOrder =
-        chooseOrder(command.parser.value(o.order), run.converter, run.timeoutMs, console,
-                    &exitCode);
-    if (!chosenOrder)
-        return exitCode;
-    run.bytePosition = *chosenOrder;
-    run.autoOrder = command.parser.value(o.order) == QLatin1String("auto");
+    if (!chooseOrder(command.parser.value(o.order), run, console))
+        return ExitBadInput;
     return run;
 }
 
@@ -438,12 +438,14 @@ bool openOutput(const RegistersRun &run, RegistersOutput &output, Console &conso
 // One read, decoded only in an order the Converter has confirmed; the log
 // follows a change of order.
 RegisterRead readOnce(ModbusConnection &connection, RegistersRun &run, RegistersOutput &output,
-                      bool *orderPending, Console &console)
+                      OrderWatch &order, Console &console)
 {
     RegisterRead read = readRegisters(connection, int(run.descriptors.size()), run.unit);
     const BytePosition previousOrder = run.bytePosition;
-    if (!confirmOrder(run, read, orderPending, console)) {
-        read.status = QStringLiteral("order unknown");
+    if (!confirmOrder(run, read, order, console)) {
+        // A failed read keeps its own reason.
+        if (read.ok())
+            read.status = QStringLiteral("order unknown");
         read.pairs.fill(QByteArray());
     }
     if (output.log && run.bytePosition != previousOrder)
@@ -485,22 +487,36 @@ bool showRead(const RegistersRun &run, RegistersOutput &output, const RegisterRe
     return true;
 }
 
+// The slot of the next read on the run's grid of one read every S seconds
+// from the start: the next one still ahead, so that after a read that took
+// longer than S the log goes on at its pace instead of catching up in a burst.
+qint64 nextSlot(qint64 slot, double everySeconds, qint64 elapsedMs)
+{
+    if (everySeconds <= 0)
+        return slot + 1;
+    return std::max(slot + 1, qint64(std::ceil(double(elapsedMs) / (everySeconds * 1000))));
+}
+
 // Reads at the run's pace until its count or Ctrl-C; false when the log
 // could not be written.
 bool readUntilDone(RegistersRun &run, RegistersOutput &output, ReadTally &tally, Console &console)
 {
-    bool orderPending = false;
+    OrderWatch order;
     QTcpSocket socket;
     ModbusConnection connection(socket, run.converter.toString(), run.port,
                                 ModbusTimeouts{run.timeoutMs, run.timeoutMs, run.timeoutMs});
     QElapsedTimer clock;
     clock.start();
+    qint64 slot = 0;
     while (!interrupted() && (run.count < 0 || tally.reads < run.count)) {
-        if (tally.reads > 0)
-            sleepUnlessInterrupted(qint64(tally.reads * run.everySeconds * 1000) - clock.elapsed());
+        if (tally.reads > 0) {
+            slot = nextSlot(slot, run.everySeconds, clock.elapsed());
+            sleepUnlessInterrupted(qint64(double(slot) * run.everySeconds * 1000)
+                                   - clock.elapsed());
+        }
         if (interrupted())
             break;
-        const RegisterRead read = readOnce(connection, run, output, &orderPending, console);
+        const RegisterRead read = readOnce(connection, run, output, order, console);
         countRead(read, tally);
         if (!showRead(run, output, read, console))
             return false;
@@ -512,7 +528,7 @@ bool readUntilDone(RegistersRun &run, RegistersOutput &output, ReadTally &tally,
 int summarize(const RegistersRun &run, const ReadTally &tally, QTextStream &report)
 {
     const ResponseTimes summary = summarizeResponseTimes(tally.times);
-    // No read answered: no response time to sum up.
+    // No read succeeded: no response time to sum up.
     const auto time = [&tally](double milliseconds) {
         return tally.times.isEmpty() ? QJsonValue() : QJsonValue(milliseconds);
     };
@@ -524,6 +540,10 @@ int summarize(const RegistersRun &run, const ReadTally &tally, QTextStream &repo
                                             {QStringLiteral("maximumMs"), time(summary.maximum)}})
                       .toJson(QJsonDocument::Compact)
                << '\n';
+    else if (tally.times.isEmpty())
+        report << QStringLiteral("%1 read(s), %2 failed; no response time: no read succeeded\n")
+                      .arg(tally.reads)
+                      .arg(tally.failures);
     else
         report << QStringLiteral(
                       "%1 read(s), %2 failed; response time min %3 ms, median %4 ms, max %5 ms\n")
@@ -549,6 +569,8 @@ int runRegisters(const QStringList &arguments, Console &console)
             "decoded values, or logs them as CSV. At the end: reads, failures, and the\n"
             "response time's minimum, median and maximum. Entry k of the file is read\n"
             "from registers 2k and 2k+1; an address that says otherwise is warned of.\n"
+            "With --every a Converter that does not answer is waited for: each row says\n"
+            "why it has no values, at the chosen pace, until the Converter answers.\n"
             "Exit code 0 when every read succeeded, 1 when a read got no answer,\n"
             "3 when the Converter answered with an exception or a short reply."));
     const RegistersOptions options;
@@ -566,9 +588,10 @@ int runRegisters(const QStringList &arguments, Console &console)
     if (!openOutput(run, output, console))
         return ExitBadInput;
     ReadTally tally;
-    if (!readUntilDone(run, output, tally, console))
-        return ExitRefused;
+    const bool logged = readUntilDone(run, output, tally, console);
     // The last reads since the previous picture, also after Ctrl-C.
     refreshPicture(run.picture.get(), &LogPictureRefresher::finish, console);
-    return summarize(run, tally, *output.report);
+    // Summed up also when the log failed: the reads so far are data too.
+    const int exitCode = summarize(run, tally, *output.report);
+    return logged ? exitCode : ExitRefused;
 }

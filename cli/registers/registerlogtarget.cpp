@@ -47,17 +47,33 @@ qint64 completeLinesSize(QFile &file)
 }
 
 // How the log's source line differs from this run's source: reads of two
-// Converters in one log would be drawn as one. Empty when they agree.
+// Converters, of two units, or of registers of other types in one log would
+// be drawn as one, under a first line that misdescribes some of them. What
+// an older log's line does not say is not compared. Empty when they agree.
 QString sourceDifference(const QByteArray &logLine, const RegisterLogSource &source)
 {
     QString error;
     const std::optional<QStringList> fields = csvLineFields(logLine, &error);
     RegisterLogSource logged;
-    if (!fields || !readRegisterLogSource(*fields, &logged) || logged.converter.isEmpty()
-        || logged.converter == source.converter)
+    if (!fields || !readRegisterLogSource(*fields, &logged))
         return QString();
-    return QStringLiteral("cannot append: the log holds reads of %1, this run reads %2")
-        .arg(logged.converter, source.converter);
+    const auto differs = [](const QString &inLog, const QString &inRun) {
+        return !inLog.isEmpty() && inLog != inRun;
+    };
+    if (differs(logged.converter, source.converter))
+        return QStringLiteral("cannot append: the log holds reads of %1, this run reads %2")
+            .arg(logged.converter, source.converter);
+    if (differs(logged.unit, source.unit))
+        return QStringLiteral("cannot append: the log holds reads of unit %1, this run reads "
+                              "unit %2")
+            .arg(logged.unit, source.unit);
+    const QString loggedTypes = logged.types.join(QLatin1Char(' '));
+    const QString types = source.types.join(QLatin1Char(' '));
+    if (differs(loggedTypes, types))
+        return QStringLiteral("cannot append: the log's registers are of types %1, this run's "
+                              "of types %2")
+            .arg(quoted(loggedTypes), quoted(types));
+    return QString();
 }
 
 // The log's beginning checked, and a row cut short removed; false with the

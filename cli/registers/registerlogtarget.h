@@ -30,10 +30,10 @@ struct OpenedLog {
 
 // Opens `name` ("-": standard output) for a run that reads from `source`
 // and whose header row has `header`. Appending checks that the log holds
-// reads of the same Converter under the same header and goes on after its
-// last complete line, so a row cut by a crash does not run into the next.
-// Nothing, with the message in *error, when the log is refused or cannot be
-// opened.
+// reads of the same Converter, unit and register types under the same
+// header and goes on after its last complete line, so a row cut by a crash
+// does not run into the next. Nothing, with the message in *error, when the
+// log is refused or cannot be opened.
 std::optional<OpenedLog> openRegisterLog(const QString &name, ExistingLog existing,
                                          const RegisterLogSource &source, const QStringList &header,
                                          QString *error);

@@ -156,6 +156,10 @@ void TestCtlCommands::badUsage_data()
         << QStringList{"scan", "--fast", Converter} << "Unknown option 'fast'";
     QTest::newRow("timeout not a number")
         << QStringList{"scan", "--timeout", "soon", Converter} << "--timeout needs";
+    QTest::newRow("timeout beyond any wait")
+        << QStringList{"get", Converter, "--timeout", "99999999999"}
+        << "--timeout needs a whole number from 1 to 2147483647, not \"99999999999\": it is "
+           "too large";
     QTest::newRow("scan without target") << QStringList{"scan"} << "missing arguments";
     QTest::newRow("scan range too wide") << QStringList{"scan", "127.0.0.0/16"} << "/22 to /32";
     QTest::newRow("scan range with a slash and no prefix")
@@ -379,6 +383,17 @@ void TestCtlCommands::registerLogFiles_data()
         << "night.csv: cannot append: the log holds reads of 127.0.0.9:502, this run reads "
                + Converter + ":502"
         << OtherSource + LogHeader + LastNightRows << 0;
+    QTest::newRow("--append to a log of another unit")
+        << NewLog + LastNightRows << QStringList{"--append", "--unit", "7"} << "" << 2
+        << "night.csv: cannot append: the log holds reads of unit 0, this run reads unit 7"
+        << NewLog + LastNightRows << 0;
+    const QByteArray IntegerSource = "#quorvel register log,converter=" + Converter.toLatin1()
+                                     + ":502,unit=0,types=int int int\r\n";
+    QTest::newRow("--append to a log of registers of other types")
+        << IntegerSource + LogHeader + LastNightRows << QStringList{"--append"} << "" << 2
+        << "night.csv: cannot append: the log's registers are of types \"int int int\", this "
+           "run's of types \"float float int\""
+        << IntegerSource + LogHeader + LastNightRows << 0;
     QTest::newRow("--append to a header cut by a crash starts it again")
         << SimSource + "timestamp,respo" << QStringList{"--append"} << "" << 0 << "" << NewLog << 2;
     QTest::newRow("--append to a header of an older log cut by a crash starts it again")
@@ -496,12 +511,11 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
 
 void TestCtlCommands::registersWithoutConverter()
 {
-    // Nothing listens there: no stored order to ask for, no Modbus.
+    // Nothing listens there: no Modbus, so no values whose order to ask for.
     const CtlResult automatic =
         runCtl({"registers", Nobody, path("registers.json"), "--timeout", "200"});
     QCOMPARE(automatic.exitCode, 1);
-    QVERIFY2(automatic.err.contains("no Converter answered at " + Nobody),
-             qPrintable(automatic.err));
+    QVERIFY2(automatic.out.contains("Z  no connection  \n"), qPrintable(automatic.out));
 
     const CtlResult named = runCtl({"registers", Nobody, path("registers.json"), "--order",
                                     "low-word-low-byte", "--csv", path("empty.csv")});

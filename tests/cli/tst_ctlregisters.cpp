@@ -7,14 +7,26 @@
 #include "tests/support/hostilemodbus.h"
 #include "tests/support/scriptedmodbuspeer.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
-
 #include <memory>
+#include <optional>
+
+namespace {
+
+// A float and an integer that the simulator serves, so a row shows whether
+// it was decoded in the Converter's order.
+const QByteArray LevelAndCode =
+    "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,\"type\":1}},"
+    "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,\"type\":0}}]";
+
+} // namespace
 
 class TestCtlRegisters : public QObject
 {
@@ -32,6 +44,10 @@ private slots:
     void autoOrderFollowsAChangeDuringALog();
     void waits_data();
     void waits();
+    void aLogWaitsForItsConverter_data();
+    void aLogWaitsForItsConverter();
+    void nothingAnswered_data();
+    void nothingAnswered();
 
 private:
     std::unique_ptr<CtlFixture> fixture;
@@ -143,11 +159,7 @@ void TestCtlRegisters::fileLimitsAndAddresses()
 // the change is noted.
 void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
 {
-    fixture->writeFile("registers.json",
-                       "[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":12.5,"
-                       "\"type\":1}},"
-                       "{\"register\":{\"address\":2,\"source\":\"Code\",\"value\":-7,"
-                       "\"type\":0}}]");
+    fixture->writeFile("registers.json", LevelAndCode);
     const QString converter = OwnedLoopback::host(2);
     fixture->startSim(converter, {"--registers", fixture->path("registers.json")});
     QProcess logger;
@@ -231,6 +243,152 @@ void TestCtlRegisters::waits()
     QCOMPARE(lines.size(), rows + 3);
     for (const QByteArray &line : lines.mid(2, rows))
         QVERIFY2(line.endsWith(",ok,1,131075\r"), line.constData());
+}
+
+namespace {
+
+// A log's rows as fields, after its source line and header.
+QList<QList<QByteArray>> logRows(const QByteArray &log)
+{
+    QList<QList<QByteArray>> rows;
+    for (const QByteArray &line : log.split('\n').mid(2))
+        if (line.endsWith('\r'))
+            rows.append(line.chopped(1).split(','));
+    return rows;
+}
+
+qsizetype rowsWith(const QByteArray &log, const QByteArray &status)
+{
+    qsizetype count = 0;
+    for (const QList<QByteArray> &row : logRows(log))
+        count += row.value(2) == status;
+    return count;
+}
+
+qint64 msBetween(const QList<QByteArray> &row, const QList<QByteArray> &next)
+{
+    return QDateTime::fromString(QString::fromLatin1(row.value(0)), Qt::ISODateWithMs)
+        .msecsTo(QDateTime::fromString(QString::fromLatin1(next.value(0)), Qt::ISODateWithMs));
+}
+
+} // namespace
+
+void TestCtlRegisters::aLogWaitsForItsConverter_data()
+{
+    QTest::addColumn<bool>("startsLate"); // the simulator starts after the log began
+
+    QTest::newRow("a Converter that starts after the log began") << true;
+    QTest::newRow("an outage during the log") << false;
+}
+
+// A Converter that restarts, or is not up yet, is waited for: while it does
+// not answer each row says why, at the log's own pace, and once it answers
+// its order is asked and the values follow.
+void TestCtlRegisters::aLogWaitsForItsConverter()
+{
+    QFETCH(bool, startsLate);
+
+    fixture->writeFile("registers.json", LevelAndCode);
+    const QString converter = OwnedLoopback::host(2);
+    const QStringList simArguments{"--registers", fixture->path("registers.json")};
+    SimProcess *running = startsLate ? nullptr : &fixture->startSim(converter, simArguments);
+    QProcess logger;
+    // It reads until told to stop: not past a test that crashed.
+    const pid_t test = ::getpid();
+    logger.setChildProcessModifier([test] { endWithParent(test); });
+    // Asking the order of a Converter that is gone would take 2 s a row.
+    logger.start(QStringLiteral(QUORVELCTL),
+                 {"registers", converter, fixture->path("registers.json"), "--every", "0.2",
+                  "--timeout", "2000", "--csv", fixture->path("log.csv")});
+    const auto rowsSaying = [&](const QByteArray &status, qsizetype count) {
+        return QTest::qWaitFor(
+            [&] { return rowsWith(fixture->readFile("log.csv"), status) >= count; }, 15000);
+    };
+    if (!startsLate) {
+        QVERIFY(rowsSaying("ok", 3));
+        running->stop();
+    }
+    QVERIFY2(rowsSaying("no connection", 4), fixture->readFile("log.csv").constData());
+    fixture->startSim(converter, simArguments);
+    const qsizetype okBefore = rowsWith(fixture->readFile("log.csv"), "ok");
+    QVERIFY2(rowsSaying("ok", okBefore + 3), fixture->readFile("log.csv").constData());
+    ::kill(pid_t(logger.processId()), SIGTERM);
+    QVERIFY(logger.waitForFinished(10000));
+    QCOMPARE(logger.exitCode(), 1);
+
+    const QList<QList<QByteArray>> rows = logRows(fixture->readFile("log.csv"));
+    QCOMPARE(rows.first().value(2), startsLate ? QByteArray("no connection") : QByteArray("ok"));
+    QList<qint64> afterFailures;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // A read cut by the simulator's end may say another cause; none is
+        // "order unknown", and no failed read carries values.
+        const QByteArray fields = rows.at(i).mid(2).join(',');
+        QVERIFY2(fields == "ok,12.5,-7" || (fields.endsWith(",,") && fields != "order unknown,,"),
+                 fields.constData());
+        if (i + 1 < rows.size() && fields == "no connection,,")
+            afterFailures.append(msBetween(rows.at(i), rows.at(i + 1)));
+    }
+    QVERIFY2(rows.constLast().value(2) == "ok", rows.constLast().join(',').constData());
+    // The pace is the log's: the median step after a failed read, with room
+    // for a loaded machine, far from a 2 s wait for the order.
+    std::sort(afterFailures.begin(), afterFailures.end());
+    const qint64 median = afterFailures.at(afterFailures.size() / 2);
+    QVERIFY2(median >= 150 && median <= 600, qPrintable(QString::number(median)));
+}
+
+void TestCtlRegisters::nothingAnswered_data()
+{
+    QTest::addColumn<bool>("modbusAnswers"); // a Modbus server without a command link
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("--order auto, nobody there, --json")
+        << false << "auto" << true << "no connection";
+    QTest::newRow("--order auto, nobody there") << false << "auto" << false << "no connection";
+    QTest::newRow("a named order, nobody there")
+        << false << "high-word-high-byte" << false << "no connection";
+    QTest::newRow("--order auto, the command link silent, --json")
+        << true << "auto" << true << "order unknown";
+}
+
+// Once stays a single try, and what it came to is reported as data: the row
+// saying why, and a summary without a response time.
+void TestCtlRegisters::nothingAnswered()
+{
+    QFETCH(bool, modbusAnswers);
+    QFETCH(QString, order);
+    QFETCH(bool, json);
+    QFETCH(QString, status);
+
+    const QString converter = OwnedLoopback::host(4);
+    std::optional<ScriptedModbusPeer> peer;
+    if (modbusAnswers) {
+        peer.emplace(converter, HostileModbus::echoedTransaction("0000000b0003080000000100020003"));
+        QVERIFY2(peer->isListening(), "port 502 is taken");
+    }
+    fixture->writeFile("registers.json", HostileModbus::integerDescriptors(2));
+    QStringList arguments{"registers", converter, fixture->path("registers.json"), "--order", order,
+                          "--timeout", "300"};
+    if (json)
+        arguments << "--json";
+    const CtlResult result = runCtl(arguments);
+    QCOMPARE(result.exitCode, 1);
+    const QStringList lines = result.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), json ? 2 : 4);
+    if (!json) {
+        QVERIFY2(lines.first().contains("  " + status + "  "), qPrintable(result.out));
+        QCOMPARE(lines.last(), "1 read(s), 1 failed; no response time: no read succeeded");
+        return;
+    }
+    const QJsonObject read = QJsonDocument::fromJson(lines.first().toUtf8()).object();
+    QCOMPARE(read.value("status").toString(), status);
+    QCOMPARE(read.value("values").toObject().value("R0"), QJsonValue());
+    const QJsonObject summary = QJsonDocument::fromJson(lines.last().toUtf8()).object();
+    QCOMPARE(summary.value("reads"), QJsonValue(1));
+    QCOMPARE(summary.value("failures"), QJsonValue(1));
+    for (const char *time : {"minimumMs", "medianMs", "maximumMs"})
+        QCOMPARE(summary.value(time), QJsonValue());
 }
 
 QTEST_GUILESS_MAIN(TestCtlRegisters)

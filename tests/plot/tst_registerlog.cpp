@@ -34,6 +34,8 @@ private slots:
     void wellFormed();
     void malformed_data();
     void malformed();
+    void impossibleDates_data();
+    void impossibleDates();
 };
 
 void tst_RegisterLog::wellFormed_data()
@@ -125,6 +127,32 @@ void tst_RegisterLog::malformed()
     QCOMPARE(error.line, line);
     QFETCH(QString, message);
     QVERIFY2(error.message.contains(message), qPrintable(error.message));
+}
+
+void tst_RegisterLog::impossibleDates_data()
+{
+    QTest::addColumn<QString>("date");
+
+    QTest::newRow("31 February") << "2026-02-31";
+    QTest::newRow("31 April") << "2026-04-31";
+    QTest::newRow("29 February of 1900, a century not a leap year") << "1900-02-29";
+    QTest::newRow("year 0000, which the calendar has not") << "0000-01-01";
+}
+
+// The logger's own form, with milliseconds, is read on a fast path of its
+// own: it refuses the same dates as the other ISO 8601 forms.
+void tst_RegisterLog::impossibleDates()
+{
+    QFETCH(QString, date);
+    for (const QString &time : {date + "T00:00:00.000Z", date + "T00:00:00Z"}) {
+        RegisterLog log;
+        RegisterLogError error;
+        const QByteArray text =
+            "timestamp,response_ms,status,A\r\n" + time.toLatin1() + ",1,ok,1\r\n";
+        QVERIFY2(!parseRegisterLog(text, &log, &error), qPrintable(time));
+        QCOMPARE(error.line, 2);
+        QVERIFY2(error.message.contains("is not an ISO 8601 time"), qPrintable(error.message));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_RegisterLog)
