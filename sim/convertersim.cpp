@@ -1,6 +1,6 @@
 #include "convertersim.h"
 
-#include "registersource.h"
+#include "modbus/registersource.h"
 
 ConverterSim::ConverterSim(const SimOptions &options)
     : options(options), store(options.stateFile),

@@ -6,7 +6,7 @@
 #include "commandserver.h"
 #include "commitservice.h"
 #include "filetransferservice.h"
-#include "modbusserver.h"
+#include "modbus/modbusserver.h"
 #include "settingsservice.h"
 #include "settingsstore.h"
 #include "simoptions.h"

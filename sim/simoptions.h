@@ -1,8 +1,8 @@
 // Every command-line option of converter-sim, parsed in this one place.
 #pragma once
 
-#include "demopace.h"
 #include "link/peercontract.h"
+#include "modbus/demopace.h"
 
 #include <QHostAddress>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "registersource.h"
+#include "modbus/registersource.h"
 
-#include "demoregisters.h"
+#include "modbus/demoregisters.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
 

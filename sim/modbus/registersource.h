@@ -2,8 +2,8 @@
 // descriptor file (fixed values), or the built-in demo set (drifting values).
 #pragma once
 
-#include "demopace.h"
-#include "modbusserver.h"
+#include "modbus/demopace.h"
+#include "modbus/modbusserver.h"
 
 #include <optional>
 
