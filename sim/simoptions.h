@@ -3,6 +3,7 @@
 
 #include "link/peercontract.h"
 #include "modbus/demopace.h"
+#include "plant/plantaddresses.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -34,6 +35,10 @@ struct SimOptions {
     QString filesDirectory;
     FaultPlan faults;
     bool quiet = false;
+    // --plant: a Converter on each of these addresses, with its state file
+    // and update files in `stateDirectory`; the options above apply to each.
+    std::optional<PlantAddresses> plant;
+    QString stateDirectory;
 };
 
 struct ParsedOptions {

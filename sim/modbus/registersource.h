@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// An empty file name selects the demo set, moving at `pace`. A file that
-// cannot be read or holds no entry is refused with a reason.
-std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
-                                                                   DemoPace pace, QString *error);
+// An empty file name selects the demo set, moving at `pace`. Every value is
+// raised by `offset`, so that the Converters of a plant serve values of their
+// own. A file that cannot be read or holds no entry is refused with a reason.
+std::optional<ModbusRegisterServer::RegisterSource>
+registerSource(const QString &descriptorFile, DemoPace pace, float offset, QString *error);

@@ -123,9 +123,10 @@ void TestConverterSim::helpListsOptions()
     SimProcess sim({QStringLiteral("--help")});
     QCOMPARE(sim.exitCode(), 0);
     const QString help = sim.standardOutput();
-    for (const char *option : {"--bind", "--port", "--reply-port", "--software-version",
-                               "--factory-reset-version", "--state", "--demo-pace", "--drop",
-                               "--duplicate", "--delay", "--wrong-tag", "--quiet", "--version"})
+    for (const char *option :
+         {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
+          "--state", "--demo-pace", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet",
+          "--version", "--plant", "--state-dir"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // The kinds that --drop and --duplicate take, by name and number.
     for (const char *kind :
