@@ -1,7 +1,6 @@
 // converter-sim --plant: several Converters in one process on consecutive
 // hosts of 127.0.102.0/24, each with its own settings, word and byte order,
-// register values and state file, and the refusal of any range that is not
-// loopback.
+// register values and state file. tst_convertersim refuses its bad ranges.
 #include "assistantend.h"
 #include "link/convertersettings.h"
 #include "modbus/byteposition.h"
@@ -40,8 +39,6 @@ private slots:
     void init();
     void eachConverterIsItsOwn();
     void writeChangesOnlyItsConverter();
-    void refusesRanges_data();
-    void refusesRanges();
 
 private:
     // The plant, replying to the test's own port at its own plant host.
@@ -127,50 +124,6 @@ void TestConverterPlant::writeChangesOnlyItsConverter()
         QVERIFY2(!QFile::exists(statePath(n)), qPrintable(statePath(n)));
         QCOMPARE(settingsOf(n).settings.stationName, QStringLiteral("converter-%1").arg(n));
     }
-}
-
-void TestConverterPlant::refusesRanges_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("message");
-
-    const QString outside = QStringLiteral("--plant needs a first address in 127.0.0.0/8, not ");
-    QTest::newRow("an address off loopback")
-        << QStringList{"--plant", "192.0.2.1", "4"} << outside + "\"192.0.2.1\"";
-    QTest::newRow("IPv6 loopback") << QStringList{"--plant", "::1", "4"} << outside + "\"::1\"";
-    QTest::newRow("a name") << QStringList{"--plant", "localhost", "4"}
-                            << outside + "\"localhost\"";
-    QTest::newRow("a range leaving 127.0.0.0/8")
-        << QStringList{"--plant", "127.255.255.250", "7"}
-        << "--plant: 7 Converters from 127.255.255.250 would reach 128.0.0.0, outside 127.0.0.0/8";
-    QTest::newRow("a range as large as 127.0.0.0/8 from its second address")
-        << QStringList{"--plant", "127.0.0.1", "16777216"} << "would reach 128.0.0.0";
-    QTest::newRow("no count") << QStringList{"--plant", "127.0.102.1"}
-                              << "--plant needs the number of Converters";
-    QTest::newRow("no Converter") << QStringList{"--plant", "127.0.102.1", "0"}
-                                  << "--plant needs a number of Converters from 1 to 16777216";
-    QTest::newRow("two counts") << QStringList{"--plant", "127.0.102.1", "4", "5"}
-                                << "unexpected argument \"5\"";
-    QTest::newRow("one Converter's address")
-        << QStringList{"--plant", "127.0.102.1", "4", "--bind", "127.0.102.9"}
-        << "--bind is for one Converter";
-    QTest::newRow("one Converter's state file")
-        << QStringList{"--plant", "127.0.102.1", "4", "--state", "s.json"}
-        << "--state is for one Converter";
-    QTest::newRow("a free port each") << QStringList{"--plant", "127.0.102.1", "4", "--port", "0"}
-                                      << "--plant needs a fixed --port, not 0";
-    QTest::newRow("a state folder without a plant")
-        << QStringList{"--state-dir", "states"} << "--state-dir needs --plant";
-}
-
-// Refused before anything is bound: the exit code of a bad option.
-void TestConverterPlant::refusesRanges()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    SimProcess sim(arguments);
-    QCOMPARE(sim.exitCode(), 2);
-    QVERIFY2(sim.errorOutput.contains(message), qPrintable(sim.errorOutput));
 }
 
 QTEST_GUILESS_MAIN(TestConverterPlant)
