@@ -33,7 +33,10 @@ qintptr openDatagramSocket(int family)
 void closeSocket(qintptr fd) { ::closesocket(SOCKET(fd)); }
 // Winsock wakes a blocked receive only by closing the socket.
 void wakeReceive(qintptr fd) { ::closesocket(SOCKET(fd)); }
-int pollSockets(pollfd *watched, int timeoutMs) { return ::WSAPoll(watched, 1, timeoutMs); }
+int pollSockets(pollfd *watched, size_t count, int timeoutMs)
+{
+    return ::WSAPoll(watched, ULONG(count), timeoutMs);
+}
 QString lastSocketError() { return QString::number(WSAGetLastError()); }
 #else
 using ReceivedSize = ssize_t;
@@ -43,7 +46,10 @@ void closeSocket(qintptr fd) { ::close(int(fd)); }
 // Wakes a receive even on an unconnected datagram socket, though it reports
 // ENOTCONN.
 void wakeReceive(qintptr fd) { ::shutdown(int(fd), SHUT_RDWR); }
-int pollSockets(pollfd *watched, int timeoutMs) { return ::poll(watched, 1, timeoutMs); }
+int pollSockets(pollfd *watched, size_t count, int timeoutMs)
+{
+    return ::poll(watched, nfds_t(count), timeoutMs);
+}
 QString lastSocketError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 #endif
 
@@ -136,7 +142,24 @@ bool BlockingUdpSocket::waitUntilReadable(int timeoutMs) const
     pollfd watched{};
     watched.fd = decltype(watched.fd)(fd);
     watched.events = POLLIN;
-    return pollSockets(&watched, timeoutMs) > 0;
+    return pollSockets(&watched, 1, timeoutMs) > 0;
+}
+
+std::vector<int> BlockingUdpSocket::readable(const std::vector<BlockingUdpSocket *> &sockets,
+                                             int timeoutMs)
+{
+    std::vector<pollfd> watched(sockets.size());
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        watched[i].fd = decltype(watched[i].fd)(sockets[i]->fd);
+        watched[i].events = POLLIN;
+    }
+    std::vector<int> ready;
+    if (pollSockets(watched.data(), watched.size(), timeoutMs) <= 0)
+        return ready;
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (watched[i].revents != 0)
+            ready.push_back(int(i));
+    return ready;
 }
 
 void BlockingUdpSocket::send(const QByteArray &datagram, const QHostAddress &to, quint16 toPort)

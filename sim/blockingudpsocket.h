@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <optional>
+#include <vector>
 
 struct ReceivedDatagram {
     QByteArray data;
@@ -35,6 +36,12 @@ public:
     // Wakes a receive waiting on another thread; every later one returns none.
     void shutDown();
     bool isShutDown() const { return down; }
+
+    // The indexes of the sockets that have a datagram waiting or were shut
+    // down, after one wait of at most timeoutMs (for ever when negative) on
+    // all of them: one thread serves many sockets this way.
+    static std::vector<int> readable(const std::vector<BlockingUdpSocket *> &sockets,
+                                     int timeoutMs);
 
 private:
     bool waitUntilReadable(int timeoutMs) const;

@@ -15,58 +15,79 @@ QString describe(const QByteArray &datagram)
 }
 } // namespace
 
-CommandServer::CommandServer(const CommandDispatcher &dispatcher, quint16 replyPort,
-                             FaultPlan faults, bool quiet)
-    : dispatcher(dispatcher), replyPort(replyPort), faults(std::move(faults)), quiet(quiet)
+CommandServer::CommandServer(quint16 replyPort, FaultPlan faults, bool quiet, bool namesConverters)
+    : replyPort(replyPort), faults(std::move(faults)), quiet(quiet),
+      namesConverters(namesConverters)
 {}
 
 CommandServer::~CommandServer()
 {
-    socket.shutDown();
+    stopping = true;
+    for (Endpoint &endpoint : endpoints)
+        endpoint.socket->shutDown();
     if (serving.joinable())
         serving.join();
 }
 
-bool CommandServer::listen(const QHostAddress &address, quint16 port, QString *error)
+std::optional<quint16> CommandServer::listen(const CommandDispatcher &dispatcher,
+                                             const QHostAddress &address, quint16 port,
+                                             QString *error)
 {
+    auto socket = std::make_unique<BlockingUdpSocket>();
     QString reason;
-    if (!socket.bind(address, port, &reason)) {
+    if (!socket->bind(address, port, &reason)) {
         *error = QStringLiteral("cannot listen on %1 (--bind, --port): %2")
                      .arg(endpointText(address, port), reason);
-        return false;
+        return std::nullopt;
     }
-    serving = std::thread([this] { serve(); });
-    return true;
+    const quint16 bound = socket->localPort();
+    const QString name = namesConverters ? address.toString() + QLatin1Char(' ') : QString();
+    endpoints.push_back({&dispatcher, std::move(socket), name, {}});
+    return bound;
 }
 
-quint16 CommandServer::port() const { return socket.localPort(); }
+void CommandServer::start()
+{
+    // With no socket to wake it, a waiting thread could never be stopped.
+    if (!endpoints.empty())
+        serving = std::thread([this] { serve(); });
+}
 
 void CommandServer::serve()
 {
-    while (!socket.isShutDown()) {
-        if (const auto datagram = socket.receive(msecsToNextDueReply()))
-            handle(*datagram);
-        sendDueReplies();
+    std::vector<BlockingUdpSocket *> sockets;
+    for (const Endpoint &endpoint : endpoints)
+        sockets.push_back(endpoint.socket.get());
+    while (!stopping) {
+        for (const int ready : BlockingUdpSocket::readable(sockets, msecsToNextDueReply())) {
+            Endpoint &endpoint = endpoints[size_t(ready)];
+            // No wait: an error queued by an earlier send also wakes the poll.
+            if (const auto datagram = endpoint.socket->receive(0))
+                handle(endpoint, *datagram);
+        }
+        for (Endpoint &endpoint : endpoints)
+            sendDueReplies(endpoint);
         writeLog();
     }
 }
 
-void CommandServer::handle(const ReceivedDatagram &datagram)
+void CommandServer::handle(Endpoint &endpoint, const ReceivedDatagram &datagram)
 {
-    const HandlerResult result = dispatcher.dispatch(datagram.data);
-    log([&] {
+    const HandlerResult result = endpoint.dispatcher->dispatch(datagram.data);
+    log(endpoint, [&] {
         return QStringLiteral("<- %1 from %2: %3")
             .arg(describe(datagram.data), endpointText(datagram.sender, datagram.senderPort),
                  result.note);
     });
     if (result.reply)
-        sendReply(quint8(datagram.data.at(0)), *result.reply, datagram.sender);
+        sendReply(endpoint, quint8(datagram.data.at(0)), *result.reply, datagram.sender);
 }
 
-void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostAddress &to)
+void CommandServer::sendReply(Endpoint &endpoint, quint8 requestKind, QByteArray reply,
+                              const QHostAddress &to)
 {
     if (faults.dropReplyTo.contains(requestKind)) {
-        log([&] {
+        log(endpoint, [&] {
             return QStringLiteral("-- %1 to %2 dropped (fault injection)")
                 .arg(describe(reply), endpointText(to, replyPort));
         });
@@ -77,37 +98,45 @@ void CommandServer::sendReply(quint8 requestKind, QByteArray reply, const QHostA
     const int copies = faults.duplicateReplyTo.contains(requestKind) ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
         if (faults.delayMs > 0)
-            delayed.append({QDeadlineTimer(faults.delayMs), reply, to});
+            endpoint.delayed.append({QDeadlineTimer(faults.delayMs), reply, to});
         else
-            send(reply, to);
+            send(endpoint, reply, to);
     }
 }
 
-void CommandServer::send(const QByteArray &reply, const QHostAddress &to)
+void CommandServer::send(Endpoint &endpoint, const QByteArray &reply, const QHostAddress &to)
 {
-    socket.send(reply, to, replyPort);
-    log([&] {
+    endpoint.socket->send(reply, to, replyPort);
+    log(endpoint, [&] {
         return QStringLiteral("-> %1 to %2").arg(describe(reply), endpointText(to, replyPort));
     });
 }
 
-void CommandServer::sendDueReplies()
+void CommandServer::sendDueReplies(Endpoint &endpoint)
 {
-    while (!delayed.isEmpty() && delayed.first().due.hasExpired()) {
-        const DelayedReply next = delayed.takeFirst();
-        send(next.reply, next.to);
+    while (!endpoint.delayed.isEmpty() && endpoint.delayed.first().due.hasExpired()) {
+        const DelayedReply next = endpoint.delayed.takeFirst();
+        send(endpoint, next.reply, next.to);
     }
 }
 
-// How long the next receive may wait: for ever with nothing delayed.
+// How long the next wait may last: for ever with nothing delayed.
 int CommandServer::msecsToNextDueReply() const
 {
-    return delayed.isEmpty() ? -1 : int(delayed.first().due.remainingTime());
+    qint64 soonest = -1;
+    for (const Endpoint &endpoint : endpoints) {
+        if (endpoint.delayed.isEmpty())
+            continue;
+        const qint64 remaining = endpoint.delayed.first().due.remainingTime();
+        if (soonest < 0 || remaining < soonest)
+            soonest = remaining;
+    }
+    return int(soonest);
 }
 
-void CommandServer::print(const QString &line)
+void CommandServer::print(const Endpoint &endpoint, const QString &line)
 {
-    unwrittenLog += "converter-sim: " + line.toUtf8() + '\n';
+    unwrittenLog += "converter-sim: " + (endpoint.logName + line).toUtf8() + '\n';
 }
 
 // A request's line goes out with the lines of the replies it sent at once, in

@@ -1,11 +1,11 @@
 #include "convertersim.h"
 
-#include "registersource.h"
+#include "modbus/registersource.h"
 
-ConverterSim::ConverterSim(const SimOptions &options)
-    : options(options), store(options.stateFile),
-      settings(store, options.software, options.factoryResetTool), files(options.filesDirectory),
-      server(dispatcher, options.replyPort, options.faults, options.quiet)
+ConverterSim::ConverterSim(const SimOptions &options, const ConverterSeed &seed)
+    : options(options), registerOffset(seed.registerOffset),
+      store(options.stateFile, seed.firstConfiguration),
+      settings(store, options.software, options.factoryResetTool), files(options.filesDirectory)
 {
     settings.registerWith(dispatcher, commits);
     files.registerWith(dispatcher, commits);
@@ -22,10 +22,18 @@ bool step(bool succeeded, const char *option, QString *error)
 }
 } // namespace
 
-bool ConverterSim::start(QString *error)
+bool ConverterSim::start(CommandServer &server, QString *error)
 {
-    return step(store.load(error), "--state", error)
-           && server.listen(options.bindAddress, options.commandPort, error) && startModbus(error);
+    return step(store.load(error), "--state", error) && listenForCommands(server, error)
+           && startModbus(error);
+}
+
+bool ConverterSim::listenForCommands(CommandServer &server, QString *error)
+{
+    const std::optional<quint16> port =
+        server.listen(dispatcher, options.bindAddress, options.commandPort, error);
+    boundCommandPort = port.value_or(0);
+    return port.has_value();
 }
 
 bool ConverterSim::startModbus(QString *error)
@@ -33,7 +41,7 @@ bool ConverterSim::startModbus(QString *error)
     if (options.modbusPort == 0)
         return true;
     std::optional<ModbusRegisterServer::RegisterSource> registers =
-        registerSource(options.registerFile, options.demoPace, error);
+        registerSource(options.registerFile, options.demoPace, registerOffset, error);
     if (!step(registers.has_value(), "--registers", error))
         return false;
     // Encoded in the committed word and byte order at each read, so a

@@ -9,13 +9,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-SettingsStore::SettingsStore(QString path) : filePath(std::move(path)), record(factoryRecord()) {}
+SettingsStore::SettingsStore(QString path, const SettingsRecord &initial)
+    : filePath(std::move(path)), initial(initial), record(initial)
+{}
 
 bool SettingsStore::load(QString *error)
 {
     QFile file(filePath);
     if (!file.exists()) {
-        replace(factoryRecord());
+        replace(initial);
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -25,9 +27,8 @@ bool SettingsStore::load(QString *error)
     QStringList errors;
     std::optional<SettingsDocument> loaded;
     if (const auto object = jsonObjectFromText(file.readAll(), &errors)) {
-        // Fields the file lacks keep their factory values.
-        const SettingsRecord factory = factoryRecord();
-        loaded = settingsFromJsonObject(upgradeLegacyStateFile(*object), &factory, &errors);
+        // Fields the file lacks keep their initial values.
+        loaded = settingsFromJsonObject(upgradeLegacyStateFile(*object), &initial, &errors);
     }
     if (!loaded) {
         *error = QStringLiteral("state file %1 is damaged: %2")

@@ -9,12 +9,17 @@
 #include <QMutex>
 #include <QString>
 
+// A configuration that passes the assistant's checks, as shipped.
+SettingsRecord factoryRecord();
+
 class SettingsStore
 {
 public:
-    explicit SettingsStore(QString path);
+    // `initial` is the configuration of a Converter whose state file is
+    // missing, and gives the fields a state file lacks.
+    explicit SettingsStore(QString path, const SettingsRecord &initial = factoryRecord());
 
-    // Reads the state file; a missing file gives the factory configuration.
+    // Reads the state file; a missing file gives the initial configuration.
     bool load(QString *error);
     bool commit(const SettingsRecord &record, QString *error);
 
@@ -25,9 +30,7 @@ private:
     void replace(const SettingsRecord &newRecord);
 
     QString filePath;
+    SettingsRecord initial;
     mutable QMutex lock;
     SettingsRecord record;
 };
-
-// A configuration that passes the assistant's checks, as shipped.
-SettingsRecord factoryRecord();

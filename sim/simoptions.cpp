@@ -41,11 +41,15 @@ QString readPort(const QCommandLineParser &parser, const QCommandLineOption &opt
     return QString();
 }
 
-QString defaultStateFile()
+QString dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Quorvel/converter-sim-state.json");
+           + QStringLiteral("/Quorvel");
 }
+
+QString defaultStateFile() { return dataFolder() + QStringLiteral("/converter-sim-state.json"); }
+
+QString defaultStateDirectory() { return dataFolder() + QStringLiteral("/converter-sim-plant"); }
 
 // Every option, declared once for the parser and for the steps that read them.
 struct SimCommandLine {
@@ -118,6 +122,20 @@ struct SimCommandLine {
                                           "Answer Finish with a FinishAck carrying a wrong tag.")};
     const QCommandLineOption quiet{QStringLiteral("quiet"),
                                    QStringLiteral("Do not log each datagram to stderr.")};
+    const QCommandLineOption plant{
+        QStringLiteral("plant"),
+        QStringLiteral("Serve <count> Converters from one process, on consecutive loopback "
+                       "addresses from this one (all within 127.0.0.0/8), each on the command "
+                       "and Modbus ports with its own state file, word and byte order and "
+                       "register values; in place of --bind, --state and --files. The other "
+                       "options apply to every Converter."),
+        QStringLiteral("first-address")};
+    const QCommandLineOption stateDirectory{
+        QStringLiteral("state-dir"),
+        QStringLiteral("With --plant: directory of the state files, <address>.json, and of "
+                       "each Converter's update files, <address>/ (default %1).")
+            .arg(defaultStateDirectory()),
+        QStringLiteral("directory"), defaultStateDirectory()};
 
     SimCommandLine()
     {
@@ -128,7 +146,10 @@ struct SimCommandLine {
                 .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
         parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state,
                            files, modbusPort, registers, demoPace, drop, duplicate, delay, wrongTag,
-                           quiet});
+                           quiet, plant, stateDirectory});
+        parser.addPositionalArgument(QStringLiteral("count"),
+                                     QStringLiteral("With --plant: how many Converters."),
+                                     QStringLiteral("[count]"));
     }
 };
 
@@ -143,7 +164,7 @@ bool parseArguments(SimCommandLine &line, const QStringList &arguments, ParsedOp
         parsed.helpText = parser.helpText();
     } else if (parser.isSet(line.version))
         parsed.versionShown = true;
-    else if (!parser.positionalArguments().isEmpty())
+    else if (!parser.isSet(line.plant) && !parser.positionalArguments().isEmpty())
         parsed.error =
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
     else
@@ -217,6 +238,28 @@ QString readFaults(const SimCommandLine &line, FaultPlan &faults)
     return QString();
 }
 
+QString readPlant(const SimCommandLine &line, SimOptions &o)
+{
+    const QCommandLineParser &parser = line.parser;
+    if (!parser.isSet(line.plant))
+        return parser.isSet(line.stateDirectory) ? QStringLiteral("--state-dir needs --plant")
+                                                 : QString();
+    for (const QCommandLineOption *single : {&line.bind, &line.state, &line.files})
+        if (parser.isSet(*single))
+            return QStringLiteral("--%1 is for one Converter: --plant gives each its address, "
+                                  "and its files in --state-dir")
+                .arg(single->names().constFirst());
+    if (o.commandPort == 0)
+        return QStringLiteral("--plant needs a fixed --port, not 0");
+    const QStringList counts = parser.positionalArguments();
+    if (counts.size() > 1)
+        return QStringLiteral("unexpected argument \"%1\"").arg(counts.at(1));
+    QString error;
+    o.plant = plantAddresses(parser.value(line.plant), counts.value(0), &error);
+    o.stateDirectory = parser.value(line.stateDirectory);
+    return error;
+}
+
 } // namespace
 
 ParsedOptions parseSimOptions(const QStringList &arguments)
@@ -233,6 +276,8 @@ ParsedOptions parseSimOptions(const QStringList &arguments)
         parsed.error = readFilesAndModbus(line, o);
     if (parsed.error.isEmpty())
         parsed.error = readFaults(line, o.faults);
+    if (parsed.error.isEmpty())
+        parsed.error = readPlant(line, o);
     o.quiet = line.parser.isSet(line.quiet);
     return parsed;
 }

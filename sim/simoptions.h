@@ -1,8 +1,9 @@
 // Every command-line option of converter-sim, parsed in this one place.
 #pragma once
 
-#include "demopace.h"
 #include "link/peercontract.h"
+#include "modbus/demopace.h"
+#include "plant/plantaddresses.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -34,6 +35,10 @@ struct SimOptions {
     QString filesDirectory;
     FaultPlan faults;
     bool quiet = false;
+    // --plant: a Converter on each of these addresses, with its state file
+    // and update files in `stateDirectory`; the options above apply to each.
+    std::optional<PlantAddresses> plant;
+    QString stateDirectory;
 };
 
 struct ParsedOptions {

@@ -6,8 +6,8 @@
 // time is what producing them took here, since no network lies in between.
 //
 // sim-register-log --from 2026-12-14T22:00:00Z --hours 8 --every 1 -o night.csv
-#include "demoregisters.h"
-#include "registerimage.h"
+#include "modbus/demoregisters.h"
+#include "modbus/registerimage.h"
 #include "registers/registerlogwriter.h"
 
 #include <QCommandLineParser>

@@ -10,16 +10,22 @@ class Assistant
 {
 public:
     explicit Assistant(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
-        : address(address)
+        : address(address), simAddress(address)
     {
         socket.bind(address, 0);
     }
     // Where the simulator must send its replies.
     quint16 port() const { return socket.localPort(); }
-    // The simulator's command port, once it listens.
-    void talkTo(quint16 port) { simPort = port; }
+    // The simulator's command port, once it listens, at the assistant's own
+    // address or at another.
+    void talkTo(quint16 port) { talkTo(address, port); }
+    void talkTo(const QHostAddress &converter, quint16 port)
+    {
+        simAddress = converter;
+        simPort = port;
+    }
 
-    void send(const QByteArray &datagram) { socket.writeDatagram(datagram, address, simPort); }
+    void send(const QByteArray &datagram) { socket.writeDatagram(datagram, simAddress, simPort); }
     // Every reply that arrives within the wait.
     QList<QByteArray> replies(int waitMs = 300)
     {
@@ -40,5 +46,6 @@ public:
 private:
     QUdpSocket socket;
     QHostAddress address;
+    QHostAddress simAddress;
     quint16 simPort = 0;
 };

@@ -1,6 +1,7 @@
 // The simulator's command endpoint in this process: it answers on either
 // address family from its own thread, keeps the order of delayed and
-// duplicated replies, and stops serving when it goes, even while waiting.
+// duplicated replies, serves several Converters' sockets on that thread, and
+// stops serving when it goes, even while waiting.
 #include "assistantend.h"
 #include "commandserver.h"
 
@@ -23,6 +24,7 @@ private slots:
     void answersOnEitherFamily_data();
     void answersOnEitherFamily();
     void delayedRepliesKeepTheirOrder();
+    void eachSocketAnswersWithItsOwnDispatcher();
 
 private:
     CommandDispatcher dispatcher;
@@ -47,12 +49,13 @@ void TestCommandServer::answersOnEitherFamily()
 {
     QFETCH(QHostAddress, address);
     Assistant assistant(address);
-    std::optional<CommandServer> server(std::in_place, dispatcher, assistant.port(), FaultPlan(),
-                                        true);
+    std::optional<CommandServer> server(std::in_place, assistant.port(), FaultPlan(), true);
     QString error;
-    QVERIFY2(server->listen(address, 0, &error), qPrintable(error));
-    QVERIFY(server->port() != 0);
-    assistant.talkTo(server->port());
+    const std::optional<quint16> port = server->listen(dispatcher, address, 0, &error);
+    QVERIFY2(port, qPrintable(error));
+    QVERIFY(*port != 0);
+    server->start();
+    assistant.talkTo(*port);
     assistant.send(echo("one"));
     QCOMPARE(assistant.replies(), QList<QByteArray>{"re:one"});
     // Going while its thread waits for the next datagram must not hang.
@@ -66,14 +69,43 @@ void TestCommandServer::delayedRepliesKeepTheirOrder()
     faults.delayMs = 300;
     faults.duplicateReplyTo = {Echo};
     Assistant assistant;
-    CommandServer server(dispatcher, assistant.port(), faults, true);
+    CommandServer server(assistant.port(), faults, true);
     QString error;
-    QVERIFY2(server.listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
-    assistant.talkTo(server.port());
+    const std::optional<quint16> port =
+        server.listen(dispatcher, QHostAddress(QHostAddress::LocalHost), 0, &error);
+    QVERIFY2(port, qPrintable(error));
+    server.start();
+    assistant.talkTo(*port);
     assistant.send(echo("a"));
     assistant.send(echo("b"));
     QVERIFY(assistant.replies(100).isEmpty());
     QCOMPARE(assistant.replies(1000), (QList<QByteArray>{"re:a", "re:a", "re:b", "re:b"}));
+}
+
+// One thread serves a plant's sockets: each request reaches the dispatcher of
+// the socket it came to, and the replies held back on both fall due in turn.
+void TestCommandServer::eachSocketAnswersWithItsOwnDispatcher()
+{
+    CommandDispatcher other;
+    other.setHandler(Echo, [](const QByteArray &request) {
+        return HandlerResult{QStringLiteral("echoed"), QByteArray("other:") + request.mid(1)};
+    });
+    FaultPlan faults;
+    faults.delayMs = 300;
+    Assistant assistant;
+    CommandServer server(assistant.port(), faults, true);
+    QString error;
+    const QHostAddress local(QHostAddress::LocalHost);
+    const std::optional<quint16> first = server.listen(dispatcher, local, 0, &error);
+    const std::optional<quint16> second = server.listen(other, local, 0, &error);
+    QVERIFY2(first && second, qPrintable(error));
+    server.start();
+    assistant.talkTo(*first);
+    assistant.send(echo("a"));
+    assistant.talkTo(*second);
+    assistant.send(echo("b"));
+    QVERIFY(assistant.replies(100).isEmpty());
+    QCOMPARE(assistant.replies(1000), (QList<QByteArray>{"re:a", "other:b"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandServer)

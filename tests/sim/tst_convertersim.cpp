@@ -107,6 +107,37 @@ void TestConverterSim::refusesBadOptions_data()
         << QStringList{"--demo-pace", "slow"} << "--demo-pace needs plant or fast";
     QTest::newRow("negative delay") << QStringList{"--delay", "-5"} << "--delay needs";
     QTest::newRow("stray argument") << QStringList{"extra"} << "unexpected argument";
+    // A plant only ever on loopback, and only with options that fit many.
+    const QString outside = QStringLiteral("--plant needs a first address in 127.0.0.0/8, not ");
+    QTest::newRow("plant off loopback")
+        << QStringList{"--plant", "192.0.2.1", "4"} << outside + "\"192.0.2.1\"";
+    QTest::newRow("plant on IPv6 loopback")
+        << QStringList{"--plant", "::1", "4"} << outside + "\"::1\"";
+    QTest::newRow("plant on a name")
+        << QStringList{"--plant", "localhost", "4"} << outside + "\"localhost\"";
+    QTest::newRow("plant leaving 127.0.0.0/8")
+        << QStringList{"--plant", "127.255.255.250", "7"}
+        << "--plant: 7 Converters from 127.255.255.250 would reach 128.0.0.0, outside 127.0.0.0/8";
+    QTest::newRow("plant as large as 127.0.0.0/8 from its second address")
+        << QStringList{"--plant", "127.0.0.1", "16777216"} << "would reach 128.0.0.0";
+    QTest::newRow("plant without a count")
+        << QStringList{"--plant", "127.0.102.1"} << "--plant needs the number of Converters";
+    QTest::newRow("plant of no Converter")
+        << QStringList{"--plant", "127.0.102.1", "0"}
+        << "--plant needs a number of Converters from 1 to 16777216";
+    QTest::newRow("plant with two counts")
+        << QStringList{"--plant", "127.0.102.1", "4", "5"} << "unexpected argument \"5\"";
+    QTest::newRow("plant with one Converter's address")
+        << QStringList{"--plant", "127.0.102.1", "4", "--bind", "127.0.102.9"}
+        << "--bind is for one Converter";
+    QTest::newRow("plant with one Converter's state file")
+        << QStringList{"--plant", "127.0.102.1", "4", "--state", "s.json"}
+        << "--state is for one Converter";
+    QTest::newRow("plant with a free port each")
+        << QStringList{"--plant", "127.0.102.1", "4", "--port", "0"}
+        << "--plant needs a fixed --port, not 0";
+    QTest::newRow("a state folder without a plant")
+        << QStringList{"--state-dir", "states"} << "--state-dir needs --plant";
 }
 
 void TestConverterSim::refusesBadOptions()
@@ -123,9 +154,10 @@ void TestConverterSim::helpListsOptions()
     SimProcess sim({QStringLiteral("--help")});
     QCOMPARE(sim.exitCode(), 0);
     const QString help = sim.standardOutput();
-    for (const char *option : {"--bind", "--port", "--reply-port", "--software-version",
-                               "--factory-reset-version", "--state", "--demo-pace", "--drop",
-                               "--duplicate", "--delay", "--wrong-tag", "--quiet", "--version"})
+    for (const char *option :
+         {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
+          "--state", "--demo-pace", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet",
+          "--version", "--plant", "--state-dir"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // The kinds that --drop and --duplicate take, by name and number.
     for (const char *kind :

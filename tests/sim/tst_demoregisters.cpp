@@ -1,7 +1,7 @@
 // The simulator's demo registers: the plant pace over whole nights, read once
 // a second as `quorvelctl registers --every 1` would log them, and both paces
 // publishing what examples/registers.json describes.
-#include "demoregisters.h"
+#include "modbus/demoregisters.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
 

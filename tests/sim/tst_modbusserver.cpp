@@ -2,10 +2,10 @@
 // served registers, their word and byte order, refused requests and broken
 // frames; Qt's client, libmodbus's and mbpoll, each with its own unit
 // identifier.
-#include "demoregisters.h"
 #include "link/peercontract.h"
-#include "modbusanswer.h"
-#include "modbusserver.h"
+#include "modbus/demoregisters.h"
+#include "modbus/modbusanswer.h"
+#include "modbus/modbusserver.h"
 #include "tests/support/simprocess.h"
 
 #include <QModbusReply>

@@ -17,6 +17,10 @@ inline QString range(int first, int prefixLength)
     return QStringLiteral("%1/%2").arg(host(first)).arg(prefixLength);
 }
 
+// Host `n` of 127.0.102.0/24, the plant tests': a converter-sim --plant puts
+// its Converters on consecutive hosts of it.
+inline QString plantHost(int n) { return QStringLiteral("127.0.102.%1").arg(n); }
+
 // The test programs that put a Converter on the protocol's ports for the
 // window (or for quorvelctl through the window's proxy). Each has a host of
 // 127.0.101.0/24 to itself, so that two of them never meet on one address.

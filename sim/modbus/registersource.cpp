@@ -1,6 +1,6 @@
-#include "registersource.h"
+#include "modbus/registersource.h"
 
-#include "demoregisters.h"
+#include "modbus/demoregisters.h"
 #include "modbus/descriptorfile.h"
 #include "modbus/descriptorparser.h"
 
@@ -9,13 +9,23 @@
 
 #include <memory>
 
-std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
-                                                                   DemoPace pace, QString *error)
+namespace {
+QList<RegisterDescriptor> raised(QList<RegisterDescriptor> registers, float offset)
+{
+    for (RegisterDescriptor &descriptor : registers)
+        descriptor.value += offset;
+    return registers;
+}
+} // namespace
+
+std::optional<ModbusRegisterServer::RegisterSource>
+registerSource(const QString &descriptorFile, DemoPace pace, float offset, QString *error)
 {
     if (descriptorFile.isEmpty()) {
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        return [clock, pace] { return demoRegisters(clock->elapsed(), pace); };
+        return
+            [clock, pace, offset] { return raised(demoRegisters(clock->elapsed(), pace), offset); };
     }
     if (!QFileInfo(descriptorFile).isReadable()) {
         *error = QStringLiteral("cannot read register file \"%1\"").arg(descriptorFile);
@@ -28,5 +38,5 @@ std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString
             QStringLiteral("register file \"%1\" has no \"register\" entry").arg(descriptorFile);
         return std::nullopt;
     }
-    return [registers] { return registers; };
+    return [fixed = raised(registers, offset)] { return fixed; };
 }

@@ -1,4 +1,4 @@
-#include "modbusanswer.h"
+#include "modbus/modbusanswer.h"
 
 #include "modbus/modbuswire.h"
 

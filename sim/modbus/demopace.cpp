@@ -1,4 +1,4 @@
-#include "demopace.h"
+#include "modbus/demopace.h"
 
 std::optional<DemoPace> demoPaceNamed(const QString &name)
 {

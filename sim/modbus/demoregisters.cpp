@@ -1,6 +1,6 @@
-#include "demoregisters.h"
+#include "modbus/demoregisters.h"
 
-#include "plantnight.h"
+#include "modbus/plantnight.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "registerimage.h"
+#include "modbus/registerimage.h"
 
 #include "modbus/registerframe.h"
 

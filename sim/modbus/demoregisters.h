@@ -3,7 +3,7 @@
 // examples/registers.json describes the same three.
 #pragma once
 
-#include "demopace.h"
+#include "modbus/demopace.h"
 #include "modbus/registerdescriptor.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "plantnight.h"
+#include "modbus/plantnight.h"
 
 #include <QtMath>
 

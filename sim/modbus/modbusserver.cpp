@@ -1,8 +1,8 @@
-#include "modbusserver.h"
+#include "modbus/modbusserver.h"
 
 #include "endpointtext.h"
-#include "modbusanswer.h"
-#include "registerimage.h"
+#include "modbus/modbusanswer.h"
+#include "modbus/registerimage.h"
 
 #include <QTcpSocket>
 
