@@ -174,7 +174,7 @@ void TestMonitorPrometheus::startPrometheus()
                            "    http_sd_configs: [{url: 'http://%1/sd', refresh_interval: 1s}]\n"
                            "    relabel_configs:\n"
                            "      - {source_labels: [__address__], target_label: __param_target}\n"
-                       "      - {source_labels: [__param_target], target_label: instance}\n"
+                           "      - {source_labels: [__param_target], target_label: instance}\n"
                            "      - {target_label: __address__, replacement: '%1'}\n")
                            .arg(monitorTarget)
                            .toUtf8());
@@ -286,6 +286,7 @@ void TestMonitorPrometheus::promtoolFindsNothingToSay()
 void TestMonitorPrometheus::refusals_data()
 {
     QTest::addColumn<QByteArray>("request");
+    // Empty: refused with 400 or a reset before any answer, as it comes.
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QByteArray>("reason");
 
@@ -302,7 +303,7 @@ void TestMonitorPrometheus::refusals_data()
                               << QByteArray();
     QTest::newRow("a header of a megabyte")
         << "GET /metrics HTTP/1.1\r\nHost: m\r\nX-Big: " + QByteArray(1 << 20, 'a') + "\r\n\r\n"
-        << QByteArray(" 400 ") << QByteArray();
+        << QByteArray() << QByteArray();
     QTest::newRow("POST") << QByteArray("POST /metrics HTTP/1.1\r\nHost: m\r\nContent-Length: "
                                         "0\r\n\r\n")
                           << QByteArray("HTTP/1.1 405 ") << QByteArray("only GET and HEAD");
@@ -315,7 +316,11 @@ void TestMonitorPrometheus::refusals()
     QFETCH(QByteArray, reason);
 
     const QByteArray answer = rawExchange(MonitorAddress, monitorPort, request);
-    QVERIFY2(answer.left(answer.indexOf('\n')).contains(status), answer.left(200).constData());
+    const QByteArray statusLine = answer.left(answer.indexOf('\n'));
+    if (status.isEmpty())
+        QVERIFY2(statusLine.isEmpty() || statusLine.contains(" 400 "), statusLine.constData());
+    else
+        QVERIFY2(statusLine.contains(status), answer.left(200).constData());
     QVERIFY2(answer.contains(reason), answer.left(400).constData());
     // And it still serves.
     QCOMPARE(httpGet(monitorUrl("/-/healthy")).status, 200);
