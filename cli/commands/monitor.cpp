@@ -31,7 +31,7 @@ constexpr double ShortestPeriod = 0.1;
 constexpr int StopMs = 700;
 
 struct MonitorOptions {
-    const TargetOptions targets;
+    const TargetOptions targets{};
     const QCommandLineOption descriptors{QStringLiteral("descriptors"),
                                          QStringLiteral("The register descriptor file."),
                                          QStringLiteral("FILE")};
