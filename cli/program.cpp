@@ -36,6 +36,10 @@ const Command Commands[] = {
     {"registers", "ADDRESS DESCRIPTORS", "read or log the Converter's registers",
      Gui::WithPlotOption, runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", Gui::Always, runPlot},
+#ifdef QUORVEL_WITH_MONITOR
+    {"monitor", "TARGET... --descriptors FILE", "serve the Converters' values to Prometheus",
+     Gui::Never, runMonitor},
+#endif
 };
 
 constexpr int NameWidth = 9;

@@ -4,6 +4,7 @@
 option(BUILD_TESTING "Build the QtTest suites (they need the simulator)" ON)
 option(QUORVEL_BUILD_SIMULATOR "Build converter-sim, the simulated Converter (needs Qt SerialBus)" ON)
 option(QUORVEL_BUILD_CLI "Build quorvelctl, the command-line companion (needs Qt Svg for its trend pictures)" ON)
+option(QUORVEL_BUILD_MONITOR "Build quorvelctl monitor, the Prometheus exporter (needs prometheus-cpp and civetweb)" ON)
 option(QUORVEL_BUILD_BENCHMARKS "Build the benchmarks (need libmodbus, Qt Test and the simulator)" ON)
 
 # quorvel_require(<part option> <condition variable> <what the part needs>)
@@ -24,6 +25,17 @@ if(QUORVEL_BUILD_CLI)
     find_package(Qt6 QUIET COMPONENTS Svg)
     quorvel_require(QUORVEL_BUILD_CLI Qt6Svg_FOUND "Qt SVG (Debian: qt6-svg-dev)")
 endif()
+
+quorvel_require(QUORVEL_BUILD_MONITOR QUORVEL_BUILD_CLI "quorvelctl (QUORVEL_BUILD_CLI), whose command it is")
+if(QUORVEL_BUILD_MONITOR)
+    find_package(prometheus-cpp QUIET CONFIG)
+    find_package(civetweb QUIET CONFIG)
+    if(TARGET prometheus-cpp::core AND TARGET civetweb::civetweb)
+        set(QUORVEL_MONITOR_LIBRARIES_FOUND ON)
+    endif()
+endif()
+quorvel_require(QUORVEL_BUILD_MONITOR QUORVEL_MONITOR_LIBRARIES_FOUND
+                "prometheus-cpp and civetweb (Debian: prometheus-cpp-dev, libcivetweb-dev)")
 
 if(BUILD_TESTING OR QUORVEL_BUILD_BENCHMARKS)
     find_package(Qt6 QUIET COMPONENTS Test)

@@ -14,3 +14,4 @@ int runDeploy(const QStringList &arguments, Console &console);
 int runUpdate(const QStringList &arguments, Console &console);
 int runRegisters(const QStringList &arguments, Console &console);
 int runPlot(const QStringList &arguments, Console &console);
+int runMonitor(const QStringList &arguments, Console &console);

@@ -11,6 +11,10 @@ namespace OwnedLoopback {
 // Host `n` of 127.0.100.0/24, quorvelctl's.
 inline QString host(int n) { return QStringLiteral("127.0.100.%1").arg(n); }
 
+// Host `n` of 127.0.103.0/24, the monitor's tests': their simulators, the
+// monitor and the Prometheus server that scrapes it.
+inline QString monitorHost(int n) { return QStringLiteral("127.0.103.%1").arg(n); }
+
 // `host(first)` with the prefix length of a scanned range.
 inline QString range(int first, int prefixLength)
 {

@@ -1,0 +1,21 @@
+// The monitor's records in the Prometheus text format, with prometheus-cpp's
+// families and serializer. A Converter that is down shows its up 0 and its
+// counters, never a register value or an identity that may be stale.
+#pragma once
+
+#include "monitor/convertersnapshot.h"
+
+#include "modbus/registerdescriptor.h"
+
+#include <QByteArray>
+
+// The content type of the text format, version 0.0.4.
+extern const char MetricsContentType[];
+
+// Every Converter, then the monitor's own build and number of targets.
+QByteArray monitorMetricsText(const QList<ConverterSnapshot> &converters,
+                              const QList<RegisterDescriptor> &descriptors);
+
+// One Converter, as /probe shows it.
+QByteArray converterMetricsText(const ConverterSnapshot &converter,
+                                const QList<RegisterDescriptor> &descriptors);

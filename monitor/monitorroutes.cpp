@@ -1,0 +1,88 @@
+#include "monitor/monitorroutes.h"
+
+#include "monitor/metricstext.h"
+#include "monitor/statuspage.h"
+
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+HttpResponse plain(int status, const QString &text)
+{
+    return {status, "text/plain; charset=utf-8", (text + QLatin1Char('\n')).toUtf8()};
+}
+
+// The record as a probe that got no read in time shows it: down.
+ConverterSnapshot unanswered(ConverterSnapshot snapshot)
+{
+    snapshot.up = false;
+    snapshot.values.clear();
+    return snapshot;
+}
+
+} // namespace
+
+double probeSeconds(const QByteArray &timeoutHeader)
+{
+    bool ok = false;
+    const double sent = timeoutHeader.trimmed().toDouble(&ok);
+    const double timeout =
+        ok && std::isfinite(sent) && sent > 0 ? sent : MonitorRoutes::DefaultScrapeTimeoutSeconds;
+    return std::max(0.1, timeout - MonitorRoutes::ScrapeMarginSeconds);
+}
+
+MonitorRoutes::MonitorRoutes(ConverterPoller &poller, const MonitorSettings &settings)
+    : poller(poller), settings(settings)
+{}
+
+HttpResponse MonitorRoutes::answer(const HttpRequest &request) const
+{
+    if (request.path == QLatin1String("/metrics"))
+        return {200, MetricsContentType,
+                monitorMetricsText(poller.snapshots(), settings.descriptors)};
+    if (request.path == QLatin1String("/probe"))
+        return probe(request);
+    if (request.path == QLatin1String("/sd"))
+        return {200, "application/json", serviceDiscoveryJson(poller.snapshots())};
+    if (request.path == QLatin1String("/"))
+        return {200, "text/html; charset=utf-8", statusPage(poller.snapshots())};
+    if (request.path == QLatin1String("/-/healthy"))
+        return plain(200, QStringLiteral("healthy"));
+    if (request.path == QLatin1String("/-/ready"))
+        return ready();
+    return plain(404, QStringLiteral("no such page: %1").arg(request.path));
+}
+
+HttpResponse MonitorRoutes::probe(const HttpRequest &request) const
+{
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    if (!query.hasQueryItem(QStringLiteral("target")))
+        return plain(400, QStringLiteral("/probe needs ?target=ADDRESS"));
+    const QString target = query.queryItemValue(QStringLiteral("target"), QUrl::FullyDecoded);
+    const QHostAddress address(target);
+    if (address.isNull())
+        return plain(400, QStringLiteral("target \"%1\" is not an address").arg(target));
+    const int index = poller.indexOf(address);
+    if (index < 0)
+        return plain(
+            400, QStringLiteral("target \"%1\" is not among the monitor's targets").arg(target));
+    const double seconds = probeSeconds(request.header("X-Prometheus-Scrape-Timeout-Seconds"));
+    const std::optional<ConverterSnapshot> read =
+        poller.readNow(index, QDeadlineTimer(qint64(seconds * 1000)));
+    const ConverterSnapshot shown = read ? *read : unanswered(poller.snapshots().at(index));
+    return {200, MetricsContentType, converterMetricsText(shown, settings.descriptors)};
+}
+
+// Ready once every target has been read once, so that the first scrape
+// finds each one's state.
+HttpResponse MonitorRoutes::ready() const
+{
+    const QList<ConverterSnapshot> all = poller.snapshots();
+    const bool allRead =
+        std::all_of(all.begin(), all.end(), [](const ConverterSnapshot &c) { return c.reads > 0; });
+    return allRead ? plain(200, QStringLiteral("ready"))
+                   : plain(503, QStringLiteral("not every target has been read yet"));
+}

@@ -1,0 +1,29 @@
+// quorvelctl monitor as one object: the identity batches, the polling and
+// the HTTP endpoints, started and stopped together.
+#pragma once
+
+#include "monitor/converterpoller.h"
+#include "monitor/httpserver.h"
+#include "monitor/identitybroker.h"
+#include "monitor/monitorroutes.h"
+
+class MonitorService
+{
+public:
+    MonitorService(const MonitorSettings &settings, StoredSettingsReader reader, MonitorLog log);
+
+    // Listens, then polls; false with the reason when the address cannot be
+    // listened on.
+    bool start(QString *error);
+    // Stops serving and polling; true when every thread ended before
+    // `deadline`. One still in a read of a silent Converter holds the
+    // destructor until that read's timeout.
+    bool stop(QDeadlineTimer deadline);
+
+private:
+    const MonitorSettings settings;
+    IdentityBroker identities;
+    ConverterPoller poller;
+    MonitorRoutes routes;
+    HttpServer server;
+};
