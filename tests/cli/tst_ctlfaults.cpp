@@ -50,7 +50,7 @@ QString TestCtlFaults::writeSettings(const QTemporaryDir &directory, const QStri
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
         return QString();
-    QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject document = jsonObject(file.readAll());
     document.insert("stationName", stationName);
     file.resize(0);
     file.write(QJsonDocument(document).toJson());
