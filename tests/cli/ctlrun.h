@@ -7,6 +7,8 @@
 #include "harness/rununtil.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -62,4 +64,11 @@ inline CtlResult runCtlReading(const QString &standardInputFile, const QStringLi
     QProcess process;
     process.setStandardInputFile(standardInputFile);
     return runCtlProcess(process, arguments, waitMs, {});
+}
+
+// The object of a JSON document: what the program printed, or a file it
+// wrote or read.
+inline QJsonObject jsonObject(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
 }

@@ -2,8 +2,8 @@
 // per Converter that answered, holding what get reads of it, restorable with
 // set; station names that must not pick the path; files already there; the
 // addresses of a range where nobody answers, and those a range leaves out.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,19 +22,15 @@ const QString Spare = OwnedLoopback::host(13);
 
 const QStringList NoModbus{"--modbus-port", "0"};
 
-QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
-
 QByteArray stateWith(const QJsonObject &fields) { return QJsonDocument(fields).toJson(); }
 
 } // namespace
 
-class TestCtlBackup : public QObject
+class TestCtlBackup : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
-    void init() { fixture = std::make_unique<CtlFixture>(); }
-    void cleanup() { fixture.reset(); }
 
     void oneFilePerAnsweringConverter();
     void backupIsRestoredBySet();
@@ -68,8 +64,6 @@ private:
         return runCtl(QStringList{"backup", "-o", folder(), "--timeout", "300", "--retries", "0"}
                       + arguments);
     }
-
-    std::unique_ptr<CtlFixture> fixture;
 };
 
 void TestCtlBackup::oneFilePerAnsweringConverter()

@@ -1,8 +1,8 @@
 // quorvelctl as a program against simulated Converters on loopback
 // addresses, on the protocol's fixed ports: what it prints, writes and
 // sends, and how it exits.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include <QFile>
 #include <QImage>
@@ -98,13 +98,12 @@ qsizetype longestLine(const QString &text)
 }
 } // namespace
 
-class TestCtlCommands : public QObject
+class TestCtlCommands : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void badUsage_data();
     void badUsage();
@@ -131,17 +130,13 @@ private:
     {
         fixture->writeFile(name, content);
     }
-
-    std::unique_ptr<CtlFixture> fixture;
 };
 
 void TestCtlCommands::init()
 {
-    fixture = std::make_unique<CtlFixture>();
+    CtlSuite::init();
     writeFile(QStringLiteral("registers.json"), FixedRegisters);
 }
-
-void TestCtlCommands::cleanup() { fixture.reset(); }
 
 void TestCtlCommands::badUsage_data()
 {
@@ -268,8 +263,7 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
     const CtlResult json =
         runCtl({"scan", "--json", "--timeout", "300", OwnedLoopback::range(0, 29)});
     QCOMPARE(json.exitCode, 0);
-    const QJsonArray converters =
-        QJsonDocument::fromJson(json.out.toUtf8()).object().value("converters").toArray();
+    const QJsonArray converters = jsonObject(json.out.toUtf8()).value("converters").toArray();
     QCOMPARE(converters.size(), 2);
     QCOMPARE(converters.at(0).toObject().value("address").toString(), Converter);
     QCOMPARE(converters.at(1).toObject().value("address").toString(), SecondConverter);
@@ -277,8 +271,7 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
              QStringLiteral("1.3"));
     // Data, not text: software 1.3 reports no factory-reset version.
     QCOMPARE(converters.at(1).toObject().value("factoryResetVersion"), QJsonValue());
-    const QJsonArray leftOut =
-        QJsonDocument::fromJson(json.out.toUtf8()).object().value("leftOut").toArray();
+    const QJsonArray leftOut = jsonObject(json.out.toUtf8()).value("leftOut").toArray();
     QCOMPARE(leftOut.size(), 2);
     QCOMPARE(leftOut.at(1).toObject(), QJsonObject({{"address", OwnedLoopback::host(7)},
                                                     {"range", OwnedLoopback::range(0, 29)},
@@ -292,12 +285,8 @@ void TestCtlCommands::scanListsExactlyTheAnsweringConverters()
                           "+1 +High Word First +High Byte First +converter\n")),
              qPrintable(wide.out));
     const CtlResult wideJson = runCtl({"scan", "--long", "--json", "--timeout", "300", Converter});
-    const QJsonObject detail = QJsonDocument::fromJson(wideJson.out.toUtf8())
-                                   .object()
-                                   .value("converters")
-                                   .toArray()
-                                   .at(0)
-                                   .toObject();
+    const QJsonObject detail =
+        jsonObject(wideJson.out.toUtf8()).value("converters").toArray().at(0).toObject();
     QCOMPARE(detail.value("slaveId"), QJsonValue(1));
     QCOMPARE(detail.value("wordOrder"), QJsonValue("High Word First"));
     QCOMPARE(detail.value("byteOrder"), QJsonValue("High Byte First"));
@@ -501,8 +490,7 @@ void TestCtlCommands::registersAutoOrderFollowsStoredSetting()
     startSim(Converter);
     const CtlResult result = runCtl({"registers", Converter, path("registers.json"), "--json"});
     QCOMPARE(result.exitCode, 0);
-    const QJsonObject read =
-        QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
+    const QJsonObject read = jsonObject(result.out.section('\n', 0, 0).toUtf8());
     QCOMPARE(read.value("status").toString(), QStringLiteral("ok"));
     const QJsonObject values = read.value("values").toObject();
     QCOMPARE(values.value("Concentration"), QJsonValue(12.5));

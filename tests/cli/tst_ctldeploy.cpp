@@ -1,8 +1,8 @@
 // quorvelctl deploy: the table reader on its own, then tables refused before
 // anything is sent, a dry run and a real run over several simulated
 // Converters, each checked where it lands: the simulator's state file.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include "plant/deploytable.h"
 
@@ -16,8 +16,6 @@ const QStringList Sims = {OwnedLoopback::host(21), OwnedLoopback::host(22),
                           OwnedLoopback::host(23)};
 // Where no simulator runs.
 const QString Nobody = OwnedLoopback::host(29);
-
-QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
 QString lan1Of(int sim) { return QStringLiteral("192.168.1.%1").arg(101 + sim); }
 
@@ -43,13 +41,11 @@ QJsonArray rowsJson(const QList<DeployRow> &rows)
 }
 } // namespace
 
-class TestCtlDeploy : public QObject
+class TestCtlDeploy : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
-    void init() { fixture = std::make_unique<CtlFixture>(); }
-    void cleanup() { fixture.reset(); }
 
     void readsTable_data();
     void readsTable();
@@ -101,8 +97,6 @@ private:
             all << fixture->readFile(CtlFixture::stateName(sim));
         return all;
     }
-
-    std::unique_ptr<CtlFixture> fixture;
 };
 
 void TestCtlDeploy::readsTable_data()

@@ -6,6 +6,7 @@
 #include "ctlrun.h"
 #include "exitcode.h"
 
+#include "tests/support/hostileupdatestage.h"
 #include "tests/support/ownedloopback.h"
 #include "tests/support/proxiedconverter.h"
 
@@ -50,7 +51,7 @@ QString TestCtlFaults::writeSettings(const QTemporaryDir &directory, const QStri
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
         return QString();
-    QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject document = jsonObject(file.readAll());
     document.insert("stationName", stationName);
     file.resize(0);
     file.write(QJsonDocument(document).toJson());
@@ -109,19 +110,14 @@ void TestCtlFaults::hostileUpdate()
 {
     QFETCH(int, row);
     const HostileUpdate &update = hostileUpdates().at(row);
+    HostileUpdateStage stage(update, Converter);
+    QVERIFY2(stage.set("old"), qPrintable(stage.failure));
+    ProxiedConverter &converter = stage.converter;
 
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    QVERIFY(QDir(directory.path()).mkdir("chosen"));
-    ProxiedConverter converter(directory.path(), Converter);
-    QVERIFY2(converter.start(), qPrintable(converter.failure));
-    QVERIFY(converter.storeFile("old"));
-
-    const HostileFile file(update, QDir(directory.filePath("chosen")));
-    converter.playHostilePeer(update, file);
+    stage.play();
     QStringList arguments{
-        "update",    Converter, file.path,   "--service-code", serviceAccessCode(),
-        "--retries", "0",       "--timeout", Timeout};
+        "update",    Converter, stage.file->path, "--service-code", serviceAccessCode(),
+        "--retries", "0",       "--timeout",      Timeout};
     if (update.factoryReset())
         arguments << "--factory-reset";
     const CtlResult result = runCtl(arguments);

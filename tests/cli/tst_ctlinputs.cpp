@@ -2,8 +2,8 @@
 // file one byte too large and standard input fed any of them are refused at
 // once, with the cap named and nothing sent; a file or a FIFO of exactly the
 // cap is read and used. Binds the protocol's fixed ports.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -86,7 +86,7 @@ void addRows(const QList<Source> &sources)
 
 } // namespace
 
-class TestCtlInputs : public QObject
+class TestCtlInputs : public CtlSuite
 {
     Q_OBJECT
 
@@ -109,7 +109,6 @@ private:
     // it), given by name or on standard input.
     CtlResult run(qint64 size);
 
-    std::unique_ptr<CtlFixture> fixture;
     std::unique_ptr<QProcess> fifoWriter;
     QJsonObject document; // the Converter's, with slaveId 7
     QString shownName;    // how the messages name the row's input
@@ -117,11 +116,11 @@ private:
 
 void TestCtlInputs::init()
 {
-    fixture = std::make_unique<CtlFixture>();
+    CtlSuite::init();
     fixture->startSim(Converter);
     const CtlResult got = runCtl({"get", Converter});
     QCOMPARE(got.exitCode, 0);
-    document = QJsonDocument::fromJson(got.out.toUtf8()).object();
+    document = jsonObject(got.out.toUtf8());
     document.insert("slaveId", 7);
     fixture->writeFile("template.json", QJsonDocument(document).toJson());
     fixture->writeFile("table.csv", content(Input::Table));
@@ -134,7 +133,7 @@ void TestCtlInputs::cleanup()
         fifoWriter->waitForFinished();
         fifoWriter.reset();
     }
-    fixture.reset();
+    CtlSuite::cleanup();
 }
 
 QByteArray TestCtlInputs::content(Input input) const
@@ -177,9 +176,7 @@ bool TestCtlInputs::landed(Input input, const CtlResult &result) const
     case Input::Table:
     case Input::Configuration:
         return QFile::exists(fixture->statePath(Converter))
-               && QJsonDocument::fromJson(fixture->readFile(CtlFixture::stateName(Converter)))
-                          .object()
-                          .value("slaveId")
+               && jsonObject(fixture->readFile(CtlFixture::stateName(Converter))).value("slaveId")
                       == 7;
     case Input::Targets:
         return !QDir(fixture->path("backups")).entryList(QDir::Files).isEmpty();

@@ -1,8 +1,8 @@
 // quorvelctl registers against a hostile Modbus server and a simulated
 // Converter whose order changes during a log: a value reported as read is the
 // value of its register, now. Binds the protocol's fixed ports.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include "tests/support/hostilemodbus.h"
 #include "tests/support/scriptedmodbuspeer.h"
@@ -28,14 +28,11 @@ const QByteArray LevelAndCode =
 
 } // namespace
 
-class TestCtlRegisters : public QObject
+class TestCtlRegisters : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void hostileServer_data();
     void hostileServer();
     void portUnitAndExceptionName();
@@ -48,14 +45,7 @@ private slots:
     void aLogWaitsForItsConverter();
     void nothingAnswered_data();
     void nothingAnswered();
-
-private:
-    std::unique_ptr<CtlFixture> fixture;
 };
-
-void TestCtlRegisters::init() { fixture = std::make_unique<CtlFixture>(); }
-
-void TestCtlRegisters::cleanup() { fixture.reset(); }
 
 void TestCtlRegisters::hostileServer_data() { HostileModbus::addCases(); }
 
@@ -72,8 +62,7 @@ void TestCtlRegisters::hostileServer()
                 "high-word-high-byte", "--json", "--timeout", "3000"});
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     QCOMPARE(result.exitCode == 0, row.status == QLatin1String("ok"));
-    const QJsonObject read =
-        QJsonDocument::fromJson(result.out.section('\n', 0, 0).toUtf8()).object();
+    const QJsonObject read = jsonObject(result.out.section('\n', 0, 0).toUtf8());
     QCOMPARE(read.value("status").toString(), row.status);
     const QJsonObject values = read.value("values").toObject();
     for (int k = 0; k < row.descriptors; ++k) {
@@ -170,7 +159,7 @@ void TestCtlRegisters::autoOrderFollowsAChangeDuringALog()
 
     const CtlResult got = runCtl({"get", converter, "-o", fixture->path("conf.json")});
     QVERIFY2(got.exitCode == 0, qPrintable(got.err));
-    QJsonObject conf = QJsonDocument::fromJson(fixture->readFile("conf.json")).object();
+    QJsonObject conf = jsonObject(fixture->readFile("conf.json"));
     conf["wordOrder"] =
         conf["wordOrder"] == QLatin1String("Low Word First") ? "High Word First" : "Low Word First";
     fixture->writeFile("conf.json", QJsonDocument(conf).toJson());
@@ -381,10 +370,10 @@ void TestCtlRegisters::nothingAnswered()
         QCOMPARE(lines.last(), "1 read(s), 1 failed; no response time: no read succeeded");
         return;
     }
-    const QJsonObject read = QJsonDocument::fromJson(lines.first().toUtf8()).object();
+    const QJsonObject read = jsonObject(lines.first().toUtf8());
     QCOMPARE(read.value("status").toString(), status);
     QCOMPARE(read.value("values").toObject().value("R0"), QJsonValue());
-    const QJsonObject summary = QJsonDocument::fromJson(lines.last().toUtf8()).object();
+    const QJsonObject summary = jsonObject(lines.last().toUtf8());
     QCOMPARE(summary.value("reads"), QJsonValue(1));
     QCOMPARE(summary.value("failures"), QJsonValue(1));
     for (const char *time : {"minimumMs", "medianMs", "maximumMs"})

@@ -2,8 +2,8 @@
 // to another, configuration files that are refused, warned about or written,
 // the exit code of each way a write can end, and the JSON report. Each row
 // is checked where it lands: the simulator's committed state file.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,16 +14,13 @@ namespace {
 const QString Source = OwnedLoopback::host(2);
 const QString Target = OwnedLoopback::host(3);
 
-QJsonObject jsonObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 } // namespace
 
-class TestCtlSettings : public QObject
+class TestCtlSettings : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
-    void init() { fixture = std::make_unique<CtlFixture>(); }
-    void cleanup() { fixture.reset(); }
 
     void cloneWithNewLan1();
     void valuesTheWindowCannotShowSurvive();
@@ -55,8 +52,6 @@ private:
         fixture->writeFile(QStringLiteral("config.json"), QJsonDocument(document).toJson());
         return fixture->path(QStringLiteral("config.json"));
     }
-
-    std::unique_ptr<CtlFixture> fixture;
 };
 
 void TestCtlSettings::cloneWithNewLan1()

@@ -1,7 +1,7 @@
 // quorvelctl update against a simulated Converter that loses or delays its
 // replies: a failed transfer exits with its code and commits nothing.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include "link/serviceaccesscode.h"
 
@@ -16,13 +16,12 @@ namespace {
 const QString Converter = OwnedLoopback::host(2);
 } // namespace
 
-class TestCtlUpdate : public QObject
+class TestCtlUpdate : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup() { fixture.reset(); }
 
     void updateCommitsTheWholeFile();
     void failedStepCommitsNothing_data();
@@ -46,13 +45,12 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<CtlFixture> fixture;
     QByteArray executable;
 };
 
 void TestCtlUpdate::init()
 {
-    fixture = std::make_unique<CtlFixture>();
+    CtlSuite::init();
     // Two full chunks and a short one.
     executable.clear();
     for (int i = 0; i < 1234; ++i)
@@ -113,7 +111,7 @@ void TestCtlUpdate::failedStepCommitsNothing()
                 serviceAccessCode(), "--timeout", "300", "--retries", "0", "--json"});
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains("UPDATE FAILED: " + message), qPrintable(result.err));
-    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    const QJsonObject report = jsonObject(result.out.toUtf8());
     QCOMPARE(report.value("exitCode").toInt(), exitCode);
     QCOMPARE(report.value("updated"), QJsonValue(false));
     QCOMPARE(report.value("bytes").toInt(), bytes);
@@ -198,7 +196,7 @@ void TestCtlUpdate::refusedBeforeSending()
         if (!json)
             continue;
         // Refused before a word to the Converter: the reason, as data.
-        const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        const QJsonObject report = jsonObject(result.out.toUtf8());
         QCOMPARE(report.value("exitCode"), QJsonValue(exitCode));
         if (exitCode == 2)
             QVERIFY2(report.value("errors").toArray().first().toString().contains(message),

@@ -4,8 +4,8 @@
 // Converter's address moves no other transfer on, Ctrl-C sends no Finish,
 // and a range into a log: its empty addresses absent, each transfer's
 // progress in lines.
-#include "ctlfixture.h"
 #include "ctlrun.h"
+#include "ctlsuite.h"
 
 #include "tests/support/proxiedconverter.h"
 
@@ -56,13 +56,11 @@ QHash<QString, QJsonObject> convertersOf(const QJsonObject &report)
 }
 } // namespace
 
-class TestCtlUpdateMany : public QObject
+class TestCtlUpdateMany : public CtlSuite
 {
     Q_OBJECT
 
 private slots:
-    void init() { fixture = std::make_unique<CtlFixture>(); }
-    void cleanup() { fixture.reset(); }
 
     void eachConverterComesOutOnItsOwn();
     void forgedRepliesMoveNoOtherTransfer();
@@ -84,8 +82,6 @@ private:
     {
         return QDir(fixture->filesDir(address)).entryList(QDir::Files);
     }
-
-    std::unique_ptr<CtlFixture> fixture;
 };
 
 // Two fine Converters, one with no simulator at all, one that drops
@@ -120,7 +116,7 @@ void TestCtlUpdateMany::eachConverterComesOutOnItsOwn()
     QVERIFY(proxied.settled());
 
     QCOMPARE(result.exitCode, 5);
-    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    const QJsonObject report = jsonObject(result.out.toUtf8());
     QCOMPARE(report["exitCode"].toInt(), 5);
     const QHash<QString, QJsonObject> converters = convertersOf(report);
     const int size = int(tool.size());
@@ -191,8 +187,7 @@ void TestCtlUpdateMany::forgedRepliesMoveNoOtherTransfer()
                + QStringList{"--retries", "0", "--json"});
     forging.stop();
     QCOMPARE(result.exitCode, 1);
-    const QHash<QString, QJsonObject> converters =
-        convertersOf(QJsonDocument::fromJson(result.out.toUtf8()).object());
+    const QHash<QString, QJsonObject> converters = convertersOf(jsonObject(result.out.toUtf8()));
     QCOMPARE(converters[forger]["exitCode"].toInt(), 1);
     QCOMPARE(converters[forger]["message"].toString(),
              "no Converter answered at " + forger + " within " + Timeout + " ms");
@@ -254,7 +249,7 @@ void TestCtlUpdateMany::rangeIntoALog()
         runCtl(updateArguments({OwnedLoopback::range(48, 29)}, "Converter", software)
                + QStringList{"--retries", "0", "--json"});
     QCOMPARE(result.exitCode, 1);
-    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    const QJsonObject report = jsonObject(result.out.toUtf8());
     const QHash<QString, QJsonObject> converters = convertersOf(report);
     QCOMPARE(converters.size(), 3);
     QCOMPARE(converters[first]["outcome"].toString(), "updated");

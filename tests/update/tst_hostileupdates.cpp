@@ -4,10 +4,8 @@
 // sent or acknowledgements out of step end the transfer before
 // FileTransferEnd, with the Converter's stored file untouched.
 #include "openfiledialog.h"
+#include "tests/support/hostileupdatestage.h"
 #include "tests/support/ownedloopback.h"
-#include "tests/support/proxiedconverter.h"
-
-#include <QTemporaryDir>
 
 namespace {
 const QString Converter = OwnedLoopback::converterOf(OwnedLoopback::Program::HostileUpdates);
@@ -29,19 +27,14 @@ void TestHostileUpdates::hostileUpdate()
 {
     QFETCH(int, row);
     const HostileUpdate &update = hostileUpdates().at(row);
-
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    QVERIFY(QDir(directory.path()).mkdir("chosen"));
-    ProxiedConverter converter(directory.path(), Converter);
-    QVERIFY2(converter.start(), qPrintable(converter.failure));
-    QVERIFY(converter.storeFile(Previous));
+    HostileUpdateStage stage(update, Converter);
+    QVERIFY2(stage.set(Previous), qPrintable(stage.failure));
+    ProxiedConverter &converter = stage.converter;
     WindowUnderTest w;
     QVERIFY(converter.connectWindow(w));
 
-    const HostileFile file(update, QDir(directory.filePath("chosen")));
-    converter.playHostilePeer(update, file);
-    const QString chosen = file.path;
+    stage.play();
+    const QString chosen = stage.file->path;
     setOpenFileNameProvider(
         [chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
     QVERIFY(QMetaObject::invokeMethod(&w.window, "startUpdate"));
