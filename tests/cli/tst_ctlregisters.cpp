@@ -20,6 +20,10 @@
 
 namespace {
 
+// The scripted Modbus peers' address: quorvelctl's range, never 127.0.0.1,
+// where scripts/run's simulator serves port 502.
+const QString HostilePeer = OwnedLoopback::host(90);
+
 // A float and an integer that the simulator serves, so a row shows whether
 // it was decoded in the Converter's order.
 const QByteArray LevelAndCode =
@@ -54,11 +58,11 @@ void TestCtlRegisters::hostileServer_data() { HostileModbus::addCases(); }
 void TestCtlRegisters::hostileServer()
 {
     const HostileModbus::Case row = HostileModbus::currentCase();
-    ScriptedModbusPeer peer("127.0.0.1", row.script, row.holdOpen, row.delayMs);
-    QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
+    ScriptedModbusPeer peer(HostilePeer, row.script, row.holdOpen, row.delayMs);
+    QVERIFY2(peer.isListening(), qPrintable(HostilePeer + ":502 is taken"));
     fixture->writeFile("registers.json", HostileModbus::integerDescriptors(row.descriptors));
     const CtlResult result =
-        runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+        runCtl({"registers", HostilePeer, fixture->path("registers.json"), "--order",
                 "high-word-high-byte", "--json", "--timeout", "3000"});
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     QCOMPARE(result.exitCode == 0, row.status == QLatin1String("ok"));
@@ -81,22 +85,22 @@ void TestCtlRegisters::hostileServer()
 void TestCtlRegisters::portUnitAndExceptionName()
 {
     QByteArray request;
-    ScriptedModbusPeer peer("127.0.0.1", [&request](const QByteArray &received) {
+    ScriptedModbusPeer peer(HostilePeer, [&request](const QByteArray &received) {
         request = received;
         return QList<QByteArray>{received.left(2) + QByteArray::fromHex("00000003") + received[6]
                                  + QByteArray::fromHex("8306")};
     });
-    QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
+    QVERIFY2(peer.isListening(), qPrintable(HostilePeer + ":502 is taken"));
     fixture->writeFile("registers.json", HostileModbus::integerDescriptors(1));
     const CtlResult result =
-        runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+        runCtl({"registers", HostilePeer, fixture->path("registers.json"), "--order",
                 "high-word-high-byte", "--port", "502", "--unit", "17"});
     QCOMPARE(result.exitCode, 3);
     QVERIFY2(result.out.contains("exception 6 (server device busy)"), qPrintable(result.out));
     QCOMPARE(peer.requests(), QList<QByteArray>{QByteArray::fromHex("000000000006110300000002")});
 
     const CtlResult elsewhere =
-        runCtl({"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+        runCtl({"registers", HostilePeer, fixture->path("registers.json"), "--order",
                 "high-word-high-byte", "--port", "1", "--timeout", "300"});
     QVERIFY2(elsewhere.out.contains("no connection"), qPrintable(elsewhere.out));
 }
@@ -204,14 +208,14 @@ void TestCtlRegisters::waits()
     QFETCH(int, rows);
 
     // Registers 0 to 3 holding their own numbers, answered at once.
-    ScriptedModbusPeer peer("127.0.0.1",
+    ScriptedModbusPeer peer(HostilePeer,
                             HostileModbus::echoedTransaction("0000000b0003080000000100020003"),
                             true);
-    QVERIFY2(peer.isListening(), "127.0.0.1:502 is taken");
+    QVERIFY2(peer.isListening(), qPrintable(HostilePeer + ":502 is taken"));
     fixture->writeFile("registers.json", HostileModbus::integerDescriptors(2));
     QProcess logger;
     logger.start(QStringLiteral(QUORVELCTL),
-                 QStringList{"registers", "127.0.0.1", fixture->path("registers.json"), "--order",
+                 QStringList{"registers", HostilePeer, fixture->path("registers.json"), "--order",
                              "high-word-high-byte", "--csv", fixture->path("log.csv")}
                      + schedule);
     if (terminate) {
