@@ -1,10 +1,10 @@
 // quorvelctl backup: the configuration of every Converter of a plant into a
 // folder, one file per Converter, all read over one shared command port.
+#include "backup/backupfile.h"
 #include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "plant/backupfile.h"
 #include "plant/plantcommand.h"
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"

@@ -5,7 +5,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "scantargets.h"
+#include "plant/scantargets.h"
 #include "settings/convertersummary.h"
 #include "settings/settingsdocument.h"
 

@@ -5,8 +5,8 @@
 
 #include "plant/converteroutcome.h"
 #include "plant/plantprogress.h"
+#include "plant/scantargets.h"
 #include "plant/sharedcommandport.h"
-#include "scantargets.h"
 
 #include <QList>
 

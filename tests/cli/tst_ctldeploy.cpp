@@ -4,7 +4,7 @@
 #include "ctlfixture.h"
 #include "ctlrun.h"
 
-#include "plant/deploytable.h"
+#include "deploy/deploytable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

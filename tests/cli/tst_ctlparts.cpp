@@ -1,12 +1,12 @@
 // The pure parts of quorvelctl: target ranges, the CSV fields of the register
 // log and the header check before appending to one, register values as JSON,
 // the response-time summary and the named word orders.
+#include "plant/scantargets.h"
 #include "registers/bytepositionname.h"
 #include "registers/descriptorread.h"
 #include "registers/registerlogtarget.h"
 #include "registers/registerlogwriter.h"
 #include "registers/responsetimes.h"
-#include "scantargets.h"
 
 #include <QJsonValue>
 #include <QTest>

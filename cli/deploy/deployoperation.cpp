@@ -1,4 +1,4 @@
-#include "plant/deployoperation.h"
+#include "deploy/deployoperation.h"
 
 #include "commandlink/settingsexchange.h"
 #include "exitcode.h"

@@ -1,4 +1,4 @@
-#include "plant/deploydetails.h"
+#include "deploy/deploydetails.h"
 
 #include "settings/settingsdocument.h"
 

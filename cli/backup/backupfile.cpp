@@ -1,4 +1,4 @@
-#include "plant/backupfile.h"
+#include "backup/backupfile.h"
 
 #include "plant/converteroutcome.h"
 #include "settings/settingsdocument.h"

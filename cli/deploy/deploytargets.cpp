@@ -1,4 +1,4 @@
-#include "plant/deploytargets.h"
+#include "deploy/deploytargets.h"
 
 #include "addressargument.h"
 #include "settings/settingsdocument.h"
