@@ -1,7 +1,6 @@
 // quorvelctl backup: the configuration of every Converter of a plant into a
 // folder, one file per Converter, all read over one shared command port.
 #include "backup/backupfile.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
@@ -14,6 +13,7 @@
 #include "wholefile.h"
 
 #include "link/convertersettings.h"
+#include "linkclient/settingsexchange.h"
 
 #include <QDir>
 #include <QFileInfo>

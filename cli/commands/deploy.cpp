@@ -12,9 +12,9 @@
 #include "plant/plantcommand.h"
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
-#include "settings/settingsdocument.h"
 #include "standardstream.h"
 
+#include "link/settingsdocument.h"
 #include "link/settingsjson.h"
 
 #include <QHash>

@@ -1,17 +1,18 @@
 // quorvelctl get: the configuration stored in a Converter as a JSON document,
 // every byte of the record kept, so that set writes back exactly what was read.
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "consolelink.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "jsonerrors.h"
 #include "settings/assumedlayout.h"
-#include "settings/settingsdocument.h"
 #include "standardstream.h"
 #include "wholefile.h"
 
 #include "link/convertersettings.h"
+#include "link/settingsdocument.h"
+#include "linkclient/commandlinkclient.h"
+#include "linkclient/settingsexchange.h"
 
 #include <QJsonDocument>
 

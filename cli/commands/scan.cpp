@@ -1,16 +1,17 @@
 // quorvelctl scan: asks every address of the targets for its settings and
 // lists the Converters that answered.
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "consolelink.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "plant/scantargets.h"
 #include "settings/convertersummary.h"
-#include "settings/settingsdocument.h"
 
 #include "link/commanddatagram.h"
 #include "link/peercontract.h"
+#include "link/settingsdocument.h"
+#include "linkclient/commandlinkclient.h"
+#include "linkclient/settingsexchange.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

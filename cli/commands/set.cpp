@@ -2,21 +2,23 @@
 // what will change, writes and commits it, and reads it back to verify.
 #include "addressargument.h"
 #include "boundedinput.h"
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "consolelink.h"
+#include "consolestepreport.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "settings/assumedlayout.h"
 #include "settings/backuporigin.h"
-#include "settings/settingsdocument.h"
-#include "settings/settingswrite.h"
 #include "settings/writeoptions.h"
 #include "standardstream.h"
 
 #include "link/convertersettings.h"
+#include "link/settingsdocument.h"
 #include "link/settingsjson.h"
 #include "link/softwareversion.h"
+#include "linkclient/commandlinkclient.h"
+#include "linkclient/settingsexchange.h"
+#include "linkclient/settingswrite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,15 +2,17 @@
 // executable over the command link, in acknowledged chunks, and commits it;
 // to one Converter with a progress bar, or to many at once with a line each
 // and a table at the end.
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "consolelink.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "softwareupdate/consoleupdateview.h"
 #include "softwareupdate/plantupdate.h"
 #include "softwareupdate/updatearguments.h"
-#include "softwareupdate/updatesteps.h"
+
+#include "linkclient/commandlinkclient.h"
+#include "linkclient/settingsexchange.h"
+#include "linkclient/updatesteps.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "deploy/deploydetails.h"
 
-#include "settings/settingsdocument.h"
+#include "link/settingsdocument.h"
 
 #include "link/softwareversion.h"
 

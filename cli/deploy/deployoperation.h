@@ -5,8 +5,9 @@
 #include "deploy/deploytargets.h"
 #include "plant/converteroutcome.h"
 #include "plant/plantprogress.h"
-#include "plant/sharedcommandport.h"
 #include "settings/writeoptions.h"
+
+#include "linkclient/sharedcommandport.h"
 
 #include <QJsonObject>
 

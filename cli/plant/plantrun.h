@@ -6,7 +6,8 @@
 #include "plant/converteroutcome.h"
 #include "plant/plantprogress.h"
 #include "plant/scantargets.h"
-#include "plant/sharedcommandport.h"
+
+#include "linkclient/sharedcommandport.h"
 
 #include <QList>
 

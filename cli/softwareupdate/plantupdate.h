@@ -5,7 +5,8 @@
 
 #include "commandparser.h"
 #include "plant/scantargets.h"
-#include "softwareupdate/updatejob.h"
+
+#include "linkclient/updatejob.h"
 
 #include <QList>
 
