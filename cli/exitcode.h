@@ -2,21 +2,9 @@
 // tell them apart. What each means is written once, in exitcode.cpp's table.
 #pragma once
 
-#include <QString>
+#include "linkclient/outcomecode.h"
 
-enum ExitCode : int {
-    ExitDone = 0,
-    ExitNoAnswer = 1,
-    ExitBadInput = 2,
-    ExitRefused = 3,
-    ExitReadBackDiffers = 4,
-    // Never retried and never reported as done: the Converter may or may not
-    // have installed the work.
-    ExitMayBeInstalled = 5,
-    ExitCommittedUnchecked = 6,
-    // 128 + SIGINT, as shells report it.
-    ExitInterrupted = 130,
-};
+#include <QString>
 
 // The "Exit codes:" section of the help, from which help2man also makes the
 // manual page's.

@@ -1,10 +1,9 @@
 // quorvelctl backup: the configuration of every Converter of a plant into a
 // folder, one file per Converter, all read over one shared command port.
-#include "commandlink/settingsexchange.h"
+#include "backup/backupfile.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "plant/backupfile.h"
 #include "plant/plantcommand.h"
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
@@ -14,6 +13,7 @@
 #include "wholefile.h"
 
 #include "link/convertersettings.h"
+#include "linkclient/settingsexchange.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,17 +4,17 @@
 // back as set does it, several at once.
 #include "boundedinput.h"
 #include "commands/commands.h"
+#include "deploy/deploydetails.h"
+#include "deploy/deployoperation.h"
+#include "deploy/deploytargets.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "plant/deploydetails.h"
-#include "plant/deployoperation.h"
-#include "plant/deploytargets.h"
 #include "plant/plantcommand.h"
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
-#include "settings/settingsdocument.h"
 #include "standardstream.h"
 
+#include "link/settingsdocument.h"
 #include "link/settingsjson.h"
 
 #include <QHash>

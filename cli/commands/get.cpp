@@ -1,17 +1,17 @@
 // quorvelctl get: the configuration stored in a Converter as a JSON document,
 // every byte of the record kept, so that set writes back exactly what was read.
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "consolelink.h"
+#include "converterrun.h"
 #include "exitcode.h"
-#include "interruption.h"
 #include "jsonerrors.h"
 #include "settings/assumedlayout.h"
-#include "settings/settingsdocument.h"
 #include "standardstream.h"
 #include "wholefile.h"
 
 #include "link/convertersettings.h"
+#include "link/settingsdocument.h"
+#include "linkclient/settingsexchange.h"
 
 #include <QJsonDocument>
 
@@ -24,6 +24,35 @@ int failed(const CommandParser &command, Console &console, int exitCode, const Q
     if (command.json())
         console.out << QJsonDocument(errorsReport(exitCode, {reason})).toJson();
     return exitCode;
+}
+
+// Reads the Converter and gives its document, on standard output or to --output.
+int getFrom(CommandLink &link, const CommandParser &command, const QCommandLineOption &output,
+            const QHostAddress &converter, Console &console)
+{
+    const std::optional<QByteArray> stored =
+        readConverter(link, converter, command.timeoutMs(), command.commandName(), console,
+                      command.retries());
+    if (const auto stop = stopIfInterrupted(console, command.commandName()))
+        return failed(command, console, *stop, QStringLiteral("interrupted; ") + NothingWritten);
+    if (!stored)
+        return failed(command, console, ExitNoAnswer, noAnswerAt(converter, command.timeoutMs()));
+    // The document is the configuration set reads: the warning stays out of it.
+    if (const auto layout = assumedLayoutWarning(decodeStoredSettings(*stored).software))
+        console.err << assumedLayoutLine(command.commandName(), converter.toString(), *layout);
+    const QByteArray json =
+        QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
+    if (!command.parser.isSet(output) || namesStandardStream(command.parser.value(output))) {
+        console.out << QString::fromUtf8(json);
+        return ExitDone;
+    }
+    const QString fileName = command.parser.value(output);
+    QString error;
+    if (writeWholeFile(fileName, json, &error))
+        return ExitDone;
+    const QString reason = QStringLiteral("%1: cannot write: %2").arg(fileName, error);
+    console.err << QStringLiteral("quorvelctl get: %1\n").arg(reason);
+    return failed(command, console, ExitRefused, reason);
 }
 
 } // namespace
@@ -49,35 +78,8 @@ int runGet(const QStringList &arguments, Console &console)
     if (!converter)
         return ExitBadInput;
 
-    CommandLinkClient link;
-    QString error;
-    if (!openLink(link, console, &error))
-        return failed(command, console, ExitNoAnswer, error);
-    catchInterruption();
-    const std::optional<QByteArray> stored =
-        readConverter(link, *converter, command.timeoutMs(), command.commandName(), console,
-                      command.retries());
-    if (interrupted()) {
-        const QString state = QStringLiteral("nothing was written");
-        return failed(command, console,
-                      reportInterruption(console.err, command.commandName(), state),
-                      QStringLiteral("interrupted; ") + state);
-    }
-    if (!stored)
-        return failed(command, console, ExitNoAnswer, noAnswerAt(*converter, command.timeoutMs()));
-    // The document is the configuration set reads: the warning stays out of it.
-    if (const auto layout = assumedLayoutWarning(decodeStoredSettings(*stored).software))
-        console.err << assumedLayoutLine(command.commandName(), converter->toString(), *layout);
-    const QByteArray json =
-        QJsonDocument(storedSettingsDocument(*stored)).toJson(QJsonDocument::Indented);
-    if (!command.parser.isSet(output) || namesStandardStream(command.parser.value(output))) {
-        console.out << QString::fromUtf8(json);
-        return ExitDone;
-    }
-    const QString fileName = command.parser.value(output);
-    if (writeWholeFile(fileName, json, &error))
-        return ExitDone;
-    const QString reason = QStringLiteral("%1: cannot write: %2").arg(fileName, error);
-    console.err << QStringLiteral("quorvelctl get: %1\n").arg(reason);
-    return failed(command, console, ExitRefused, reason);
+    return runOnConverter(
+        console,
+        [&](CommandLink &link) { return getFrom(link, command, output, *converter, console); },
+        [&](const QString &reason) { return failed(command, console, ExitNoAnswer, reason); });
 }

@@ -1,12 +1,12 @@
 // quorvelctl monitor: the plant's Converters for Prometheus. The service
 // lives in monitor/; this file reads the command line and gives it the
 // command link's settings reads, which only quorvelctl has.
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "linkclient/settingsexchange.h"
+#include "linkclient/sharedcommandport.h"
 #include "plant/planttargets.h"
-#include "plant/sharedcommandport.h"
 
 #include "monitor/listenaddress.h"
 #include "monitor/monitorservice.h"

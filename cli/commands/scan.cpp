@@ -1,16 +1,15 @@
 // quorvelctl scan: asks every address of the targets for its settings and
 // lists the Converters that answered.
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "converterrun.h"
 #include "exitcode.h"
 #include "interruption.h"
-#include "scantargets.h"
+#include "plant/scantargets.h"
 #include "settings/convertersummary.h"
-#include "settings/settingsdocument.h"
 
 #include "link/commanddatagram.h"
 #include "link/peercontract.h"
+#include "link/settingsdocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +84,44 @@ QJsonObject scanJson(const QList<QJsonObject> &found, const QList<LeftOutAddress
             {QStringLiteral("leftOut"), leftOutJson(leftOut)}};
 }
 
+// Asks every target, the whole round again while none answered, and lists
+// those that did.
+int scanTargets(CommandLink &link, const TargetAddresses &targets, Listing listing,
+                const CommandParser &command, Console &console)
+{
+    QSet<quint32> asked;
+    QMap<quint32, QJsonObject> found;
+    const auto collect = [&](const LinkReply &reply) {
+        const quint32 from = reply.from.toIPv4Address();
+        if (asked.contains(from) && isStoredSettingsReply(reply.datagram) && !found.contains(from))
+            found.insert(from, converterSummary(QHostAddress(from).toString(),
+                                                storedSettingsDocument(reply.datagram), listing));
+        return false;
+    };
+    // A scan that no Converter answered is asked again from its first
+    // address: on a busy plant network a whole round can be lost.
+    for (int retry = 0; found.isEmpty() && retry <= command.retries() && !interrupted(); ++retry) {
+        if (retry > 0)
+            sayRetry(console, QStringLiteral("scan"),
+                     QStringLiteral("no Converter answered within %1 ms").arg(command.timeoutMs()),
+                     retry, command.retries());
+        for (const QHostAddress &address : targets.addresses) {
+            asked.insert(address.toIPv4Address());
+            link.send(address, QByteArray(1, char(Peer::SettingsRequest)));
+            link.waitFor(collect, PaceMs);
+        }
+        link.waitFor(collect, command.timeoutMs());
+    }
+    if (const auto stop = stopIfInterrupted(console, QStringLiteral("scan")))
+        return *stop;
+
+    if (command.json())
+        console.out << QJsonDocument(scanJson(found.values(), targets.leftOut)).toJson();
+    else
+        printTable(console, found.values(), targets.leftOut, listing);
+    return found.isEmpty() ? ExitNoAnswer : ExitDone;
+}
+
 } // namespace
 
 int runScan(const QStringList &arguments, Console &console)
@@ -113,40 +150,7 @@ int runScan(const QStringList &arguments, Console &console)
     if (!targets)
         return usageError(console, QStringLiteral("scan"), error);
 
-    CommandLinkClient link;
-    if (!openLink(link, console))
-        return ExitNoAnswer;
-    catchInterruption();
-    QSet<quint32> asked;
-    QMap<quint32, QJsonObject> found;
-    const auto collect = [&](const LinkReply &reply) {
-        const quint32 from = reply.from.toIPv4Address();
-        if (asked.contains(from) && isStoredSettingsReply(reply.datagram) && !found.contains(from))
-            found.insert(from, converterSummary(QHostAddress(from).toString(),
-                                                storedSettingsDocument(reply.datagram), listing));
-        return false;
-    };
-    // A scan that no Converter answered is asked again from its first
-    // address: on a busy plant network a whole round can be lost.
-    for (int retry = 0; found.isEmpty() && retry <= command.retries() && !interrupted(); ++retry) {
-        if (retry > 0)
-            sayRetry(console, QStringLiteral("scan"),
-                     QStringLiteral("no Converter answered within %1 ms").arg(command.timeoutMs()),
-                     retry, command.retries());
-        for (const QHostAddress &address : targets->addresses) {
-            asked.insert(address.toIPv4Address());
-            link.send(address, QByteArray(1, char(Peer::SettingsRequest)));
-            link.waitFor(collect, PaceMs);
-        }
-        link.waitFor(collect, command.timeoutMs());
-    }
-    if (interrupted())
-        return reportInterruption(console.err, QStringLiteral("scan"),
-                                  QStringLiteral("nothing was written"));
-
-    if (command.json())
-        console.out << QJsonDocument(scanJson(found.values(), targets->leftOut)).toJson();
-    else
-        printTable(console, found.values(), targets->leftOut, listing);
-    return found.isEmpty() ? ExitNoAnswer : ExitDone;
+    return runOnConverter(console, [&](CommandLink &link) {
+        return scanTargets(link, *targets, listing, command, console);
+    });
 }

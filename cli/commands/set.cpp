@@ -2,21 +2,23 @@
 // what will change, writes and commits it, and reads it back to verify.
 #include "addressargument.h"
 #include "boundedinput.h"
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "consolelink.h"
+#include "consolestepreport.h"
+#include "converterrun.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "settings/assumedlayout.h"
 #include "settings/backuporigin.h"
-#include "settings/settingsdocument.h"
-#include "settings/settingswrite.h"
 #include "settings/writeoptions.h"
 #include "standardstream.h"
 
 #include "link/convertersettings.h"
+#include "link/settingsdocument.h"
 #include "link/settingsjson.h"
 #include "link/softwareversion.h"
+#include "linkclient/settingsexchange.h"
+#include "linkclient/settingswrite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -138,30 +140,22 @@ int verify(CommandLink &link, const SetJob &job, const QHostAddress &readBackAt,
     return exitCode;
 }
 
-int runJob(const SetJob &job, Console &console, SetReport &report)
+// Reads the Converter, plans the write of `document` and, unless there is
+// nothing to write, writes and verifies it.
+int writeDocument(CommandLink &link, const SetJob &job, const QJsonObject &document,
+                  Console &console, SetReport &report)
 {
-    const std::optional<QJsonObject> document = readDocument(job, console, report);
-    if (!document)
-        return ExitBadInput;
-    CommandLinkClient link;
-    QString error;
-    if (!openLink(link, console, &error)) {
-        report.errors.append({QString(), error});
-        return ExitNoAnswer;
-    }
-    catchInterruption();
     const std::optional<QByteArray> stored =
         readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console,
                       job.retries);
-    if (interrupted())
-        return reportInterruption(console.err, QStringLiteral("set"),
-                                  QStringLiteral("nothing was written"));
+    if (const auto stop = stopIfInterrupted(console, QStringLiteral("set")))
+        return *stop;
     if (!stored) {
         report.errors.append({QString(), noAnswerAt(job.converter, job.timeoutMs)});
         return ExitNoAnswer;
     }
     const std::optional<SettingsPlan> plan =
-        planSettings(*document, {*stored, job.choices.allowUnlisted}, &report.errors);
+        planSettings(document, {*stored, job.choices.allowUnlisted}, &report.errors);
     if (!plan) {
         printErrors(console, job, report.errors);
         return ExitBadInput;
@@ -171,7 +165,7 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
         report.warnings << *layout;
     }
     QList<FieldFault> fileWarnings = plan->warnings;
-    if (const auto shared = sharedLan1Warning(*document, job.converter))
+    if (const auto shared = sharedLan1Warning(document, job.converter))
         fileWarnings << *shared;
     report.warnings << fileWarnings;
     report.ignored = plan->ignored;
@@ -185,9 +179,8 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
         console.out << QStringLiteral("Nothing written (--force writes all the same).\n");
         return ExitDone;
     }
-    if (interrupted())
-        return reportInterruption(console.err, QStringLiteral("set"),
-                                  QStringLiteral("nothing was written"));
+    if (const auto stop = stopIfInterrupted(console, QStringLiteral("set")))
+        return *stop;
     ConsoleStepReport steps(console, QStringLiteral("set"));
     const int written =
         reportStep(console,
@@ -200,6 +193,20 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     const QHostAddress readBackAt =
         job.readBackAt.value_or(addressAfterWrite(job.converter, *stored, plan->lan1Ip));
     return verify(link, job, readBackAt, plan->written, console, report);
+}
+
+int runJob(const SetJob &job, Console &console, SetReport &report)
+{
+    const std::optional<QJsonObject> document = readDocument(job, console, report);
+    if (!document)
+        return ExitBadInput;
+    return runOnConverter(
+        console,
+        [&](CommandLink &link) { return writeDocument(link, job, *document, console, report); },
+        [&](const QString &reason) {
+            report.errors.append({QString(), reason});
+            return int(ExitNoAnswer);
+        });
 }
 
 } // namespace

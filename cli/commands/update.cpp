@@ -2,15 +2,14 @@
 // executable over the command link, in acknowledged chunks, and commits it;
 // to one Converter with a progress bar, or to many at once with a line each
 // and a table at the end.
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
+#include "converterrun.h"
 #include "exitcode.h"
-#include "interruption.h"
 #include "softwareupdate/consoleupdateview.h"
 #include "softwareupdate/plantupdate.h"
 #include "softwareupdate/updatearguments.h"
-#include "softwareupdate/updatesteps.h"
+
+#include "linkclient/updatesteps.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -63,12 +62,10 @@ int report(const UpdateJob &job, const UpdateResult &result, bool json, Console 
 // Sends the update to one Converter and, when asked, waits for it to restart.
 int sendUpdate(const UpdateJob &job, bool json, Console &console)
 {
-    CommandLinkClient link;
-    if (!openLink(link, console))
-        return ExitNoAnswer;
-    catchInterruption();
-    ConsoleUpdateView view(console, job.size);
-    return report(job, updateConverter(link, job, view), json, console);
+    return runOnConverter(console, [&](CommandLink &link) {
+        ConsoleUpdateView view(console, job.size);
+        return report(job, updateConverter(link, job, view), json, console);
+    });
 }
 
 int updateOne(const CommandParser &command, const UpdateOptions &options, Console &console)

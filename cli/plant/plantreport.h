@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plant/converteroutcome.h"
-#include "scantargets.h"
+#include "plant/scantargets.h"
 
 #include <QJsonObject>
 #include <QList>

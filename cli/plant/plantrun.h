@@ -5,8 +5,9 @@
 
 #include "plant/converteroutcome.h"
 #include "plant/plantprogress.h"
-#include "plant/sharedcommandport.h"
-#include "scantargets.h"
+#include "plant/scantargets.h"
+
+#include "linkclient/sharedcommandport.h"
 
 #include <QList>
 

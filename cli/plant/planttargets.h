@@ -4,7 +4,7 @@
 #pragma once
 
 #include "commandparser.h"
-#include "scantargets.h"
+#include "plant/scantargets.h"
 
 #include <QHostAddress>
 #include <QList>

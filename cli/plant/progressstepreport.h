@@ -1,8 +1,9 @@
 // The steps of one Converter's operation told as events of a run on many.
 #pragma once
 
-#include "commandlink/stepreport.h"
 #include "plant/plantprogress.h"
+
+#include "linkclient/stepreport.h"
 
 class ProgressStepReport : public StepReport
 {

@@ -1,7 +1,7 @@
 #include "registers/storedbyteposition.h"
 
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/settingsexchange.h"
+#include "linkclient/commandlinkclient.h"
+#include "linkclient/settingsexchange.h"
 
 #include "link/convertersettings.h"
 

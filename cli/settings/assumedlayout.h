@@ -4,7 +4,7 @@
 #pragma once
 
 #include "link/peercontract.h"
-#include "settings/settingsdocument.h"
+#include "link/settingsdocument.h"
 
 #include <optional>
 

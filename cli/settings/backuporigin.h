@@ -4,7 +4,7 @@
 // gone (a broken unit replaced, which is why this warns and does not refuse).
 #pragma once
 
-#include "settings/settingsdocument.h"
+#include "link/settingsdocument.h"
 
 #include <QHostAddress>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "settings/writeoptions.h"
 
-#include "settings/settingswrite.h"
+#include "linkclient/settingswrite.h"
 
 void WriteOptions::describe(CommandParser &command) const
 {

@@ -4,7 +4,8 @@
 
 #include "commandparser.h"
 #include "softwareupdate/transferprogressview.h"
-#include "softwareupdate/updateobserver.h"
+
+#include "linkclient/updateobserver.h"
 
 #include <optional>
 

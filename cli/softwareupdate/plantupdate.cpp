@@ -5,8 +5,9 @@
 #include "plant/plantcommand.h"
 #include "plant/plantreport.h"
 #include "softwareupdate/plantupdateview.h"
-#include "softwareupdate/updatesteps.h"
 #include "standardstream.h"
+
+#include "linkclient/updatesteps.h"
 
 #include <QJsonDocument>
 

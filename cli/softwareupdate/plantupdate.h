@@ -4,8 +4,9 @@
 #pragma once
 
 #include "commandparser.h"
-#include "scantargets.h"
-#include "softwareupdate/updatejob.h"
+#include "plant/scantargets.h"
+
+#include "linkclient/updatejob.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "softwareupdate/plantupdateview.h"
 
-#include "softwareupdate/updatejob.h"
+#include "linkclient/updatejob.h"
 
 #include "update/transferprogress.h"
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "plant/plantprogress.h"
-#include "softwareupdate/updateobserver.h"
+
+#include "linkclient/updateobserver.h"
 
 class PlantUpdateView : public UpdateObserver
 {

@@ -4,7 +4,8 @@
 
 #include "commandparser.h"
 #include "plant/planttargets.h"
-#include "softwareupdate/updatejob.h"
+
+#include "linkclient/updatejob.h"
 
 #include <variant>
 

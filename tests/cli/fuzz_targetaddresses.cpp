@@ -2,7 +2,7 @@
 // file would come: whatever is taken has a prefix of one or two digits only,
 // its addresses come once each, and no address both is asked and is named
 // as left out.
-#include "scantargets.h"
+#include "plant/scantargets.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "ctlrun.h"
 #include "ctlsuite.h"
 
-#include "plant/deploytable.h"
+#include "deploy/deploytable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

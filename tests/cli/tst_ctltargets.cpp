@@ -1,6 +1,6 @@
 // The targets of scan and of the commands on many Converters: addresses and
 // ranges, what a range leaves out and what a name asks for.
-#include "scantargets.h"
+#include "plant/scantargets.h"
 
 #include <QTest>
 

@@ -9,8 +9,8 @@
 
 #include "tests/support/proxiedconverter.h"
 
-#include "commandlink/commandlink.h"
 #include "link/serviceaccesscode.h"
+#include "linkclient/commandlink.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

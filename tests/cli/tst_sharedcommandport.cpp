@@ -1,6 +1,6 @@
 // The command port that a run on many Converters shares: each channel gets
 // its own Converter's replies and no other's, whoever else sends.
-#include "plant/sharedcommandport.h"
+#include "linkclient/sharedcommandport.h"
 
 #include "tests/support/ownedloopback.h"
 

@@ -1,9 +1,9 @@
-#include "plant/backupfile.h"
+#include "backup/backupfile.h"
 
 #include "plant/converteroutcome.h"
-#include "settings/settingsdocument.h"
 
 #include "link/convertersettings.h"
+#include "link/settingsdocument.h"
 
 #include <algorithm>
 

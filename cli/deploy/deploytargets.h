@@ -3,7 +3,7 @@
 // and against the other rows.
 #pragma once
 
-#include "plant/deploytable.h"
+#include "deploy/deploytable.h"
 
 #include <QHostAddress>
 #include <QJsonObject>

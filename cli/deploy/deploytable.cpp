@@ -1,4 +1,4 @@
-#include "plant/deploytable.h"
+#include "deploy/deploytable.h"
 
 #include "addressargument.h"
 #include "plant/csvrecords.h"

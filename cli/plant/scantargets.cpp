@@ -1,4 +1,4 @@
-#include "scantargets.h"
+#include "plant/scantargets.h"
 
 #include "addressargument.h"
 

@@ -1,9 +1,9 @@
-#include "plant/deploytargets.h"
+#include "deploy/deploytargets.h"
 
 #include "addressargument.h"
-#include "settings/settingsdocument.h"
 
 #include "link/fieldbusmode.h"
+#include "link/settingsdocument.h"
 #include "link/settingsjson.h"
 
 #include <QHash>

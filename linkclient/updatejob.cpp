@@ -1,6 +1,6 @@
-#include "softwareupdate/updatejob.h"
+#include "linkclient/updatejob.h"
 
-#include "exitcode.h"
+#include "linkclient/outcomecode.h"
 
 #include "link/softwareversion.h"
 

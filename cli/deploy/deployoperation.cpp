@@ -1,14 +1,14 @@
-#include "plant/deployoperation.h"
+#include "deploy/deployoperation.h"
 
-#include "commandlink/settingsexchange.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "plant/progressstepreport.h"
 #include "settings/assumedlayout.h"
-#include "settings/settingsdocument.h"
-#include "settings/settingswrite.h"
 
+#include "link/settingsdocument.h"
 #include "link/softwareversion.h"
+#include "linkclient/settingsexchange.h"
+#include "linkclient/settingswrite.h"
 
 #include <QJsonArray>
 

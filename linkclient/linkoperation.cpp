@@ -1,4 +1,4 @@
-#include "commandlink/linkoperation.h"
+#include "linkclient/linkoperation.h"
 
 #include "link/commanddatagram.h"
 

@@ -1,4 +1,4 @@
-#include "commandlink/commandlinkclient.h"
+#include "linkclient/commandlinkclient.h"
 
 #include "link/peercontract.h"
 

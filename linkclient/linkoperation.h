@@ -3,7 +3,7 @@
 // late or stray reply never moves the operation on.
 #pragma once
 
-#include "commandlink/commandlink.h"
+#include "linkclient/commandlink.h"
 
 #include "update/awaitedreply.h"
 

@@ -5,7 +5,7 @@
 // reply from any address but the one it talks to.
 #pragma once
 
-#include "commandlink/commandlink.h"
+#include "linkclient/commandlink.h"
 
 #include <QHash>
 #include <QMutex>

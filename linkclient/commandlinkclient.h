@@ -4,7 +4,7 @@
 // timeout; no host name is ever looked up.
 #pragma once
 
-#include "commandlink/commandlink.h"
+#include "linkclient/commandlink.h"
 
 #include <QString>
 #include <QUdpSocket>

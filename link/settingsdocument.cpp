@@ -1,4 +1,4 @@
-#include "settings/settingsdocument.h"
+#include "link/settingsdocument.h"
 
 #include "link/convertersettings.h"
 #include "link/settingsjson.h"

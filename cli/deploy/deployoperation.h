@@ -2,11 +2,12 @@
 // and then list the changes (a dry run) or write, commit and read back.
 #pragma once
 
+#include "deploy/deploytargets.h"
 #include "plant/converteroutcome.h"
-#include "plant/deploytargets.h"
 #include "plant/plantprogress.h"
-#include "plant/sharedcommandport.h"
 #include "settings/writeoptions.h"
+
+#include "linkclient/sharedcommandport.h"
 
 #include <QJsonObject>
 

@@ -2,25 +2,17 @@
 // by the caller's timeout.
 #pragma once
 
-#include "commandlink/commandlinkclient.h"
-#include "commandlink/stepreport.h"
-#include "commandparser.h"
+#include "linkclient/commandlink.h"
+#include "linkclient/stepreport.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 
 #include <optional>
 
-// Binds the command link; when it cannot, says why on err (and in `error`).
-bool openLink(CommandLinkClient &link, Console &console, QString *error = nullptr);
-
 // requestStoredSettings, asked again up to `retries` times while nothing
-// comes, each retry said on err; when nothing came at all, says so for
-// `command`. Stops asking on Ctrl-C.
-std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &converter,
-                                        int timeoutMs, const QString &command, Console &console,
-                                        int retries = 0);
-// The same, each retry told to `steps` and the silence left to the caller.
+// comes, each retry told to `steps` and the silence left to the caller.
+// Stops asking on Ctrl-C.
 std::optional<QByteArray> readStoredSettings(CommandLink &link, const QHostAddress &converter,
                                              int timeoutMs, int retries, StepReport &steps);
 // "no Converter answered at ADDRESS within N ms"

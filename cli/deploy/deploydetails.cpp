@@ -1,6 +1,6 @@
-#include "plant/deploydetails.h"
+#include "deploy/deploydetails.h"
 
-#include "settings/settingsdocument.h"
+#include "link/settingsdocument.h"
 
 #include "link/softwareversion.h"
 

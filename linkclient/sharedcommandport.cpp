@@ -1,6 +1,6 @@
-#include "plant/sharedcommandport.h"
+#include "linkclient/sharedcommandport.h"
 
-#include "commandlink/commandlinkclient.h"
+#include "linkclient/commandlinkclient.h"
 
 #include "link/peercontract.h"
 

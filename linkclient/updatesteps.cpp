@@ -1,9 +1,9 @@
-#include "softwareupdate/updatesteps.h"
+#include "linkclient/updatesteps.h"
 
-#include "commandlink/linkoperation.h"
-#include "commandlink/settingsexchange.h"
-#include "exitcode.h"
-#include "interruption.h"
+#include "linkclient/interruption.h"
+#include "linkclient/linkoperation.h"
+#include "linkclient/outcomecode.h"
+#include "linkclient/settingsexchange.h"
 
 #include "files/regularfile.h"
 #include "link/softwareversion.h"

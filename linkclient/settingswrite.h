@@ -3,9 +3,9 @@
 // it for each of many.
 #pragma once
 
-#include "commandlink/commandlink.h"
-#include "commandlink/stepreport.h"
-#include "settings/settingsdocument.h"
+#include "link/settingsdocument.h"
+#include "linkclient/commandlink.h"
+#include "linkclient/stepreport.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "commandlink/commandlink.h"
+#include "linkclient/commandlink.h"
 
 quint8 datagramKind(const QByteArray &datagram)
 {

@@ -1,12 +1,12 @@
-#include "settings/settingswrite.h"
+#include "linkclient/settingswrite.h"
 
-#include "addressargument.h"
-#include "commandlink/linkoperation.h"
-#include "commandlink/settingsexchange.h"
-#include "exitcode.h"
-#include "interruption.h"
+#include "linkclient/interruption.h"
+#include "linkclient/linkoperation.h"
+#include "linkclient/outcomecode.h"
+#include "linkclient/settingsexchange.h"
 
 #include "link/convertersettings.h"
+#include "link/net/hostaddresstext.h"
 
 namespace {
 
@@ -78,5 +78,6 @@ QHostAddress addressAfterWrite(const QHostAddress &converter, const QByteArray &
 {
     if (decodeStoredSettings(storedSettings).settings.lan1Ip == lan1Ip)
         return converter;
-    return converterAddress(lan1Ip).value_or(converter);
+    const QHostAddress moved = hostAddressFromText(lan1Ip);
+    return moved.isNull() ? converter : moved;
 }

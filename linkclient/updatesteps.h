@@ -8,8 +8,8 @@
 // itself, so that updates of many Converters may run at once.
 #pragma once
 
-#include "commandlink/commandlink.h"
-#include "softwareupdate/updatejob.h"
-#include "softwareupdate/updateobserver.h"
+#include "linkclient/commandlink.h"
+#include "linkclient/updatejob.h"
+#include "linkclient/updateobserver.h"
 
 UpdateResult updateConverter(CommandLink &link, const UpdateJob &job, UpdateObserver &observer);
