@@ -1,5 +1,7 @@
 #include "exitcode.h"
 
+#include "link/peercontract.h"
+
 #include <limits>
 
 namespace {
@@ -9,19 +11,23 @@ struct ExitCodeMeaning {
     // Which outcome of a run on many Converters stands for the run: the
     // higher, the less is known of the state a Converter was left in.
     int severity;
-    const char *meaning;
+    QString meaning;
 };
 
 const ExitCodeMeaning Meanings[] = {
-    {ExitDone, 0, "done (and verified where the command verifies)"},
-    {ExitNoAnswer, 2, "no Converter answered, a step timed out, or UDP port 50026 is taken"},
-    {ExitBadInput, 3, "bad usage or an invalid file; nothing was sent"},
-    {ExitRefused, 4, "the Converter refused or a write failed"},
-    {ExitReadBackDiffers, 5, "the read-back differs from what was written"},
-    {ExitMayBeInstalled, 6, "Finish was sent but not confirmed: the work may be installed"},
-    {ExitCommittedUnchecked, 1, "committed, but the Converter did not answer afterwards"},
+    {ExitDone, 0, QStringLiteral("done (and verified where the command verifies)")},
+    {ExitNoAnswer, 2,
+     QStringLiteral("no Converter answered, a step timed out, or UDP port %1 is taken")
+         .arg(Peer::AssistantCommandPort)},
+    {ExitBadInput, 3, QStringLiteral("bad usage or an invalid file; nothing was sent")},
+    {ExitRefused, 4, QStringLiteral("the Converter refused or a write failed")},
+    {ExitReadBackDiffers, 5, QStringLiteral("the read-back differs from what was written")},
+    {ExitMayBeInstalled, 6,
+     QStringLiteral("Finish was sent but not confirmed: the work may be installed")},
+    {ExitCommittedUnchecked, 1,
+     QStringLiteral("committed, but the Converter did not answer afterwards")},
     // Above all: the run as a whole was stopped, and scripts look for 130.
-    {ExitInterrupted, 7, "interrupted by Ctrl-C or SIGTERM"},
+    {ExitInterrupted, 7, QStringLiteral("interrupted by Ctrl-C or SIGTERM")},
 };
 
 int severity(int code)
@@ -39,7 +45,7 @@ QString exitCodesHelp()
 {
     QString text = QStringLiteral("Exit codes:\n");
     for (const ExitCodeMeaning &row : Meanings)
-        text += QStringLiteral("%1  %2\n").arg(int(row.code), 5).arg(QLatin1String(row.meaning));
+        text += QStringLiteral("%1  %2\n").arg(int(row.code), 5).arg(row.meaning);
     return text;
 }
 

@@ -3,6 +3,8 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 
+#include "link/peercontract.h"
+
 #include <algorithm>
 
 namespace {
@@ -57,10 +59,12 @@ QString commandLine(const Command &command)
 
 QString programHelp()
 {
-    QString text = QStringLiteral(
-        "Usage: quorvelctl COMMAND [options]\n"
-        "Backs up, clones, verifies, updates and logs Converters over the command link\n"
-        "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
+    QString text =
+        QStringLiteral(
+            "Usage: quorvelctl COMMAND [options]\n"
+            "Backs up, clones, verifies, updates and logs Converters over the command link\n"
+            "(replies arrive on local UDP port %1) and Modbus TCP.\n\nCommands:\n")
+            .arg(Peer::AssistantCommandPort);
     for (const Command &command : Commands)
         text += commandLine(command);
     text +=
