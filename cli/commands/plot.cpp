@@ -3,7 +3,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 
-#include "plot/csvrecordreader.h"
+#include "csv/csvrecordreader.h"
 #include "plot/registerlogfile.h"
 #include "plot/trendpicture.h"
 
