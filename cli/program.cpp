@@ -19,6 +19,8 @@ enum class Gui {
 
 struct Command {
     const char *name;
+    // The synopsis, written here alone: the program's help, the command's
+    // usage line and (checked by a test) the command line page take it.
     const char *arguments;
     const char *summary;
     Gui gui;
@@ -39,6 +41,14 @@ const Command Commands[] = {
      Gui::WithPlotOption, runRegisters},
     {"plot", "LOG -o PICTURE", "draw a register log as trends (PNG or SVG)", Gui::Always, runPlot},
 };
+
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &command : Commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
 
 constexpr int NameWidth = 9;
 constexpr int ArgumentsWidth = 20;
@@ -73,14 +83,6 @@ QString programHelp()
     return text + exitCodesHelp();
 }
 
-const Command *commandNamed(const QString &name)
-{
-    for (const Command &command : Commands)
-        if (name == QLatin1String(command.name))
-            return &command;
-    return nullptr;
-}
-
 // One line and a hint, as for every other usage error.
 int unknownCommand(const QString &name, Console &console)
 {
@@ -91,6 +93,24 @@ int unknownCommand(const QString &name, Console &console)
     return ExitBadInput;
 }
 } // namespace
+
+QString commandUsage(const char *name)
+{
+    const Command *command = commandNamed(QLatin1String(name));
+    if (!command) // a command file naming itself wrong: no build should pass its tests
+        qFatal("quorvelctl: no command \"%s\" in the table", name);
+    return QStringLiteral("%1 [options] %2")
+        .arg(QLatin1String(command->name), QLatin1String(command->arguments));
+}
+
+QStringList commandSynopses()
+{
+    QStringList synopses;
+    for (const Command &command : Commands)
+        synopses << QStringLiteral("%1 %2").arg(QLatin1String(command.name),
+                                                QLatin1String(command.arguments));
+    return synopses;
+}
 
 int runProgram(const QStringList &arguments, Console &console)
 {

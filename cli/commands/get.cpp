@@ -6,6 +6,7 @@
 #include "exitcode.h"
 #include "interruption.h"
 #include "jsonerrors.h"
+#include "program.h"
 #include "settings/assumedlayout.h"
 #include "settings/settingsdocument.h"
 #include "standardstream.h"
@@ -31,7 +32,7 @@ int failed(const CommandParser &command, Console &console, int exitCode, const Q
 int runGet(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("get [options] ADDRESS"),
+        commandUsage("get"),
         QStringLiteral("Reads the configuration stored in the Converter and prints it as a JSON\n"
                        "document (or writes it to FILE), ready for quorvelctl set; --json prints\n"
                        "the same document.\n"

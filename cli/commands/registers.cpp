@@ -4,6 +4,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "program.h"
 #include "registers/bytepositionname.h"
 #include "registers/descriptorread.h"
 #include "registers/registerlogtarget.h"
@@ -562,7 +563,7 @@ int summarize(const RegistersRun &run, const ReadTally &tally, QTextStream &repo
 int runRegisters(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("registers [options] ADDRESS DESCRIPTORS"),
+        commandUsage("registers"),
         QStringLiteral(
             "Reads the holding registers that a descriptor file describes, over Modbus TCP\n"
             "(port 502), once or every S seconds until N reads or Ctrl-C, and prints the\n"

@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "program.h"
 #include "scantargets.h"
 #include "settings/convertersummary.h"
 #include "settings/settingsdocument.h"
@@ -90,7 +91,7 @@ QJsonObject scanJson(const QList<QJsonObject> &found, const QList<LeftOutAddress
 int runScan(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("scan [options] TARGET..."),
+        commandUsage("scan"),
         QStringLiteral("Lists every Converter that answers at the targets; --long adds the slave\n"
                        "ID, the word and byte order and the PROFINET station name.\n"
                        "A TARGET is an address (192.168.1.100) or a range in CIDR form\n"

@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "program.h"
 #include "settings/assumedlayout.h"
 #include "settings/backuporigin.h"
 #include "settings/settingsdocument.h"
@@ -207,7 +208,7 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
 int runSet(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("set [options] ADDRESS FILE"),
+        commandUsage("set"),
         QStringLiteral(
             "Writes a configuration (a document made by quorvelctl get; - reads standard\n"
             "input) to the Converter. Reads the Converter first, checks the file with the\n"
