@@ -4,9 +4,9 @@
 // validation/, update/ and modbus/.
 #pragma once
 
+#include "link/awaitedreply.h"
 #include "link/fieldbusmode.h"
 #include "link/unshownvalues.h"
-#include "update/awaitedreply.h"
 #include "update/filerecheck.h"
 #include "update/filesendcount.h"
 #include "update/sentbytesdigest.h"

@@ -6,6 +6,17 @@
 
 #include <QString>
 
+// What a command does to a Converter: the words for one outcome differ with
+// it ("may be stored", "may be installed").
+enum class Work {
+    Configuration,
+    Software,
+};
+
+// The word or two that a run on many Converters shows for a Converter whose
+// work ended with `exitCode` ("no answer", "refused", ...).
+QString outcomeWord(int exitCode, Work work);
+
 // The "Exit codes:" section of the help, from which help2man also makes the
 // manual page's.
 QString exitCodesHelp();

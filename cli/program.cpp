@@ -3,6 +3,8 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 
+#include "link/peercontract.h"
+
 #include <algorithm>
 
 namespace {
@@ -17,6 +19,8 @@ enum class Gui {
 
 struct Command {
     const char *name;
+    // The synopsis, written here alone: the program's help, the command's
+    // usage line and (checked by a test) the command line page take it.
     const char *arguments;
     const char *summary;
     Gui gui;
@@ -42,6 +46,14 @@ const Command Commands[] = {
 #endif
 };
 
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &command : Commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
 constexpr int NameWidth = 9;
 constexpr int ArgumentsWidth = 20;
 constexpr int SummaryColumn = 2 + NameWidth + 1 + ArgumentsWidth + 1;
@@ -61,24 +73,18 @@ QString commandLine(const Command &command)
 
 QString programHelp()
 {
-    QString text = QStringLiteral(
-        "Usage: quorvelctl COMMAND [options]\n"
-        "Backs up, clones, verifies, updates and logs Converters over the command link\n"
-        "(replies arrive on local UDP port 50026) and Modbus TCP.\n\nCommands:\n");
+    QString text =
+        QStringLiteral(
+            "Usage: quorvelctl COMMAND [options]\n"
+            "Backs up, clones, verifies, updates and logs Converters over the command link\n"
+            "(replies arrive on local UDP port %1) and Modbus TCP.\n\nCommands:\n")
+            .arg(Peer::AssistantCommandPort);
     for (const Command &command : Commands)
         text += commandLine(command);
     text +=
         QStringLiteral("\nEvery command has --help (or: quorvelctl help COMMAND), --timeout MS\n"
                        "(default 1000) and --json. --version (-V) prints the version.\n\n");
     return text + exitCodesHelp();
-}
-
-const Command *commandNamed(const QString &name)
-{
-    for (const Command &command : Commands)
-        if (name == QLatin1String(command.name))
-            return &command;
-    return nullptr;
 }
 
 // One line and a hint, as for every other usage error.
@@ -91,6 +97,24 @@ int unknownCommand(const QString &name, Console &console)
     return ExitBadInput;
 }
 } // namespace
+
+QString commandUsage(const char *name)
+{
+    const Command *command = commandNamed(QLatin1String(name));
+    if (!command) // a command file naming itself wrong: no build should pass its tests
+        qFatal("quorvelctl: no command \"%s\" in the table", name);
+    return QStringLiteral("%1 [options] %2")
+        .arg(QLatin1String(command->name), QLatin1String(command->arguments));
+}
+
+QStringList commandSynopses()
+{
+    QStringList synopses;
+    for (const Command &command : Commands)
+        synopses << QStringLiteral("%1 %2").arg(QLatin1String(command.name),
+                                                QLatin1String(command.arguments));
+    return synopses;
+}
 
 int runProgram(const QStringList &arguments, Console &console)
 {

@@ -7,6 +7,12 @@
 
 #include <QStringList>
 
+// "get [options] ADDRESS [-o FILE|-]": the usage line of a command of the
+// table, which its parser shows.
+QString commandUsage(const char *name);
+// "get ADDRESS [-o FILE|-]", each command's in the table's order.
+QStringList commandSynopses();
+
 int runProgram(const QStringList &arguments, Console &console);
 
 // Whether the command draws a picture and so needs a QGuiApplication (fonts)

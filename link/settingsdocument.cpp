@@ -12,9 +12,6 @@
 #include <algorithm>
 
 namespace {
-// Facts about the Converter, not settings: no write changes them.
-const QStringList VersionFields = {QStringLiteral("softwareVersion"),
-                                   QStringLiteral("factoryResetVersion")};
 const QLatin1String SlaveIdKey("slaveId");
 
 QString valueText(const QJsonValue &value)
@@ -209,7 +206,7 @@ QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObj
             keys << key;
     QList<FieldChange> differences;
     for (const QString &key : keys)
-        if (!VersionFields.contains(key) && before.value(key) != after.value(key))
+        if (!isVersionKey(key) && before.value(key) != after.value(key))
             differences.append({key, before.value(key), after.value(key)});
     return differences;
 }

@@ -13,8 +13,6 @@ namespace {
 using RecordField::Field;
 using RecordField::Meaning;
 
-const QLatin1String SoftwareVersionKey("softwareVersion");
-const QLatin1String FactoryResetVersionKey("factoryResetVersion");
 constexpr int MaxStationNameBytes = 255;
 
 std::optional<qint64> wholeNumber(const QJsonValue &value, qint64 highest)
@@ -141,6 +139,11 @@ void readVersion(const QJsonObject &object, QLatin1String key,
 }
 } // namespace
 
+bool isVersionKey(const QString &key)
+{
+    return key == SoftwareVersionKey || key == FactoryResetVersionKey;
+}
+
 QJsonObject settingsToJsonObject(const SettingsDocument &document)
 {
     QJsonObject object;
@@ -183,7 +186,7 @@ std::optional<SettingsDocument> settingsFromJsonObject(const QJsonObject &object
             errors->append(QStringLiteral("%1: %2").arg(name, broken));
     }
     for (const QString &key : object.keys()) {
-        if (!RecordField::find(key) && key != SoftwareVersionKey && key != FactoryResetVersionKey)
+        if (!RecordField::find(key) && !isVersionKey(key))
             errors->append(QStringLiteral("%1: is not a field of the configuration").arg(key));
     }
     if (errors->size() != errorsBefore)

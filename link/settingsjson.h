@@ -21,6 +21,12 @@ struct SettingsDocument {
     std::optional<Peer::Version> factoryResetTool;
 };
 
+// The document's members that are facts about the Converter, not settings:
+// no write changes them.
+inline const QLatin1String SoftwareVersionKey("softwareVersion");
+inline const QLatin1String FactoryResetVersionKey("factoryResetVersion");
+bool isVersionKey(const QString &key);
+
 QJsonObject settingsToJsonObject(const SettingsDocument &document);
 QByteArray settingsToJson(const SettingsDocument &document);
 

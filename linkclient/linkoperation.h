@@ -5,7 +5,7 @@
 
 #include "linkclient/commandlink.h"
 
-#include "update/awaitedreply.h"
+#include "link/awaitedreply.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "registerlog.h"
 
-#include "csvrecordreader.h"
+#include "csv/csvrecordreader.h"
 
 #include <QDateTime>
 

@@ -8,6 +8,7 @@
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
 #include "plant/progressstepreport.h"
+#include "program.h"
 #include "settings/assumedlayout.h"
 #include "standardstream.h"
 #include "wholefile.h"
@@ -123,7 +124,7 @@ int runJob(const BackupJob &job, const TargetAddresses &targets, int parallel,
 int runBackup(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("backup [options] TARGET... -o DIR"),
+        commandUsage("backup"),
         QStringLiteral(
             "Reads the configuration stored in every Converter at the targets and writes\n"
             "each into DIR (made if missing): ADDRESS.json, or ADDRESS_STATION.json when\n"

@@ -12,6 +12,7 @@
 #include "plant/plantcommand.h"
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
+#include "program.h"
 #include "standardstream.h"
 
 #include "link/settingsdocument.h"
@@ -103,7 +104,7 @@ int deployAll(const QList<DeployTarget> &targets, const DeployJob &job, int para
 int runDeploy(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("deploy [options] TEMPLATE TABLE"),
+        commandUsage("deploy"),
         QStringLiteral(
             "Writes one configuration to many Converters. TEMPLATE is a document made by\n"
             "quorvelctl get; TABLE is CSV: a header \"address,FIELD,...\" naming the\n"

@@ -5,6 +5,7 @@
 #include "converterrun.h"
 #include "exitcode.h"
 #include "jsonerrors.h"
+#include "program.h"
 #include "settings/assumedlayout.h"
 #include "standardstream.h"
 #include "wholefile.h"
@@ -60,7 +61,7 @@ int getFrom(CommandLink &link, const CommandParser &command, const QCommandLineO
 int runGet(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("get [options] ADDRESS"),
+        commandUsage("get"),
         QStringLiteral("Reads the configuration stored in the Converter and prints it as a JSON\n"
                        "document (or writes it to FILE), ready for quorvelctl set; --json prints\n"
                        "the same document.\n"

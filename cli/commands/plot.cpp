@@ -2,8 +2,9 @@
 // axis, to a PNG or an SVG.
 #include "commands/commands.h"
 #include "exitcode.h"
+#include "program.h"
 
-#include "plot/csvrecordreader.h"
+#include "csv/csvrecordreader.h"
 #include "plot/registerlogfile.h"
 #include "plot/trendpicture.h"
 
@@ -237,7 +238,7 @@ bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
 int runPlot(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("plot [options] LOG -o PICTURE"),
+        commandUsage("plot"),
         QStringLiteral(
             "Draws a register log (registers --csv) as trends stacked over one time axis:\n"
             "one panel per register, each pixel column's lowest to highest value as a\n"

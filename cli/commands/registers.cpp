@@ -3,6 +3,7 @@
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "program.h"
 #include "registers/readtally.h"
 #include "registers/registersarguments.h"
 #include "registers/registersloop.h"
@@ -13,7 +14,7 @@
 int runRegisters(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("registers [options] ADDRESS DESCRIPTORS"),
+        commandUsage("registers"),
         QStringLiteral(
             "Reads the holding registers that a descriptor file describes, over Modbus TCP\n"
             "(port 502), once or every S seconds until N reads or Ctrl-C, and prints the\n"

@@ -5,6 +5,7 @@
 #include "exitcode.h"
 #include "interruption.h"
 #include "plant/scantargets.h"
+#include "program.h"
 #include "settings/convertersummary.h"
 
 #include "link/commanddatagram.h"
@@ -127,7 +128,7 @@ int scanTargets(CommandLink &link, const TargetAddresses &targets, Listing listi
 int runScan(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("scan [options] TARGET..."),
+        commandUsage("scan"),
         QStringLiteral("Lists every Converter that answers at the targets; --long adds the slave\n"
                        "ID, the word and byte order and the PROFINET station name.\n"
                        "A TARGET is an address (192.168.1.100) or a range in CIDR form\n"

@@ -8,6 +8,7 @@
 #include "converterrun.h"
 #include "exitcode.h"
 #include "interruption.h"
+#include "program.h"
 #include "settings/assumedlayout.h"
 #include "settings/backuporigin.h"
 #include "settings/writeoptions.h"
@@ -214,7 +215,7 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
 int runSet(const QStringList &arguments, Console &console)
 {
     CommandParser command(
-        QStringLiteral("set [options] ADDRESS FILE"),
+        commandUsage("set"),
         QStringLiteral(
             "Writes a configuration (a document made by quorvelctl get; - reads standard\n"
             "input) to the Converter. Reads the Converter first, checks the file with the\n"

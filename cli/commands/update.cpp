@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "converterrun.h"
 #include "exitcode.h"
+#include "program.h"
 #include "softwareupdate/consoleupdateview.h"
 #include "softwareupdate/plantupdate.h"
 #include "softwareupdate/updatearguments.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-const QString Usage = QStringLiteral("update [options] TARGET... FILE");
+// From the one command table, before any command runs.
+const QString Usage = commandUsage("update");
 
 QJsonValue versionsJson(const std::optional<StoredSettingsReply> &reply)
 {

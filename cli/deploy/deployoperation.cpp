@@ -40,25 +40,6 @@ QString changesText(const QList<FieldChange> &changes)
     return texts.join(QStringLiteral(", "));
 }
 
-// The outcome's word for a step that failed.
-QString failureWord(int exitCode)
-{
-    switch (exitCode) {
-    case ExitNoAnswer:
-        return QStringLiteral("no answer");
-    case ExitReadBackDiffers:
-        return QStringLiteral("differs");
-    case ExitMayBeInstalled:
-        return QStringLiteral("may be stored");
-    case ExitCommittedUnchecked:
-        return QStringLiteral("not verified");
-    case ExitInterrupted:
-        return QStringLiteral("interrupted");
-    default:
-        return QStringLiteral("refused");
-    }
-}
-
 class Deploy
 {
 public:
@@ -109,7 +90,7 @@ private:
 
     ConverterOutcome failed(const StepOutcome &step)
     {
-        return ended(step.exitCode, failureWord(step.exitCode),
+        return ended(step.exitCode, outcomeWord(step.exitCode, Work::Configuration),
                      step.exitCode == ExitInterrupted ? step.interruptedState : step.message);
     }
 
@@ -191,12 +172,12 @@ private:
         outcome.details.insert(QStringLiteral("differences"), changesJson(read.differences));
         outcome.details.insert(QStringLiteral("verified"), read.outcome.exitCode == ExitDone);
         if (read.outcome.exitCode == ExitReadBackDiffers)
-            return ended(ExitReadBackDiffers, failureWord(ExitReadBackDiffers),
+            return ended(ExitReadBackDiffers, outcomeWord(ExitReadBackDiffers, Work::Configuration),
                          read.outcome.message + QStringLiteral(": ")
                              + changesText(read.differences));
         if (read.outcome.exitCode != ExitDone)
             return failed(read.outcome);
-        return ended(ExitDone, QStringLiteral("verified"));
+        return ended(ExitDone, outcomeWord(ExitDone, Work::Configuration));
     }
 
     SharedCommandPort &port;

@@ -1,9 +1,9 @@
 #include "deploy/deploytable.h"
 
 #include "addressargument.h"
-#include "plant/csvrecords.h"
 #include "plant/planttargets.h"
 
+#include "csv/csvrecords.h"
 #include "link/settingsrecord.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "registers/registerlogwriter.h"
 #include "standardstream.h"
 
-#include "plot/csvrecordreader.h"
+#include "csv/csvrecordreader.h"
 
 #include <QFileInfo>
 

@@ -13,24 +13,6 @@
 
 namespace {
 
-QString outcomeWord(int exitCode)
-{
-    switch (exitCode) {
-    case ExitDone:
-        return QStringLiteral("updated");
-    case ExitNoAnswer:
-        return QStringLiteral("no answer");
-    case ExitMayBeInstalled:
-        return QStringLiteral("may be installed");
-    case ExitCommittedUnchecked:
-        return QStringLiteral("not seen after");
-    case ExitInterrupted:
-        return QStringLiteral("interrupted");
-    default:
-        return QStringLiteral("refused");
-    }
-}
-
 std::optional<ConverterVersions> versionsOf(const std::optional<StoredSettingsReply> &reply)
 {
     return reply ? std::optional(ConverterVersions::of(*reply)) : std::nullopt;
@@ -40,7 +22,7 @@ ConverterOutcome outcomeOf(const UpdateJob &job, const UpdateResult &result)
 {
     ConverterOutcome outcome;
     outcome.exitCode = result.exitCode(job);
-    outcome.outcome = outcomeWord(outcome.exitCode);
+    outcome.outcome = outcomeWord(outcome.exitCode, Work::Software);
     if (result.failure)
         outcome.message = result.failure->message;
     else if (outcome.exitCode == ExitCommittedUnchecked)

@@ -1,6 +1,6 @@
 // Which replies a settings write or file transfer acts on, step by step.
+#include "link/awaitedreply.h"
 #include "link/commanddatagram.h"
-#include "update/awaitedreply.h"
 
 #include <QtTest>
 
