@@ -98,7 +98,7 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
                                             Console &console)
 {
     MonitorSettings settings;
-    const std::optional<QList<QHostAddress>> targets =
+    const std::optional<TargetAddresses> targets =
         o.targets.read(command, command.positional(), console);
     const std::optional<int> parallel =
         targets ? o.targets.readParallel(command, console) : std::nullopt;
@@ -121,7 +121,7 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
         readDescriptors(command.parser.value(o.descriptors), command, console);
     if (!descriptors)
         return std::nullopt;
-    settings.targets = *targets;
+    settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
     settings.timeoutMs = command.timeoutMs();
