@@ -1,6 +1,7 @@
 // quorvelctl monitor: the plant's Converters for Prometheus. The service
 // lives in monitor/; this file reads the command line and gives it the
 // command link's settings reads, which only quorvelctl has.
+#include "boundedinput.h"
 #include "commandlink/settingsexchange.h"
 #include "commands/commands.h"
 #include "exitcode.h"
@@ -73,23 +74,27 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
     };
 }
 
-std::optional<QList<RegisterDescriptor>>
-readDescriptors(const QString &fileName, const CommandParser &command, Console &console)
+// The descriptors of `fileName`, read as registers reads them; nothing,
+// with "FILE: reason" in *error, when it is no descriptor file.
+std::optional<QList<RegisterDescriptor>> readDescriptors(const QString &fileName, QString *error)
 {
-    QString problem;
-    QList<RegisterDescriptor> descriptors;
-    if (!QFileInfo(fileName).isReadable())
-        problem = QStringLiteral("cannot read the descriptor file");
-    else
-        descriptors = parseRegisterDescriptors(readDescriptorFileText(fileName));
-    if (problem.isEmpty() && descriptors.isEmpty())
-        problem =
-            QStringLiteral("no register entry (\"register\": { ... }) in the descriptor file");
-    if (problem.isEmpty())
-        problem = descriptorCountProblem(descriptors.size());
+    if (!QFileInfo(fileName).isReadable()) {
+        *error = QStringLiteral("%1: cannot read the descriptor file").arg(fileName);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> text =
+        readBoundedFile(fileName, DescriptorFileMostMegabytes, error);
+    if (!text)
+        return std::nullopt;
+    const QList<RegisterDescriptor> descriptors =
+        parseRegisterDescriptors(descriptorFileText(*text));
+    const QString problem =
+        descriptors.isEmpty()
+            ? QStringLiteral("no register entry (\"register\": { ... }) in the descriptor file")
+            : descriptorCountProblem(descriptors.size());
     if (problem.isEmpty())
         return descriptors;
-    usageError(console, command.commandName(), QStringLiteral("%1: %2").arg(fileName, problem));
+    *error = QStringLiteral("%1: %2").arg(fileName, problem);
     return std::nullopt;
 }
 
@@ -118,9 +123,11 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
         return std::nullopt;
     }
     const std::optional<QList<RegisterDescriptor>> descriptors =
-        readDescriptors(command.parser.value(o.descriptors), command, console);
-    if (!descriptors)
+        readDescriptors(command.parser.value(o.descriptors), &error);
+    if (!descriptors) {
+        usageError(console, command.commandName(), error);
         return std::nullopt;
+    }
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
