@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -149,10 +150,43 @@ MonitorLog errorLog(Console &console)
     };
 }
 
-int serve(const MonitorSettings &settings, Console &console)
+std::atomic<bool> hangupSeen = false;
+extern "C" void noteHangup(int) { hangupSeen = true; }
+
+// SIGHUP: the targets and the descriptor file again. When either fails the
+// monitor goes on with what it had, and the log says why.
+void reload(const CommandParser &command, const MonitorOptions &o, MonitorService &service,
+            const MonitorLog &log)
+{
+    QString said;
+    QTextStream stream(&said);
+    Console quiet{stream, stream};
+    QString error;
+    const std::optional<TargetAddresses> targets =
+        o.targets.read(command, command.positional(), quiet);
+    const std::optional<QList<RegisterDescriptor>> descriptors =
+        targets ? readDescriptors(command.parser.value(o.descriptors), &error) : std::nullopt;
+    if (!descriptors) {
+        stream.flush();
+        const QString reason =
+            targets ? error
+                    : said.section(QLatin1Char('\n'), 0, 0)
+                          .remove(QStringLiteral("quorvelctl %1: ").arg(command.commandName()));
+        log(QStringLiteral("not reloaded, still polling as before: %1").arg(reason));
+        return;
+    }
+    service.reload(targets->addresses, *descriptors);
+    log(QStringLiteral("reloaded: %1 Converter(s), %2 descriptor(s)")
+            .arg(targets->addresses.size())
+            .arg(descriptors->size()));
+}
+
+int serve(const MonitorSettings &settings, const CommandParser &command, const MonitorOptions &o,
+          Console &console)
 {
     const MonitorLog log = errorLog(console);
     catchInterruption();
+    std::signal(SIGHUP, noteHangup);
     auto service =
         std::make_unique<MonitorService>(settings,
                                          commandLinkReader(settings.timeoutMs, settings.parallel),
@@ -170,8 +204,11 @@ int serve(const MonitorSettings &settings, Console &console)
             .arg(settings.listenPort)
             .arg(settings.targets.size())
             .arg(settings.everySeconds));
-    while (!interrupted())
+    while (!interrupted()) {
         sleepUnlessInterrupted(100);
+        if (hangupSeen.exchange(false))
+            reload(command, o, *service, log);
+    }
     const bool ended = service->stop(QDeadlineTimer(StopMs));
     log(QStringLiteral("stopped"));
     // A read of a silent Converter cannot be cut short, and the monitor
@@ -204,5 +241,5 @@ int runMonitor(const QStringList &arguments, Console &console)
     const std::optional<MonitorSettings> settings = readSettings(command, options, console);
     if (!settings)
         return ExitBadInput;
-    return serve(*settings, console);
+    return serve(*settings, command, options, console);
 }

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -61,6 +62,8 @@ private slots:
     void hostileRepliesShowNoWrongValue_data();
     void hostileRepliesShowNoWrongValue();
     void hundredConcurrentScrapes();
+    void sighupReloads_data();
+    void sighupReloads();
 
 private:
     QString monitorUrl(const QString &path) const
@@ -272,6 +275,92 @@ void TestMonitorRun::hundredConcurrentScrapes()
                      double(n - 7));
         }
     }
+}
+
+void TestMonitorRun::sighupReloads_data()
+{
+    // Hosts of a plant of three, by their number in it.
+    QTest::addColumn<QByteArray>("targets");     // the targets file after; empty: as it was
+    QTest::addColumn<QByteArray>("descriptors"); // the descriptor file after; empty: as it was
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<int>("descriptorCount");
+
+    const QByteArray first = OwnedLoopback::monitorHost(PlantFirst).toUtf8();
+    const QByteArray third = OwnedLoopback::monitorHost(PlantFirst + 2).toUtf8();
+    QTest::newRow("another target")
+        << first + "\n" + third + "  # the third\n"
+        << QByteArray() << "reloaded: 2 Converter(s), 2 descriptor(s)" << QList<int>{0, 2} << 2;
+    QTest::newRow("one descriptor less")
+        << QByteArray()
+        << QByteArray("[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":0,"
+                      "\"type\":1}}]")
+        << "reloaded: 2 Converter(s), 1 descriptor(s)" << QList<int>{0, 1} << 1;
+    QTest::newRow("a targets file with a bad line")
+        << first + "\nline-3\n"
+        << QByteArray() << "not reloaded, still polling as before: " << QList<int>{0, 1} << 2;
+    QTest::newRow("a targets file gone")
+        << QByteArray("-") << QByteArray()
+        << "not reloaded, still polling as before: " << QList<int>{0, 1} << 2;
+    QTest::newRow("a descriptor file without registers")
+        << QByteArray() << QByteArray("{\"not\": \"registers\"}")
+        << "not reloaded, still polling as before: " << QList<int>{0, 1} << 2;
+}
+
+// Each Converter kept among the targets keeps its record (its read count
+// goes on); a broken file changes nothing.
+void TestMonitorRun::sighupReloads()
+{
+    QFETCH(QByteArray, targets);
+    QFETCH(QByteArray, descriptors);
+    QFETCH(QString, said);
+    QFETCH(QList<int>, shown);
+    QFETCH(int, descriptorCount);
+
+    fixture->writeFile("registers.json", registersOf(10.5f, -7));
+    SimProcess plant({"--plant", OwnedLoopback::monitorHost(PlantFirst), "3", "--state-dir",
+                      fixture->path("plant"), "--registers", fixture->path("registers.json"),
+                      "--quiet"});
+    QVERIFY2(plant.waitUntilListening(), qPrintable(plant.errorOutput));
+    fixture->writeFile("targets.txt", (OwnedLoopback::monitorHost(PlantFirst + 1)).toUtf8());
+    const QString first = OwnedLoopback::monitorHost(PlantFirst);
+    QVERIFY2(startMonitor({first, "--targets", fixture->path("targets.txt"), "--descriptors",
+                           fixture->path("registers.json")}),
+             qPrintable(monitor->errors));
+    double readsBefore = 0;
+    QVERIFY(runUntil(
+        [&] {
+            return (readsBefore = converterSample(metrics(), "quorvel_reads_total", first)) >= 5;
+        },
+        5000));
+
+    if (targets == "-")
+        QVERIFY(QFile::remove(fixture->path("targets.txt")));
+    else if (!targets.isEmpty())
+        fixture->writeFile("targets.txt", targets.replace(first.toUtf8() + "\n", ""));
+    if (!descriptors.isEmpty())
+        fixture->writeFile("registers.json", descriptors);
+    ::kill(pid_t(monitor->process.processId()), SIGHUP);
+    QVERIFY2(runUntil([&] { return monitor->errors.contains(said); }, 5000),
+             qPrintable(monitor->errors));
+
+    // Until every value shown is of the files now in force.
+    QMap<QString, double> values;
+    QVERIFY2(runUntil(
+                 [&] {
+                     values = metricSamples(metrics(), "quorvel_register_value");
+                     return values.size() == shown.size() * descriptorCount;
+                 },
+                 5000),
+             qPrintable(QStringList(values.keys()).join('\n')));
+    for (const int n : shown) {
+        const QString converter = OwnedLoopback::monitorHost(PlantFirst + n);
+        QCOMPARE(values.value(QStringLiteral("converter=\"%1\",register=\"Level\",address=\"0\"")
+                                  .arg(converter)),
+                 10.5 + n);
+    }
+    QVERIFY(converterSample(metrics(), "quorvel_reads_total", first) >= readsBefore);
+    QVERIFY2(monitor->process.state() == QProcess::Running, qPrintable(monitor->errors));
 }
 
 QTEST_GUILESS_MAIN(TestMonitorRun)
