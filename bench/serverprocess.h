@@ -21,6 +21,7 @@ public:
     // Standard output and error go to `logFile`; false when it cannot start.
     bool start(const QString &program, const QStringList &arguments, const QString &logFile);
     bool isRunning();
+    pid_t processId() const { return pid; }
     // Terminates it and waits until it is gone, so that its ports are free.
     void stop();
 

@@ -51,4 +51,13 @@ if(NOT WIN32)
     endif()
 endif()
 
+# The monitor service's configuration is the administrator's: dpkg keeps
+# their edits on an upgrade.
+if(QUORVEL_BUILD_MONITOR AND NOT WIN32)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles
+         "/etc/quorvel/monitor.conf\n/etc/quorvel/monitor-targets.txt\n"
+         "/etc/quorvel/monitor-descriptors.json\n")
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles)
+endif()
+
 include(CPack)

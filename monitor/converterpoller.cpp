@@ -10,6 +10,15 @@ ModbusTimeouts timeoutsOf(const MonitorSettings &settings)
     return {settings.timeoutMs, settings.timeoutMs, settings.timeoutMs};
 }
 
+// Whether values read with `a` show as those of `b`: the same registers,
+// names and types in the same places.
+bool readAlike(const QList<RegisterDescriptor> &a, const QList<RegisterDescriptor> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+        return x.source == y.source && x.address == y.address && x.type == y.type;
+    });
+}
+
 } // namespace
 
 ConverterPoller::Converter::Converter(const QHostAddress &address, const MonitorSettings &settings)
@@ -26,8 +35,7 @@ ConverterPoller::ConverterPoller(const MonitorSettings &settings, IdentityBroker
                               qint64(settings.timeoutMs)))
 {
     clock.start();
-    for (const QHostAddress &address : settings.targets)
-        converters.push_back(std::make_unique<Converter>(address, settings));
+    reconfigure(settings.targets, settings.descriptors);
 }
 
 ConverterPoller::~ConverterPoller()
@@ -55,16 +63,41 @@ bool ConverterPoller::stop(QDeadlineTimer deadline)
                               [this] { return workersRunning == 0; });
 }
 
-void ConverterPoller::enqueue(int index, bool first)
+void ConverterPoller::reconfigure(const QList<QHostAddress> &targets,
+                                  const QList<RegisterDescriptor> &newDescriptors)
 {
-    Converter &converter = *converters.at(std::size_t(index));
-    if (converter.queued || converter.reading)
+    std::lock_guard lock(mutex);
+    std::vector<std::shared_ptr<Converter>> kept;
+    for (const QHostAddress &address : targets) {
+        std::shared_ptr<Converter> converter = find(address);
+        kept.push_back(converter ? converter : std::make_shared<Converter>(address, settings));
+    }
+    for (const std::shared_ptr<Converter> &converter : converters)
+        converter->dropped = std::find(kept.begin(), kept.end(), converter) == kept.end();
+    converters = std::move(kept);
+    if (descriptors && readAlike(*descriptors, newDescriptors))
         return;
-    converter.queued = true;
+    descriptors = std::make_shared<const QList<RegisterDescriptor>>(newDescriptors);
+    for (const std::shared_ptr<Converter> &converter : converters)
+        converter->state.forgetValues();
+}
+
+std::shared_ptr<ConverterPoller::Converter> ConverterPoller::find(const QHostAddress &address) const
+{
+    const auto found = std::find_if(converters.begin(), converters.end(),
+                                    [&](const auto &c) { return c->state.address() == address; });
+    return found == converters.end() ? nullptr : *found;
+}
+
+void ConverterPoller::enqueue(const std::shared_ptr<Converter> &converter, bool first)
+{
+    if (converter->queued || converter->reading)
+        return;
+    converter->queued = true;
     if (first)
-        queue.push_front(index);
+        queue.push_front(converter);
     else
-        queue.push_back(index);
+        queue.push_back(converter);
     queuedOrStopping.notify_one();
 }
 
@@ -75,8 +108,8 @@ void ConverterPoller::schedule()
     qint64 next = nowMs();
     std::unique_lock lock(mutex);
     while (!stopping) {
-        for (int k = 0; k < int(converters.size()); ++k)
-            enqueue(k, false);
+        for (const std::shared_ptr<Converter> &converter : converters)
+            enqueue(converter, false);
         next += periodMs;
         if (next < nowMs())
             next = nowMs() + periodMs - (nowMs() - next) % periodMs;
@@ -92,15 +125,17 @@ void ConverterPoller::work()
         queuedOrStopping.wait(lock, [this] { return stopping || !queue.empty(); });
         if (stopping)
             break;
-        Converter &converter = *converters.at(std::size_t(queue.front()));
+        const std::shared_ptr<Converter> converter = queue.front();
         queue.pop_front();
-        converter.queued = false;
-        converter.reading = true;
+        converter->queued = false;
+        if (converter->dropped)
+            continue;
+        converter->reading = true;
         lock.unlock();
-        readConverter(converter);
+        readConverter(*converter);
         lock.lock();
-        converter.reading = false;
-        ++converter.readsEnded;
+        converter->reading = false;
+        ++converter->readsEnded;
         readEnded.notify_all();
     }
     --workersRunning;
@@ -117,18 +152,20 @@ bool ConverterPoller::askIdentity(Converter &converter)
 // Runs without the lock: only this thread touches the Converter's link, and
 // its record only under the lock. A read goes ahead even when its identity
 // could not be read, so that its failure says what the Converter did; its
-// values are then not decoded.
+// values are then not decoded. A read of descriptors that a reload replaced
+// meanwhile is dropped: its values would carry the new ones' names.
 void ConverterPoller::readConverter(Converter &converter)
 {
     bool due = false;
+    Descriptors readWith;
     {
         std::lock_guard lock(mutex);
         due = converter.state.identityDue(nowMs());
+        readWith = descriptors;
     }
     if (due)
         askIdentity(converter);
-    const ModbusReadOutcome outcome =
-        converter.link.read(int(settings.descriptors.size()), settings.unit);
+    const ModbusReadOutcome outcome = converter.link.read(int(readWith->size()), settings.unit);
     if (outcome.reconnected) {
         {
             std::lock_guard lock(mutex);
@@ -137,7 +174,8 @@ void ConverterPoller::readConverter(Converter &converter)
         askIdentity(converter);
     }
     std::lock_guard lock(mutex);
-    converter.state.takeRead(outcome, settings.descriptors, nowMs(), log);
+    if (readWith == descriptors)
+        converter.state.takeRead(outcome, *readWith, nowMs(), log);
 }
 
 ConverterSnapshot ConverterPoller::snapshotOf(const Converter &converter) const
@@ -145,31 +183,35 @@ ConverterSnapshot ConverterPoller::snapshotOf(const Converter &converter) const
     return converter.state.snapshot(nowMs(), staleAfterMs);
 }
 
-QList<ConverterSnapshot> ConverterPoller::snapshots() const
+QList<ConverterSnapshot> ConverterPoller::snapshots(QList<RegisterDescriptor> *shownWith) const
 {
     QList<ConverterSnapshot> all;
-    all.reserve(qsizetype(converters.size()));
     std::lock_guard lock(mutex);
-    for (const std::unique_ptr<Converter> &converter : converters)
+    all.reserve(qsizetype(converters.size()));
+    for (const std::shared_ptr<Converter> &converter : converters)
         all.append(snapshotOf(*converter));
+    if (shownWith)
+        *shownWith = *descriptors;
     return all;
 }
 
-int ConverterPoller::indexOf(const QHostAddress &address) const
+std::optional<ConverterSnapshot> ConverterPoller::readNow(const QHostAddress &address,
+                                                          QDeadlineTimer deadline,
+                                                          QList<RegisterDescriptor> *shownWith)
 {
-    return int(settings.targets.indexOf(address));
-}
-
-std::optional<ConverterSnapshot> ConverterPoller::readNow(int index, QDeadlineTimer deadline)
-{
-    Converter &converter = *converters.at(std::size_t(index));
     std::unique_lock lock(mutex);
-    const quint64 wanted = converter.readsEnded + 1;
-    enqueue(index, true);
-    const bool ended =
-        readEnded.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),
-                           [&] { return stopping || converter.readsEnded >= wanted; });
-    if (!ended || converter.readsEnded < wanted)
+    const std::shared_ptr<Converter> converter = find(address);
+    if (!converter)
         return std::nullopt;
-    return snapshotOf(converter);
+    const quint64 wanted = converter->readsEnded + 1;
+    enqueue(converter, true);
+    readEnded.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()),
+                       [&] { return stopping || converter->readsEnded >= wanted; });
+    ConverterSnapshot shown = snapshotOf(*converter);
+    if (converter->readsEnded < wanted) {
+        shown.up = false;
+        shown.values.clear();
+    }
+    *shownWith = *descriptors;
+    return shown;
 }

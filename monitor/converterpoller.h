@@ -3,6 +3,8 @@
 // holds one worker for its timeout and no other Converter. A Converter is
 // read by one thread at a time, on its own Modbus connection; a Converter
 // still being read when its period comes round is not queued again.
+// Targets and descriptors may change while it runs (SIGHUP); a Converter
+// kept among the targets keeps its record.
 #pragma once
 
 #include "monitor/converterstate.h"
@@ -32,14 +34,20 @@ public:
     // short). Only the destructor waits for the rest.
     bool stop(QDeadlineTimer deadline);
 
-    // Every target's record, in the targets' order.
-    QList<ConverterSnapshot> snapshots() const;
-    // The target's place among the targets; -1 for an address that is none.
-    int indexOf(const QHostAddress &address) const;
-    // The record of target `index` after a read that ends after this call
-    // (one already running counts: concurrent callers share it); nothing
-    // when none ended before `deadline`.
-    std::optional<ConverterSnapshot> readNow(int index, QDeadlineTimer deadline);
+    // Polls these from now on. A target kept keeps its record; when the
+    // descriptors change, every value read with the old ones is dropped.
+    void reconfigure(const QList<QHostAddress> &targets,
+                     const QList<RegisterDescriptor> &descriptors);
+
+    // Every target's record, in the targets' order, and with `descriptors`
+    // (when given) the descriptors their values belong to.
+    QList<ConverterSnapshot> snapshots(QList<RegisterDescriptor> *descriptors = nullptr) const;
+    // The target's record after a read that ends after this call (one
+    // already running counts: concurrent callers share it), down without
+    // values when none ended before `deadline`; nothing for an address that
+    // is no target.
+    std::optional<ConverterSnapshot> readNow(const QHostAddress &address, QDeadlineTimer deadline,
+                                             QList<RegisterDescriptor> *descriptors);
 
 private:
     struct Converter {
@@ -48,12 +56,15 @@ private:
         ModbusLink link;
         bool queued = false;
         bool reading = false;
+        bool dropped = false; // no longer a target
         quint64 readsEnded = 0;
     };
+    using Descriptors = std::shared_ptr<const QList<RegisterDescriptor>>;
 
     void schedule();
     void work();
-    void enqueue(int index, bool first);
+    void enqueue(const std::shared_ptr<Converter> &converter, bool first);
+    std::shared_ptr<Converter> find(const QHostAddress &address) const;
     void readConverter(Converter &converter);
     bool askIdentity(Converter &converter);
     ConverterSnapshot snapshotOf(const Converter &converter) const;
@@ -64,12 +75,15 @@ private:
     const MonitorLog log;
     const qint64 staleAfterMs;
     QElapsedTimer clock;
-    std::vector<std::unique_ptr<Converter>> converters;
 
     mutable std::mutex mutex;
+    // Under the mutex: a read takes its descriptors from here and is kept
+    // only if they are still these when it ends.
+    std::vector<std::shared_ptr<Converter>> converters;
+    Descriptors descriptors;
     std::condition_variable queuedOrStopping;
     std::condition_variable readEnded;
-    std::deque<int> queue;
+    std::deque<std::shared_ptr<Converter>> queue;
     bool stopping = false;
     int workersRunning = 0;
     std::vector<std::thread> threads;

@@ -38,6 +38,9 @@ public:
     void takeRead(const ModbusReadOutcome &outcome, const QList<RegisterDescriptor> &descriptors,
                   qint64 nowMs, const MonitorLog &log);
 
+    // The descriptors changed: no value is shown until the next good read.
+    void forgetValues() { shown.values.clear(); }
+
     // The record as shown at `nowMs`: down, without values, once the last
     // good read is older than `staleAfterMs` or three reads failed since.
     ConverterSnapshot snapshot(qint64 nowMs, qint64 staleAfterMs) const;

@@ -15,14 +15,6 @@ HttpResponse plain(int status, const QString &text)
     return {status, "text/plain; charset=utf-8", (text + QLatin1Char('\n')).toUtf8()};
 }
 
-// The record as a probe that got no read in time shows it: down.
-ConverterSnapshot unanswered(ConverterSnapshot snapshot)
-{
-    snapshot.up = false;
-    snapshot.values.clear();
-    return snapshot;
-}
-
 } // namespace
 
 double probeSeconds(const QByteArray &timeoutHeader)
@@ -34,15 +26,15 @@ double probeSeconds(const QByteArray &timeoutHeader)
     return std::max(0.1, timeout - MonitorRoutes::ScrapeMarginSeconds);
 }
 
-MonitorRoutes::MonitorRoutes(ConverterPoller &poller, const MonitorSettings &settings)
-    : poller(poller), settings(settings)
-{}
+MonitorRoutes::MonitorRoutes(ConverterPoller &poller) : poller(poller) {}
 
 HttpResponse MonitorRoutes::answer(const HttpRequest &request) const
 {
-    if (request.path == QLatin1String("/metrics"))
-        return {200, MetricsContentType,
-                monitorMetricsText(poller.snapshots(), settings.descriptors)};
+    if (request.path == QLatin1String("/metrics")) {
+        QList<RegisterDescriptor> descriptors;
+        const QList<ConverterSnapshot> all = poller.snapshots(&descriptors);
+        return {200, MetricsContentType, monitorMetricsText(all, descriptors)};
+    }
     if (request.path == QLatin1String("/probe"))
         return probe(request);
     if (request.path == QLatin1String("/sd"))
@@ -65,15 +57,14 @@ HttpResponse MonitorRoutes::probe(const HttpRequest &request) const
     const QHostAddress address(target);
     if (address.isNull())
         return plain(400, QStringLiteral("target \"%1\" is not an address").arg(target));
-    const int index = poller.indexOf(address);
-    if (index < 0)
+    const double seconds = probeSeconds(request.header("X-Prometheus-Scrape-Timeout-Seconds"));
+    QList<RegisterDescriptor> descriptors;
+    const std::optional<ConverterSnapshot> shown =
+        poller.readNow(address, QDeadlineTimer(qint64(seconds * 1000)), &descriptors);
+    if (!shown)
         return plain(
             400, QStringLiteral("target \"%1\" is not among the monitor's targets").arg(target));
-    const double seconds = probeSeconds(request.header("X-Prometheus-Scrape-Timeout-Seconds"));
-    const std::optional<ConverterSnapshot> read =
-        poller.readNow(index, QDeadlineTimer(qint64(seconds * 1000)));
-    const ConverterSnapshot shown = read ? *read : unanswered(poller.snapshots().at(index));
-    return {200, MetricsContentType, converterMetricsText(shown, settings.descriptors)};
+    return {200, MetricsContentType, converterMetricsText(*shown, descriptors)};
 }
 
 // Ready once every target has been read once, so that the first scrape

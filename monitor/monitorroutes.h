@@ -14,7 +14,7 @@ public:
     // exporter leaves.
     static constexpr double ScrapeMarginSeconds = 0.5;
 
-    MonitorRoutes(ConverterPoller &poller, const MonitorSettings &settings);
+    explicit MonitorRoutes(ConverterPoller &poller);
 
     HttpResponse answer(const HttpRequest &request) const;
 
@@ -23,7 +23,6 @@ private:
     HttpResponse ready() const;
 
     ConverterPoller &poller;
-    const MonitorSettings &settings;
 };
 
 // How long a probe may take: the scrape timeout Prometheus sent less the

@@ -3,8 +3,7 @@
 MonitorService::MonitorService(const MonitorSettings &settings, StoredSettingsReader reader,
                                MonitorLog log)
     : settings(settings), identities(std::move(reader)), poller(this->settings, identities, log),
-      routes(poller, this->settings),
-      server([this](const HttpRequest &request) { return routes.answer(request); })
+      routes(poller), server([this](const HttpRequest &request) { return routes.answer(request); })
 {}
 
 bool MonitorService::start(QString *error)

@@ -20,6 +20,13 @@ public:
     // destructor until that read's timeout.
     bool stop(QDeadlineTimer deadline);
 
+    // Polls these targets with these descriptors from now on; the other
+    // options stay.
+    void reload(const QList<QHostAddress> &targets, const QList<RegisterDescriptor> &descriptors)
+    {
+        poller.reconfigure(targets, descriptors);
+    }
+
 private:
     const MonitorSettings settings;
     IdentityBroker identities;

@@ -1,6 +1,7 @@
 // quorvelctl monitor: the plant's Converters for Prometheus. The service
 // lives in monitor/; this file reads the command line and gives it the
 // command link's settings reads, which only quorvelctl has.
+#include "boundedinput.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -73,23 +75,27 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
     };
 }
 
-std::optional<QList<RegisterDescriptor>>
-readDescriptors(const QString &fileName, const CommandParser &command, Console &console)
+// The descriptors of `fileName`, read as registers reads them; nothing,
+// with "FILE: reason" in *error, when it is no descriptor file.
+std::optional<QList<RegisterDescriptor>> readDescriptors(const QString &fileName, QString *error)
 {
-    QString problem;
-    QList<RegisterDescriptor> descriptors;
-    if (!QFileInfo(fileName).isReadable())
-        problem = QStringLiteral("cannot read the descriptor file");
-    else
-        descriptors = parseRegisterDescriptors(readDescriptorFileText(fileName));
-    if (problem.isEmpty() && descriptors.isEmpty())
-        problem =
-            QStringLiteral("no register entry (\"register\": { ... }) in the descriptor file");
-    if (problem.isEmpty())
-        problem = descriptorCountProblem(descriptors.size());
+    if (!QFileInfo(fileName).isReadable()) {
+        *error = QStringLiteral("%1: cannot read the descriptor file").arg(fileName);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> text =
+        readBoundedFile(fileName, DescriptorFileMostMegabytes, error);
+    if (!text)
+        return std::nullopt;
+    const QList<RegisterDescriptor> descriptors =
+        parseRegisterDescriptors(descriptorFileText(*text));
+    const QString problem =
+        descriptors.isEmpty()
+            ? QStringLiteral("no register entry (\"register\": { ... }) in the descriptor file")
+            : descriptorCountProblem(descriptors.size());
     if (problem.isEmpty())
         return descriptors;
-    usageError(console, command.commandName(), QStringLiteral("%1: %2").arg(fileName, problem));
+    *error = QStringLiteral("%1: %2").arg(fileName, problem);
     return std::nullopt;
 }
 
@@ -118,9 +124,11 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
         return std::nullopt;
     }
     const std::optional<QList<RegisterDescriptor>> descriptors =
-        readDescriptors(command.parser.value(o.descriptors), command, console);
-    if (!descriptors)
+        readDescriptors(command.parser.value(o.descriptors), &error);
+    if (!descriptors) {
+        usageError(console, command.commandName(), error);
         return std::nullopt;
+    }
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
@@ -142,10 +150,43 @@ MonitorLog errorLog(Console &console)
     };
 }
 
-int serve(const MonitorSettings &settings, Console &console)
+std::atomic<bool> hangupSeen = false;
+extern "C" void noteHangup(int) { hangupSeen = true; }
+
+// SIGHUP: the targets and the descriptor file again. When either fails the
+// monitor goes on with what it had, and the log says why.
+void reload(const CommandParser &command, const MonitorOptions &o, MonitorService &service,
+            const MonitorLog &log)
+{
+    QString said;
+    QTextStream stream(&said);
+    Console quiet{stream, stream};
+    QString error;
+    const std::optional<TargetAddresses> targets =
+        o.targets.read(command, command.positional(), quiet);
+    const std::optional<QList<RegisterDescriptor>> descriptors =
+        targets ? readDescriptors(command.parser.value(o.descriptors), &error) : std::nullopt;
+    if (!descriptors) {
+        stream.flush();
+        const QString reason =
+            targets ? error
+                    : said.section(QLatin1Char('\n'), 0, 0)
+                          .remove(QStringLiteral("quorvelctl %1: ").arg(command.commandName()));
+        log(QStringLiteral("not reloaded, still polling as before: %1").arg(reason));
+        return;
+    }
+    service.reload(targets->addresses, *descriptors);
+    log(QStringLiteral("reloaded: %1 Converter(s), %2 descriptor(s)")
+            .arg(targets->addresses.size())
+            .arg(descriptors->size()));
+}
+
+int serve(const MonitorSettings &settings, const CommandParser &command, const MonitorOptions &o,
+          Console &console)
 {
     const MonitorLog log = errorLog(console);
     catchInterruption();
+    std::signal(SIGHUP, noteHangup);
     auto service =
         std::make_unique<MonitorService>(settings,
                                          commandLinkReader(settings.timeoutMs, settings.parallel),
@@ -163,8 +204,11 @@ int serve(const MonitorSettings &settings, Console &console)
             .arg(settings.listenPort)
             .arg(settings.targets.size())
             .arg(settings.everySeconds));
-    while (!interrupted())
+    while (!interrupted()) {
         sleepUnlessInterrupted(100);
+        if (hangupSeen.exchange(false))
+            reload(command, o, *service, log);
+    }
     const bool ended = service->stop(QDeadlineTimer(StopMs));
     log(QStringLiteral("stopped"));
     // A read of a silent Converter cannot be cut short, and the monitor
@@ -197,5 +241,5 @@ int runMonitor(const QStringList &arguments, Console &console)
     const std::optional<MonitorSettings> settings = readSettings(command, options, console);
     if (!settings)
         return ExitBadInput;
-    return serve(*settings, console);
+    return serve(*settings, command, options, console);
 }

@@ -3,6 +3,7 @@
 // found through /sd and read through /probe. What Prometheus stores must be
 // what the registers hold. Binds the protocol's fixed ports.
 #include "httpget.h"
+#include "monitorprocess.h"
 
 #include "tests/cli/ctlfixture.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QUrlQuery>
 
 #include <csignal>
@@ -20,49 +20,6 @@ namespace {
 
 const QString MonitorAddress = OwnedLoopback::monitorHost(200);
 const QString PrometheusAddress = OwnedLoopback::monitorHost(201);
-
-// Distinct values per Converter, a float and a negative integer each: in
-// the other order they would read as something else.
-QByteArray registersOf(float level, int code)
-{
-    return QStringLiteral("[{\"register\":{\"address\":0,\"source\":\"Level\",\"value\":%1,"
-                          "\"type\":1}},{\"register\":{\"address\":2,\"source\":\"Code\","
-                          "\"value\":%2,\"type\":0}}]")
-        .arg(double(level))
-        .arg(code)
-        .toUtf8();
-}
-
-quint16 freePort(const QString &address)
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress(address), 0))
-        qFatal("no free port on %s", qPrintable(address));
-    return server.serverPort();
-}
-
-// A long-running child process, stopped with SIGTERM at the end.
-struct Service {
-    QProcess process;
-    QString errors;
-
-    void start(const QString &program, const QStringList &arguments)
-    {
-        const pid_t test = ::getpid();
-        process.setChildProcessModifier([test] { endWithParent(test); });
-        QObject::connect(&process, &QProcess::readyReadStandardError, &process,
-                         [this] { errors += QString::fromUtf8(process.readAllStandardError()); });
-        process.start(program, arguments);
-    }
-    ~Service()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill(), process.waitForFinished();
-        }
-    }
-};
 
 struct Sample {
     QJsonObject labels;
