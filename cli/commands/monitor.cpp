@@ -1,22 +1,16 @@
 // quorvelctl monitor: the plant's Converters for Prometheus. The service
 // lives in monitor/; this file reads the command line and gives it the
 // command link's settings reads, which only quorvelctl has.
-#include "boundedinput.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "linkclient/settingsexchange.h"
 #include "linkclient/sharedcommandport.h"
 #include "plant/planttargets.h"
+#include "registers/descriptorfileread.h"
 
 #include "monitor/listenaddress.h"
 #include "monitor/monitorservice.h"
-
-#include "modbus/descriptorfile.h"
-#include "modbus/descriptorparser.h"
-#include "modbus/registerblocks.h"
-
-#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -75,30 +69,6 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
     };
 }
 
-// The descriptors of `fileName`, read as registers reads them; nothing,
-// with "FILE: reason" in *error, when it is no descriptor file.
-std::optional<QList<RegisterDescriptor>> readDescriptors(const QString &fileName, QString *error)
-{
-    if (!QFileInfo(fileName).isReadable()) {
-        *error = QStringLiteral("%1: cannot read the descriptor file").arg(fileName);
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> text =
-        readBoundedFile(fileName, DescriptorFileMostMegabytes, error);
-    if (!text)
-        return std::nullopt;
-    const QList<RegisterDescriptor> descriptors =
-        parseRegisterDescriptors(descriptorFileText(*text));
-    const QString problem =
-        descriptors.isEmpty()
-            ? QStringLiteral("no register entry (\"register\": { ... }) in the descriptor file")
-            : descriptorCountProblem(descriptors.size());
-    if (problem.isEmpty())
-        return descriptors;
-    *error = QStringLiteral("%1: %2").arg(fileName, problem);
-    return std::nullopt;
-}
-
 // The settings the arguments give; nothing after the usage error.
 std::optional<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o,
                                             Console &console)
@@ -124,7 +94,7 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
         return std::nullopt;
     }
     const std::optional<QList<RegisterDescriptor>> descriptors =
-        readDescriptors(command.parser.value(o.descriptors), &error);
+        readDescriptorFile(command.parser.value(o.descriptors), &error);
     if (!descriptors) {
         usageError(console, command.commandName(), error);
         return std::nullopt;
@@ -165,7 +135,7 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
     const std::optional<TargetAddresses> targets =
         o.targets.read(command, command.positional(), quiet);
     const std::optional<QList<RegisterDescriptor>> descriptors =
-        targets ? readDescriptors(command.parser.value(o.descriptors), &error) : std::nullopt;
+        targets ? readDescriptorFile(command.parser.value(o.descriptors), &error) : std::nullopt;
     if (!descriptors) {
         stream.flush();
         const QString reason =

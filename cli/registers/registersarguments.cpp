@@ -1,16 +1,10 @@
 #include "registers/registersarguments.h"
 
-#include "boundedinput.h"
 #include "exitcode.h"
+#include "registers/descriptorfileread.h"
 #include "standardstream.h"
 
 #include "plot/trendpicture.h"
-
-#include "modbus/descriptorfile.h"
-#include "modbus/descriptorparser.h"
-#include "modbus/registerblocks.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -18,32 +12,11 @@ constexpr double ShortestInterval = 0.1;
 
 std::optional<QList<RegisterDescriptor>> loadDescriptors(const QString &fileName, Console &console)
 {
-    if (!QFileInfo(fileName).isReadable()) {
-        console.err << QStringLiteral("quorvelctl registers: %1: cannot read the descriptor file\n")
-                           .arg(fileName);
-        return std::nullopt;
-    }
     QString error;
-    const std::optional<QByteArray> text =
-        readBoundedFile(fileName, DescriptorFileMostMegabytes, &error);
-    if (!text) {
+    const std::optional<QList<RegisterDescriptor>> descriptors =
+        readDescriptorFile(fileName, &error);
+    if (!descriptors)
         console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
-        return std::nullopt;
-    }
-    const QList<RegisterDescriptor> descriptors =
-        parseRegisterDescriptors(descriptorFileText(*text));
-    if (descriptors.isEmpty()) {
-        console.err << QStringLiteral(
-                           "quorvelctl registers: %1: no register entry (\"register\": { ... }) "
-                           "in the descriptor file\n")
-                           .arg(fileName);
-        return std::nullopt;
-    }
-    const QString problem = descriptorCountProblem(descriptors.size());
-    if (!problem.isEmpty()) {
-        console.err << QStringLiteral("quorvelctl registers: %1: %2\n").arg(fileName, problem);
-        return std::nullopt;
-    }
     return descriptors;
 }
 // Entry k is read from registers 2k and 2k+1 whatever its address says; an
