@@ -37,9 +37,15 @@ inline CtlResult runCtlProcess(QProcess &process, const QStringList &arguments, 
     result.elapsedMs = clock.elapsed();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    if (process.state() != QProcess::NotRunning)
+    // A run still going when the wait ends has no exit code: QProcess would
+    // report the 0 of a normal exit that never happened.
+    const bool finished = process.state() == QProcess::NotRunning;
+    result.exitCode =
+        finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (!finished) {
+        result.err += QStringLiteral("[still running after %1 ms: killed]").arg(waitMs);
         process.kill(), process.waitForFinished();
+    }
     return result;
 }
 

@@ -19,6 +19,9 @@ constexpr qint64 Megabyte = 1024 * 1024;
 // A refusal takes milliseconds and reading /dev/zero to its end forever; a
 // run still going after this is killed and fails its row.
 constexpr int PromptMs = 20000;
+// Reading and parsing a whole 16 MB descriptor file takes 0.1 s in the
+// normal build but about 20 s under the sanitizers.
+constexpr int WholeReadMs = 150000;
 
 enum class Input {
     Template,
@@ -107,7 +110,7 @@ private:
     bool landed(Input input, const CtlResult &result) const;
     // Runs the row's command on an input of `size` bytes (the device ignores
     // it), given by name or on standard input.
-    CtlResult run(qint64 size);
+    CtlResult run(qint64 size, int waitMs);
 
     std::unique_ptr<QProcess> fifoWriter;
     QJsonObject document; // the Converter's, with slaveId 7
@@ -187,7 +190,7 @@ bool TestCtlInputs::landed(Input input, const CtlResult &result) const
     return false;
 }
 
-CtlResult TestCtlInputs::run(qint64 size)
+CtlResult TestCtlInputs::run(qint64 size, int waitMs)
 {
     QFETCH(int, kind);
     QFETCH(int, source);
@@ -210,8 +213,8 @@ CtlResult TestCtlInputs::run(qint64 size)
     }
     shownName = standardInput ? QStringLiteral("standard input") : from;
     if (standardInput)
-        return runCtlReading(from, arguments(row.input, "-"), PromptMs);
-    return runCtl(arguments(row.input, from), PromptMs);
+        return runCtlReading(from, arguments(row.input, "-"), waitMs);
+    return runCtl(arguments(row.input, from), waitMs);
 }
 
 void TestCtlInputs::pastTheCapIsRefusedUnread_data()
@@ -223,7 +226,7 @@ void TestCtlInputs::pastTheCapIsRefusedUnread()
 {
     QFETCH(int, kind);
     const InputKind &row = Inputs[kind];
-    const CtlResult result = run(row.megabytes * Megabyte + 1);
+    const CtlResult result = run(row.megabytes * Megabyte + 1, PromptMs);
     QVERIFY2(result.exitCode == 2, qPrintable(QStringLiteral("exit %1 after %2 ms: %3")
                                                   .arg(result.exitCode)
                                                   .arg(result.elapsedMs)
@@ -240,7 +243,7 @@ void TestCtlInputs::theCapItselfIsRead()
 {
     QFETCH(int, kind);
     const InputKind &row = Inputs[kind];
-    const CtlResult result = run(row.megabytes * Megabyte);
+    const CtlResult result = run(row.megabytes * Megabyte, WholeReadMs);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(landed(row.input, result));
 }
