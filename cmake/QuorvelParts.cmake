@@ -30,12 +30,16 @@ quorvel_require(QUORVEL_BUILD_MONITOR QUORVEL_BUILD_CLI "quorvelctl (QUORVEL_BUI
 if(QUORVEL_BUILD_MONITOR)
     find_package(prometheus-cpp QUIET CONFIG)
     find_package(civetweb QUIET CONFIG)
-    if(TARGET prometheus-cpp::core AND TARGET civetweb::civetweb)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(LIBYAML QUIET IMPORTED_TARGET yaml-0.1)
+    endif()
+    if(TARGET prometheus-cpp::core AND TARGET civetweb::civetweb AND LIBYAML_FOUND)
         set(QUORVEL_MONITOR_LIBRARIES_FOUND ON)
     endif()
 endif()
 quorvel_require(QUORVEL_BUILD_MONITOR QUORVEL_MONITOR_LIBRARIES_FOUND
-                "prometheus-cpp and civetweb (Debian: prometheus-cpp-dev, libcivetweb-dev)")
+                "prometheus-cpp, civetweb and libyaml (Debian: prometheus-cpp-dev, libcivetweb-dev, libyaml-dev, pkgconf)")
 
 if(BUILD_TESTING OR QUORVEL_BUILD_BENCHMARKS)
     find_package(Qt6 QUIET COMPONENTS Test)

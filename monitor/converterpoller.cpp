@@ -35,7 +35,7 @@ ConverterPoller::ConverterPoller(const MonitorSettings &settings, IdentityBroker
                               qint64(settings.timeoutMs)))
 {
     clock.start();
-    reconfigure(settings.targets, settings.descriptors);
+    reconfigure(settings.targets, settings.descriptors, settings.expected);
 }
 
 ConverterPoller::~ConverterPoller()
@@ -64,13 +64,19 @@ bool ConverterPoller::stop(QDeadlineTimer deadline)
 }
 
 void ConverterPoller::reconfigure(const QList<QHostAddress> &targets,
-                                  const QList<RegisterDescriptor> &newDescriptors)
+                                  const QList<RegisterDescriptor> &newDescriptors,
+                                  const ExpectedConfigurations &expected)
 {
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<Converter>> kept;
     for (const QHostAddress &address : targets) {
         std::shared_ptr<Converter> converter = find(address);
         kept.push_back(converter ? converter : std::make_shared<Converter>(address, settings));
+        const auto configuration = expected.constFind(address);
+        kept.back()->state.expect(configuration == expected.cend()
+                                      ? std::nullopt
+                                      : std::optional<QJsonObject>(*configuration),
+                                  log);
     }
     for (const std::shared_ptr<Converter> &converter : converters)
         converter->dropped = std::find(kept.begin(), kept.end(), converter) == kept.end();

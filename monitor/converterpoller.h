@@ -36,8 +36,10 @@ public:
 
     // Polls these from now on. A target kept keeps its record; when the
     // descriptors change, every value read with the old ones is dropped.
+    // Each target is compared with its expected configuration, if any.
     void reconfigure(const QList<QHostAddress> &targets,
-                     const QList<RegisterDescriptor> &descriptors);
+                     const QList<RegisterDescriptor> &descriptors,
+                     const ExpectedConfigurations &expected);
 
     // Every target's record, in the targets' order, and with `descriptors`
     // (when given) the descriptors their values belong to.

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,4 +27,7 @@ struct ConverterSnapshot {
     QMap<QString, quint64> failures; // by reason
     QMap<QString, quint64> identityFailures;
     quint64 orderChanges = 0;
+    // The fields in which its configuration differs from the expected one;
+    // nothing without an expected configuration or before an identity.
+    std::optional<QStringList> drift;
 };

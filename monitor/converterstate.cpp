@@ -1,5 +1,7 @@
 #include "monitor/converterstate.h"
 
+#include "monitor/configdrift.h"
+
 #include "modbus/byteposition.h"
 #include "modbus/registerframe.h"
 
@@ -38,7 +40,34 @@ bool ConverterState::takeIdentity(const IdentityAnswer &answer, qint64 nowMs, co
     shown.identity = identity;
     identityPending = false;
     identityAtMs = nowMs;
+    lastStoredSettings = answer.storedSettings;
+    compareWithExpected(log);
     return true;
+}
+
+void ConverterState::expect(const std::optional<QJsonObject> &configuration, const MonitorLog &log)
+{
+    expected = configuration;
+    compareWithExpected(log);
+}
+
+// Said when the differing fields change, not at every identity read; a
+// configuration as expected from the start is not news.
+void ConverterState::compareWithExpected(const MonitorLog &log)
+{
+    std::optional<QStringList> drift;
+    if (expected && !lastStoredSettings.isEmpty())
+        drift = driftedFields(*expected, lastStoredSettings);
+    if (drift && drift != shown.drift) {
+        if (!drift->isEmpty())
+            log(QStringLiteral("%1: configuration differs from the expected one in %2 field(s): %3")
+                    .arg(who())
+                    .arg(drift->size())
+                    .arg(drift->join(QStringLiteral(", "))));
+        else if (shown.drift)
+            log(QStringLiteral("%1: configuration as expected again").arg(who()));
+    }
+    shown.drift = drift;
 }
 
 void ConverterState::countFailure(const QString &reason, const MonitorLog &log)

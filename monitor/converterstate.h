@@ -11,6 +11,7 @@
 #include "modbus/registerdescriptor.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 
 #include <functional>
 
@@ -38,6 +39,10 @@ public:
     void takeRead(const ModbusReadOutcome &outcome, const QList<RegisterDescriptor> &descriptors,
                   qint64 nowMs, const MonitorLog &log);
 
+    // The configuration it is expected to hold from now on, if any; compared
+    // at once with the last one read, and with every identity read after.
+    void expect(const std::optional<QJsonObject> &configuration, const MonitorLog &log);
+
     // The descriptors changed: no value is shown until the next good read.
     void forgetValues() { shown.values.clear(); }
 
@@ -47,6 +52,7 @@ public:
 
 private:
     void countFailure(const QString &reason, const MonitorLog &log);
+    void compareWithExpected(const MonitorLog &log);
     QString who() const { return shown.address.toString(); }
 
     ConverterSnapshot shown;
@@ -55,6 +61,8 @@ private:
     bool portTakenSaid = false;
     int failuresInARow = 0;
     qint64 lastSuccessMs = -1;
+    std::optional<QJsonObject> expected;
+    QByteArray lastStoredSettings; // the last identity's reply
 };
 
 // A register pair's four bytes, in `order`, as the number `type` says.

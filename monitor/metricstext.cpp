@@ -115,6 +115,14 @@ const FamilyRule ConverterFamilies[] = {
      "timeout, or port_taken while another program held the command port.", MetricType::Counter,
      [](const ConverterSnapshot &c, const auto &, auto &s) {
          addCounts(s, c, c.identityFailures); }},
+    {"quorvel_config_drift", "Whether the Converter's configuration differs from the one it is "
+     "expected to hold.", MetricType::Gauge,
+     [](const ConverterSnapshot &c, const auto &, auto &s) {
+         if (c.up && c.drift) addGauge(s, c, c.drift->isEmpty() ? 0 : 1); }},
+    {"quorvel_config_drift_fields", "The fields in which the Converter's configuration differs "
+     "from the one it is expected to hold.", MetricType::Gauge,
+     [](const ConverterSnapshot &c, const auto &, auto &s) {
+         if (c.up && c.drift) addGauge(s, c, double(c.drift->size())); }},
 };
 // clang-format on
 

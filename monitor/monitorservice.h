@@ -20,11 +20,12 @@ public:
     // destructor until that read's timeout.
     bool stop(QDeadlineTimer deadline);
 
-    // Polls these targets with these descriptors from now on; the other
-    // options stay.
-    void reload(const QList<QHostAddress> &targets, const QList<RegisterDescriptor> &descriptors)
+    // Polls these targets with these descriptors and compares them with
+    // these configurations from now on; the other options stay.
+    void reload(const QList<QHostAddress> &targets, const QList<RegisterDescriptor> &descriptors,
+                const ExpectedConfigurations &expected)
     {
-        poller.reconfigure(targets, descriptors);
+        poller.reconfigure(targets, descriptors, expected);
     }
 
 private:

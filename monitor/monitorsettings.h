@@ -4,13 +4,20 @@
 
 #include "modbus/registerdescriptor.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QList>
+
+// The configuration each Converter is expected to hold, by the address it is
+// reached at; a Converter without one is not compared.
+using ExpectedConfigurations = QHash<QHostAddress, QJsonObject>;
 
 struct MonitorSettings {
     // Polled every period; also the only addresses /probe reads.
     QList<QHostAddress> targets;
     QList<RegisterDescriptor> descriptors;
+    ExpectedConfigurations expected;
     double everySeconds = 5;
     int parallel = 8;
     // Each of connect, write and reply of a Modbus read, and each identity

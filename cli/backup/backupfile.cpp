@@ -1,5 +1,6 @@
 #include "backup/backupfile.h"
 
+#include "addressargument.h"
 #include "plant/converteroutcome.h"
 
 #include "link/convertersettings.h"
@@ -35,6 +36,18 @@ QString backupFileName(const QHostAddress &converter, const QString &stationName
     if (isSafeStationName(stationName) && named.size() <= LongestFileName)
         return named;
     return address + QStringLiteral(".json");
+}
+
+std::optional<QHostAddress> backupFileAddress(const QString &fileName)
+{
+    const QString suffix = QStringLiteral(".json");
+    if (!fileName.endsWith(suffix))
+        return std::nullopt;
+    const QString name = fileName.chopped(suffix.size());
+    const qsizetype underscore = name.indexOf(QLatin1Char('_'));
+    if (underscore >= 0 && !isSafeStationName(name.mid(underscore + 1)))
+        return std::nullopt;
+    return converterAddress(name.left(underscore));
 }
 
 QJsonObject backupDocument(const QHostAddress &converter, const QByteArray &storedSettings,

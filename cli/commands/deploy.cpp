@@ -2,9 +2,9 @@
 // that differ per Converter in a table. Every row is checked before anything
 // is sent to any Converter; then each is read, planned, written and read
 // back as set does it, several at once.
-#include "boundedinput.h"
 #include "commands/commands.h"
 #include "deploy/deploydetails.h"
+#include "deploy/deployinputs.h"
 #include "deploy/deployoperation.h"
 #include "deploy/deploytargets.h"
 #include "exitcode.h"
@@ -15,51 +15,11 @@
 #include "program.h"
 #include "standardstream.h"
 
-#include "link/settingsdocument.h"
-#include "link/settingsjson.h"
-
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-std::optional<QJsonObject> readTemplate(const QString &fileName, QStringList *errors)
-{
-    const QString name = inputName(fileName);
-    QString error;
-    const std::optional<QByteArray> text =
-        readBoundedInput(fileName, InputCap::ConfigurationMegabytes, &error);
-    if (!text) {
-        errors->append(error);
-        return std::nullopt;
-    }
-    QStringList problems;
-    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
-    for (const QString &problem : problems)
-        errors->append(QStringLiteral("%1: %2").arg(name, problem));
-    return document;
-}
-
-std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
-                                               const QString &tableFile, QStringList *errors)
-{
-    const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
-    const DeploySources sources{inputName(templateFile), inputName(tableFile)};
-    const QString &tableName = sources.table;
-    QString error;
-    const std::optional<QByteArray> table =
-        readBoundedInput(tableFile, InputCap::TableMegabytes, &error);
-    if (!table)
-        errors->append(error);
-    if (!templateDocument || !table)
-        return std::nullopt;
-    const std::optional<QList<DeployRow>> rows =
-        readDeployTable(tableName, QString::fromUtf8(*table), *templateDocument, errors);
-    if (!rows)
-        return std::nullopt;
-    return deployTargets(sources, *templateDocument, *rows, errors);
-}
 
 int refuse(Console &console, const QStringList &errors, bool json)
 {
@@ -148,7 +108,7 @@ int runDeploy(const QStringList &arguments, Console &console)
                         command.parser.isSet(allowDropped)};
     QStringList errors;
     const std::optional<QList<DeployTarget>> targets =
-        readTargets(command.positional().at(0), command.positional().at(1), &errors);
+        readDeployInputs(command.positional().at(0), command.positional().at(1), &errors);
     if (!targets)
         return refuse(console, errors, command.json());
     return deployAll(*targets, job, *parallel, command.json(), console);

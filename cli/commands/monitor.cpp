@@ -2,6 +2,7 @@
 // lives in monitor/; this file reads the command line and gives it the
 // command link's settings reads, which only quorvelctl has.
 #include "commands/commands.h"
+#include "drift/expectedconfigurations.h"
 #include "exitcode.h"
 #include "interruption.h"
 #include "linkclient/settingsexchange.h"
@@ -9,6 +10,7 @@
 #include "plant/planttargets.h"
 #include "registers/descriptorfileread.h"
 
+#include "monitor/alertrules.h"
 #include "monitor/listenaddress.h"
 #include "monitor/monitorservice.h"
 
@@ -41,7 +43,35 @@ struct MonitorOptions {
                                         .arg(DefaultMonitorPort),
                                     QStringLiteral("ADDRESS:PORT"),
                                     QStringLiteral("127.0.0.1:%1").arg(DefaultMonitorPort)};
+    const QCommandLineOption expected{
+        QStringLiteral("expected"),
+        QStringLiteral("Compare each Converter with its configuration in PATH: a folder of "
+                       "backups (or a history repository), or a deploy template with "
+                       "--expected-table."),
+        QStringLiteral("PATH")};
+    const QCommandLineOption expectedTable{
+        QStringLiteral("expected-table"),
+        QStringLiteral("The deploy table that goes with the template --expected names."),
+        QStringLiteral("TABLE")};
+    const QCommandLineOption printAlertRules{
+        QStringLiteral("print-alert-rules"),
+        QStringLiteral("Write Prometheus alerting rules for these metrics to standard output and "
+                       "exit.")};
 };
+
+// Each Converter's expected configuration; none without --expected.
+std::optional<ExpectedConfigurations> readExpected(const CommandParser &command,
+                                                   const MonitorOptions &o, QString *error)
+{
+    if (!command.parser.isSet(o.expected))
+        return ExpectedConfigurations();
+    QStringList errors;
+    std::optional<ExpectedConfigurations> expected =
+        readExpectedConfigurations(command.parser.value(o.expected),
+                                   command.parser.value(o.expectedTable), &errors);
+    *error = errors.join(QStringLiteral("; "));
+    return expected;
+}
 
 // Each Converter's stored settings over a command port bound for this
 // batch alone, --parallel of them asked at once.
@@ -95,10 +125,13 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
     }
     const std::optional<QList<RegisterDescriptor>> descriptors =
         readDescriptorFile(command.parser.value(o.descriptors), &error);
-    if (!descriptors) {
+    const std::optional<ExpectedConfigurations> expected =
+        descriptors ? readExpected(command, o, &error) : std::nullopt;
+    if (!expected) {
         usageError(console, command.commandName(), error);
         return std::nullopt;
     }
+    settings.expected = *expected;
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
@@ -123,8 +156,9 @@ MonitorLog errorLog(Console &console)
 std::atomic<bool> hangupSeen = false;
 extern "C" void noteHangup(int) { hangupSeen = true; }
 
-// SIGHUP: the targets and the descriptor file again. When either fails the
-// monitor goes on with what it had, and the log says why.
+// SIGHUP: the targets, the descriptor file and the expected configurations
+// again. When any fails the monitor goes on with what it had, and the log
+// says why.
 void reload(const CommandParser &command, const MonitorOptions &o, MonitorService &service,
             const MonitorLog &log)
 {
@@ -136,7 +170,9 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
         o.targets.read(command, command.positional(), quiet);
     const std::optional<QList<RegisterDescriptor>> descriptors =
         targets ? readDescriptorFile(command.parser.value(o.descriptors), &error) : std::nullopt;
-    if (!descriptors) {
+    const std::optional<ExpectedConfigurations> expected =
+        descriptors ? readExpected(command, o, &error) : std::nullopt;
+    if (!expected) {
         stream.flush();
         const QString reason =
             targets ? error
@@ -145,7 +181,7 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
         log(QStringLiteral("not reloaded, still polling as before: %1").arg(reason));
         return;
     }
-    service.reload(targets->addresses, *descriptors);
+    service.reload(targets->addresses, *descriptors, *expected);
     log(QStringLiteral("reloaded: %1 Converter(s), %2 descriptor(s)")
             .arg(targets->addresses.size())
             .arg(descriptors->size()));
@@ -205,9 +241,17 @@ int runMonitor(const QStringList &arguments, Console &console)
                                          QStringLiteral("A Converter's address or a range."),
                                          QStringLiteral("[TARGET...]"));
     options.targets.describe(command);
-    command.parser.addOptions({options.descriptors, options.every, options.listen});
+    command.parser.addOptions({options.descriptors, options.every, options.listen, options.expected,
+                               options.expectedTable, options.printAlertRules});
     if (const auto stop = command.parse(arguments, 0, MostTargets, console))
         return *stop;
+    if (command.parser.isSet(options.printAlertRules)) {
+        console.out << QString::fromUtf8(monitorAlertRules());
+        return ExitDone;
+    }
+    if (command.parser.isSet(options.expectedTable) && !command.parser.isSet(options.expected))
+        return usageError(console, command.commandName(),
+                          QStringLiteral("--expected-table TABLE needs --expected TEMPLATE"));
     const std::optional<MonitorSettings> settings = readSettings(command, options, console);
     if (!settings)
         return ExitBadInput;
