@@ -15,6 +15,10 @@ inline QString host(int n) { return QStringLiteral("127.0.100.%1").arg(n); }
 // monitor and the Prometheus server that scrapes it.
 inline QString monitorHost(int n) { return QStringLiteral("127.0.103.%1").arg(n); }
 
+// Host `n` of 127.0.107.0/24, the drift and alert tests': their simulators,
+// the monitor and the Prometheus server that evaluates its alert rules.
+inline QString driftHost(int n) { return QStringLiteral("127.0.107.%1").arg(n); }
+
 // `host(first)` with the prefix length of a scanned range.
 inline QString range(int first, int prefixLength)
 {
