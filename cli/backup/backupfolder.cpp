@@ -1,7 +1,7 @@
 #include "backup/backupfolder.h"
 
 #include "backup/backupfile.h"
-#include "boundedinput.h"
+#include "configurationread.h"
 
 #include "link/settingsdocument.h"
 #include "link/settingsjson.h"
@@ -13,24 +13,17 @@ namespace {
 // The document of one backup file; nothing after its faults.
 std::optional<QJsonObject> readBackup(const QString &fileName, QStringList *errors)
 {
-    QString error;
-    const std::optional<QByteArray> text =
-        readBoundedFile(fileName, InputCap::ConfigurationMegabytes, &error);
-    if (!text) {
-        errors->append(error);
+    std::optional<QJsonObject> document = readConfigurationObject(fileName, errors);
+    if (!document)
         return std::nullopt;
-    }
+    QJsonObject fields = *document;
+    fields.remove(BackupMemberKey);
     QStringList problems;
-    std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
-    if (document) {
-        QJsonObject fields = *document;
-        fields.remove(BackupMemberKey);
-        if (!settingsFromJsonObject(fields, nullptr, &problems))
-            document.reset();
-    }
+    if (settingsFromJsonObject(fields, nullptr, &problems))
+        return document;
     for (const QString &problem : problems)
         errors->append(QStringLiteral("%1: %2").arg(fileName, problem));
-    return document;
+    return std::nullopt;
 }
 
 } // namespace

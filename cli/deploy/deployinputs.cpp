@@ -1,35 +1,14 @@
 #include "deploy/deployinputs.h"
 
 #include "boundedinput.h"
+#include "configurationread.h"
 #include "standardstream.h"
-
-#include "link/settingsjson.h"
-
-namespace {
-
-std::optional<QJsonObject> readTemplate(const QString &fileName, QStringList *errors)
-{
-    const QString name = inputName(fileName);
-    QString error;
-    const std::optional<QByteArray> text =
-        readBoundedInput(fileName, InputCap::ConfigurationMegabytes, &error);
-    if (!text) {
-        errors->append(error);
-        return std::nullopt;
-    }
-    QStringList problems;
-    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
-    for (const QString &problem : problems)
-        errors->append(QStringLiteral("%1: %2").arg(name, problem));
-    return document;
-}
-
-} // namespace
 
 std::optional<QList<DeployTarget>> readDeployInputs(const QString &templateFile,
                                                     const QString &tableFile, QStringList *errors)
 {
-    const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
+    const std::optional<QJsonObject> templateDocument =
+        readConfigurationObject(templateFile, errors);
     const DeploySources sources{inputName(templateFile), inputName(tableFile)};
     const QString &tableName = sources.table;
     QString error;
