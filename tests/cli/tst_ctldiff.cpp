@@ -129,5 +129,5 @@ void TestCtlDiff::differencesAsData()
              (QJsonObject{{"field", "slaveId"}, {"from", 7}, {"to", 8}}));
 }
 
-QTEST_MAIN(TestCtlDiff)
+QTEST_GUILESS_MAIN(TestCtlDiff)
 #include "tst_ctldiff.moc"

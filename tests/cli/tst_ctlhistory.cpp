@@ -217,5 +217,5 @@ void TestCtlHistory::folderThatCannotHoldAHistory()
         QCOMPARE(fixture->readFile("history/" + file), content);
 }
 
-QTEST_MAIN(TestCtlHistory)
+QTEST_GUILESS_MAIN(TestCtlHistory)
 #include "tst_ctlhistory.moc"
