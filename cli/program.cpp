@@ -34,7 +34,7 @@ const Command Commands[] = {
     {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", Gui::Never, runGet},
     {"backup", "TARGET... -o DIR|--history DIR", "back up many Converters into a folder",
      Gui::Never, runBackup},
-    {"diff", "A B", "compare two Converters' or files' configurations", Gui::Never, runDiff},
+    {"diff", "A B", "compare two configurations, field by field", Gui::Never, runDiff},
     {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
     {"deploy", "TEMPLATE TABLE", "write one configuration to many Converters", Gui::Never,
      runDeploy},

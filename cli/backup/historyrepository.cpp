@@ -134,7 +134,8 @@ QString HistoryRepository::gitFolderPath(const QString &name) const
 
 std::optional<QString> HistoryRepository::firstChangedPath(QString *error) const
 {
-    git_status_options options = GIT_STATUS_OPTIONS_INIT;
+    git_status_options options;
+    git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
     options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
     options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
     git_status_list *list = nullptr;

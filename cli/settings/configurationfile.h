@@ -8,6 +8,11 @@
 
 #include <optional>
 
+// The JSON object of `fileName` ("-" standard input), read no further than
+// a configuration's cap; nothing, with the reasons in *errors, each naming
+// the file, when it cannot be read or is no JSON object.
+std::optional<QJsonObject> readConfigurationObject(const QString &fileName, QStringList *errors);
+
 // The document of `fileName` ("-" standard input), read no further than a
 // configuration's cap; nothing when it cannot be read, is no JSON object,
 // or holds a member that is not a field or a value a field cannot take,
