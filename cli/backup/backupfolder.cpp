@@ -1,32 +1,9 @@
 #include "backup/backupfolder.h"
 
 #include "backup/backupfile.h"
-#include "configurationread.h"
-
-#include "link/settingsdocument.h"
-#include "link/settingsjson.h"
+#include "settings/configurationfile.h"
 
 #include <QDir>
-
-namespace {
-
-// The document of one backup file; nothing after its faults.
-std::optional<QJsonObject> readBackup(const QString &fileName, QStringList *errors)
-{
-    std::optional<QJsonObject> document = readConfigurationObject(fileName, errors);
-    if (!document)
-        return std::nullopt;
-    QJsonObject fields = *document;
-    fields.remove(BackupMemberKey);
-    QStringList problems;
-    if (settingsFromJsonObject(fields, nullptr, &problems))
-        return document;
-    for (const QString &problem : problems)
-        errors->append(QStringLiteral("%1: %2").arg(fileName, problem));
-    return std::nullopt;
-}
-
-} // namespace
 
 std::optional<QHash<QHostAddress, QJsonObject>> readBackupFolder(const QString &folder,
                                                                  QStringList *errors)
@@ -53,7 +30,7 @@ std::optional<QHash<QHostAddress, QJsonObject>> readBackupFolder(const QString &
             continue;
         }
         fileOf.insert(*address, fileName);
-        if (const std::optional<QJsonObject> document = readBackup(fileName, errors))
+        if (const std::optional<QJsonObject> document = readConfigurationFile(fileName, errors))
             documents.insert(*address, *document);
     }
     if (documents.isEmpty() && errors->size() == faultsBefore)

@@ -1,7 +1,7 @@
 #include "deploy/deployinputs.h"
 
 #include "boundedinput.h"
-#include "configurationread.h"
+#include "settings/configurationfile.h"
 #include "standardstream.h"
 
 std::optional<QList<DeployTarget>> readDeployInputs(const QString &templateFile,
