@@ -57,10 +57,9 @@ ConverterOutcome save(const BackupJob &job, const QHostAddress &converter, const
     const QByteArray json =
         QJsonDocument(backupDocument(converter, stored, QDateTime::currentDateTimeUtc()))
             .toJson(QJsonDocument::Indented);
-    QString error;
-    if (!writeWholeFile(fileName, json, &error))
-        return ConverterOutcome::ended(ExitRefused, QStringLiteral("write error"),
-                                       QStringLiteral("%1: cannot write: %2").arg(fileName, error));
+    if (const Result<void> written = writeWholeFile(fileName, json); !written)
+        return ConverterOutcome::ended(written.failure().exitCode, QStringLiteral("write error"),
+                                       written.failure().message);
     progress.event(converter, QStringLiteral("saved %1").arg(fileName));
     ConverterOutcome saved;
     saved.outcome = QStringLiteral("backed up");
@@ -150,18 +149,16 @@ int runBackup(const QStringList &arguments, Console &console)
                                        QStringLiteral("Replace files of earlier backups."));
     command.parser.addOptions({output, overwrite});
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 0, -1, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 0, -1); !parsed)
+        return command.fail(parsed.failure(), console);
     if (!command.parser.isSet(output))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("no folder given (-o DIR)"));
-    const std::optional<TargetAddresses> targets =
-        targetOptions.read(command, command.positional(), console);
+        return command.fail(usageFailure(QStringLiteral("no folder given (-o DIR)")), console);
+    const Result<TargetAddresses> targets = targetOptions.read(command, command.positional());
     if (!targets)
-        return ExitBadInput;
-    const std::optional<int> parallel = targetOptions.readParallel(command, console);
+        return command.fail(targets.failure(), console);
+    const Result<int> parallel = targetOptions.readParallel(command);
     if (!parallel)
-        return ExitBadInput;
+        return command.fail(parallel.failure(), console);
     const BackupJob job{command.parser.value(output), command.timeoutMs(), command.retries(),
                         command.parser.isSet(overwrite)};
     return runJob(job, *targets, *parallel, command, console);
