@@ -32,11 +32,9 @@ std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
         readConfigurationObject(templateFile, errors);
     const DeploySources sources{inputName(templateFile), inputName(tableFile)};
     const QString &tableName = sources.table;
-    QString error;
-    const std::optional<QByteArray> table =
-        readBoundedInput(tableFile, InputCap::TableMegabytes, &error);
+    const Result<QByteArray> table = readBoundedInput(tableFile, InputCap::TableMegabytes);
     if (!table)
-        errors->append(error);
+        errors->append(table.failure().message);
     if (!templateDocument || !table)
         return std::nullopt;
     const std::optional<QList<DeployRow>> rows =
@@ -116,19 +114,21 @@ int runDeploy(const QStringList &arguments, Console &console)
     const TargetOptions targetOptions;
     command.parser.addOption(targetOptions.parallel);
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 2, 2, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 2, 2); !parsed)
+        return command.fail(parsed.failure(), console);
 
-    const std::optional<WriteChoices> choices = writeOptions.read(command, console);
-    const std::optional<int> parallel =
-        choices ? targetOptions.readParallel(command, console) : std::nullopt;
+    const Result<WriteChoices> choices = writeOptions.read(command);
+    if (!choices)
+        return command.fail(choices.failure(), console);
+    const Result<int> parallel = targetOptions.readParallel(command);
     if (!parallel)
-        return ExitBadInput;
+        return command.fail(parallel.failure(), console);
     // Standard input can be read once.
     if (namesStandardStream(command.positional().at(0))
         && namesStandardStream(command.positional().at(1)))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("TEMPLATE and TABLE cannot both be standard input"));
+        return command.fail(usageFailure(
+                                QStringLiteral("TEMPLATE and TABLE cannot both be standard input")),
+                            console);
     const DeployJob job{*choices, command.timeoutMs(), command.retries(),
                         command.parser.isSet(allowDropped)};
     QStringList errors;
