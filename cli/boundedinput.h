@@ -5,10 +5,10 @@
 // cap, like any other input.
 #pragma once
 
+#include "linkclient/failure.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 namespace InputCap {
 constexpr qint64 BytesPerMegabyte = 1024 * 1024;
@@ -20,11 +20,9 @@ constexpr int TableMegabytes = 16;
 } // namespace InputCap
 
 // The whole of `fileName`, or of standard input for "-", at most
-// `mostMegabytes`; nothing otherwise, with *error naming the file:
-// "FILE is larger than N MB" or "FILE: cannot read: reason".
-std::optional<QByteArray> readBoundedInput(const QString &fileName, int mostMegabytes,
-                                           QString *error);
+// `mostMegabytes`; otherwise bad input that names the file: "FILE is
+// larger than N MB" or "FILE: cannot read: reason".
+Result<QByteArray> readBoundedInput(const QString &fileName, int mostMegabytes);
 
 // The same for a file that is always named, "-" included.
-std::optional<QByteArray> readBoundedFile(const QString &fileName, int mostMegabytes,
-                                          QString *error);
+Result<QByteArray> readBoundedFile(const QString &fileName, int mostMegabytes);

@@ -5,11 +5,18 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 constexpr int MaxRetries = 10;
-} // namespace
 
-#include <cmath>
+Result<QHostAddress> converterAddressNamed(const QString &what, const QString &text)
+{
+    if (const std::optional<QHostAddress> converter = converterAddress(text))
+        return *converter;
+    return usageFailure(notAnAddressMessage(what, text));
+}
+} // namespace
 
 CommandParser::CommandParser(const QString &usage, const QString &description)
     : usage(usage), helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -52,61 +59,47 @@ void CommandParser::addAddressArgument()
                                  QStringLiteral("The Converter's LAN1 address."));
 }
 
-std::optional<QHostAddress> CommandParser::addressArgument(int index, Console &console) const
+Result<QHostAddress> CommandParser::addressArgument(int index) const
 {
-    return address(QStringLiteral("ADDRESS"), parser.positionalArguments().value(index), console);
+    return converterAddressNamed(QStringLiteral("ADDRESS"),
+                                 parser.positionalArguments().value(index));
 }
 
-std::optional<QHostAddress> CommandParser::addressOption(const QCommandLineOption &option,
-                                                         Console &console) const
+Result<QHostAddress> CommandParser::addressOption(const QCommandLineOption &option) const
 {
-    return address(QStringLiteral("--") + option.names().constLast(), parser.value(option),
-                   console);
+    return converterAddressNamed(QStringLiteral("--") + option.names().constLast(),
+                                 parser.value(option));
 }
 
-std::optional<QHostAddress> CommandParser::address(const QString &what, const QString &text,
-                                                   Console &console) const
+Result<void> CommandParser::parse(const QStringList &arguments, int positionalMin,
+                                  int positionalMax)
 {
-    const std::optional<QHostAddress> converter = converterAddress(text);
-    if (!converter)
-        usageError(console, commandName(), notAnAddressMessage(what, text));
-    return converter;
-}
-
-std::optional<int> CommandParser::parse(const QStringList &arguments, int positionalMin,
-                                        int positionalMax, Console &console)
-{
-    const QString command = commandName();
     if (!parser.parse(QStringList{QStringLiteral("quorvelctl")} + arguments))
-        return usageError(console, command, parser.errorText());
-    if (parser.isSet(helpOption)) {
-        console.out << helpText();
-        return ExitDone;
-    }
-    const std::optional<int> timeoutNumber =
-        wholeNumber(timeoutOption, 1, std::numeric_limits<int>::max(), console);
+        return usageFailure(parser.errorText());
+    if (parser.isSet(helpOption))
+        return Failure{ExitDone, helpText()};
+    const Result<int> timeoutNumber =
+        wholeNumber(timeoutOption, 1, std::numeric_limits<int>::max());
     if (!timeoutNumber)
-        return ExitBadInput;
+        return timeoutNumber.failure();
     timeout = *timeoutNumber;
     if (retriesOffered) {
-        const std::optional<int> retriesNumber = wholeNumber(retriesOption, 0, MaxRetries, console);
+        const Result<int> retriesNumber = wholeNumber(retriesOption, 0, MaxRetries);
         if (!retriesNumber)
-            return ExitBadInput;
+            return retriesNumber.failure();
         retryCount = *retriesNumber;
     }
     const int count = int(parser.positionalArguments().size());
     if (count < positionalMin)
-        return usageError(console, command,
-                          QStringLiteral("missing arguments; usage: quorvelctl %1").arg(usage));
+        return usageFailure(QStringLiteral("missing arguments; usage: quorvelctl %1").arg(usage));
     if (positionalMax >= 0 && count > positionalMax)
-        return usageError(console, command,
-                          QStringLiteral("unexpected argument \"%1\"")
-                              .arg(parser.positionalArguments().at(positionalMax)));
-    return std::nullopt;
+        return usageFailure(QStringLiteral("unexpected argument \"%1\"")
+                                .arg(parser.positionalArguments().at(positionalMax)));
+    return {};
 }
 
-std::optional<double> CommandParser::number(const QCommandLineOption &option, double minimum,
-                                            Console &console, double maximum) const
+Result<double> CommandParser::number(const QCommandLineOption &option, double minimum,
+                                     double maximum) const
 {
     bool ok = false;
     const QString text = parser.value(option);
@@ -117,14 +110,12 @@ std::optional<double> CommandParser::number(const QCommandLineOption &option, do
     const QString range = maximum < std::numeric_limits<double>::max()
                               ? QStringLiteral("from %1 to %2").arg(minimum).arg(maximum)
                               : QStringLiteral("of at least %1").arg(minimum);
-    usageError(console, commandName(),
-               QStringLiteral("--%1 needs a number %2, not \"%3\"")
-                   .arg(option.names().constLast(), range, text));
-    return std::nullopt;
+    return usageFailure(QStringLiteral("--%1 needs a number %2, not \"%3\"")
+                            .arg(option.names().constLast(), range, text));
 }
 
-std::optional<int> CommandParser::wholeNumber(const QCommandLineOption &option, int lowest,
-                                              int highest, Console &console) const
+Result<int> CommandParser::wholeNumber(const QCommandLineOption &option, int lowest,
+                                       int highest) const
 {
     const QString text = parser.value(option);
     bool ok = false;
@@ -146,8 +137,12 @@ std::optional<int> CommandParser::wholeNumber(const QCommandLineOption &option, 
         message +=
             small ? QStringLiteral(": it is too small") : QStringLiteral(": it is too large");
     }
-    usageError(console, commandName(), message);
-    return std::nullopt;
+    return usageFailure(message);
+}
+
+int CommandParser::fail(const Failure &failure, Console &console) const
+{
+    return sayFailure(console, commandName(), failure);
 }
 
 void sayRetry(Console &console, const QString &command, const QString &reason, int retry,
@@ -161,9 +156,16 @@ void sayRetry(Console &console, const QString &command, const QString &reason, i
     console.err.flush();
 }
 
-int usageError(Console &console, const QString &command, const QString &message)
+int sayFailure(Console &console, const QString &command, const Failure &failure)
 {
-    console.err
-        << QStringLiteral("quorvelctl %1: %2\nTry 'quorvelctl %1 --help'.\n").arg(command, message);
-    return ExitBadInput;
+    if (failure.exitCode == ExitDone) {
+        console.out << failure.message;
+        return ExitDone;
+    }
+    // Without a command: the program's own failure, "quorvelctl: MESSAGE".
+    const QString who = command.isEmpty() ? QString() : QLatin1Char(' ') + command;
+    console.err << QStringLiteral("quorvelctl%1: %2\n").arg(who, failure.message);
+    if (failure.badUsage)
+        console.err << QStringLiteral("Try 'quorvelctl %1 --help'.\n").arg(command);
+    return failure.exitCode;
 }

@@ -2,6 +2,8 @@
 // text of each command, on top of QCommandLineParser.
 #pragma once
 
+#include "linkclient/failure.h"
+
 #include <QCommandLineParser>
 #include <QHostAddress>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <QTextStream>
 
 #include <limits>
-#include <optional>
 
 struct Console {
     QTextStream &out;
@@ -24,11 +25,10 @@ public:
 
     QCommandLineParser parser;
 
-    // Parses the arguments after the command name. Nothing when the command
-    // should go on; otherwise the exit code (0 after --help, 2 on bad usage,
-    // with the reason on err).
-    std::optional<int> parse(const QStringList &arguments, int positionalMin, int positionalMax,
-                             Console &console);
+    // Parses the arguments after the command name. A failure when the
+    // command should not go on: bad usage, or ExitDone with the help text
+    // after --help.
+    Result<void> parse(const QStringList &arguments, int positionalMin, int positionalMax);
 
     int timeoutMs() const { return timeout; }
     // --retries N (default 2, at most 10): how often a command asks again,
@@ -44,26 +44,24 @@ public:
     void addAddressArgument();
 
     // Positional argument `index` or an option's value as a Converter
-    // address; nothing, after the usage error, when it is none.
-    std::optional<QHostAddress> addressArgument(int index, Console &console) const;
-    std::optional<QHostAddress> addressOption(const QCommandLineOption &option,
-                                              Console &console) const;
+    // address; bad usage when it is none.
+    Result<QHostAddress> addressArgument(int index) const;
+    Result<QHostAddress> addressOption(const QCommandLineOption &option) const;
 
-    // A finite number from `minimum` to `maximum` from an option, or nothing
-    // with the reason written to err.
-    std::optional<double> number(const QCommandLineOption &option, double minimum, Console &console,
-                                 double maximum = std::numeric_limits<double>::max()) const;
+    // A finite number from `minimum` to `maximum` from an option, or bad
+    // usage that gives the range.
+    Result<double> number(const QCommandLineOption &option, double minimum,
+                          double maximum = std::numeric_limits<double>::max()) const;
 
     // An option's whole number from `lowest` to `highest` (its default when
-    // not given), or nothing with the reason written to err: no whole
-    // number, or one too small or too large, with the accepted range.
-    std::optional<int> wholeNumber(const QCommandLineOption &option, int lowest, int highest,
-                                   Console &console) const;
+    // not given), or bad usage: no whole number, or one too small or too
+    // large, with the accepted range.
+    Result<int> wholeNumber(const QCommandLineOption &option, int lowest, int highest) const;
+
+    // Says `failure` for this command; its exit code.
+    int fail(const Failure &failure, Console &console) const;
 
 private:
-    std::optional<QHostAddress> address(const QString &what, const QString &text,
-                                        Console &console) const;
-
     QString usage;
     QCommandLineOption helpOption;
     QCommandLineOption timeoutOption;
@@ -79,5 +77,7 @@ private:
 void sayRetry(Console &console, const QString &command, const QString &reason, int retry,
               int retries, const QString &from = QString());
 
-// Bad usage: the message, a pointer to --help, and exit code 2.
-int usageError(Console &console, const QString &command, const QString &message);
+// How a command ends on a failure: "quorvelctl COMMAND: MESSAGE" on err,
+// after bad usage with a pointer to --help; after --help (ExitDone) the
+// text on out. Its exit code.
+int sayFailure(Console &console, const QString &command, const Failure &failure);

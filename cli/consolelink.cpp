@@ -1,18 +1,16 @@
 #include "consolelink.h"
 
 #include "consolestepreport.h"
+#include "exitcode.h"
 
 #include "linkclient/settingsexchange.h"
 
-bool openLink(CommandLinkClient &link, Console &console, QString *error)
+Result<void> openLink(CommandLinkClient &link)
 {
     QString reason;
     if (link.bind(&reason))
-        return true;
-    console.err << QStringLiteral("quorvelctl: %1\n").arg(reason);
-    if (error)
-        *error = reason;
-    return false;
+        return {};
+    return Failure{ExitNoAnswer, reason};
 }
 
 std::optional<QByteArray> readConverter(CommandLink &link, const QHostAddress &converter,

@@ -11,8 +11,8 @@
 
 #include <optional>
 
-// Binds the command link; when it cannot, says why on err (and in `error`).
-bool openLink(CommandLinkClient &link, Console &console, QString *error = nullptr);
+// Binds the command link; no answer can come when it cannot, and why.
+Result<void> openLink(CommandLinkClient &link);
 
 // readStoredSettings, each retry said on err; when nothing came at all, says
 // so for `command`.

@@ -5,19 +5,21 @@
 #include "interruption.h"
 
 int runOnConverter(Console &console, const std::function<int(CommandLink &link)> &work,
-                   const std::function<int(const QString &reason)> &cannotOpen)
+                   const std::function<int(const Failure &failure)> &cannotOpen)
 {
     CommandLinkClient link;
-    QString error;
-    if (!openLink(link, console, &error))
-        return cannotOpen ? cannotOpen(error) : int(ExitNoAnswer);
+    if (const Result<void> opened = openLink(link); !opened) {
+        // The program's own port, not the command's doing.
+        const int exitCode = sayFailure(console, QString(), opened.failure());
+        return cannotOpen ? cannotOpen(opened.failure()) : exitCode;
+    }
     catchInterruption();
     return work(link);
 }
 
-std::optional<int> stopIfInterrupted(Console &console, const QString &command)
+Result<void> notInterrupted()
 {
     if (!interrupted())
-        return std::nullopt;
-    return reportInterruption(console.err, command, NothingWritten);
+        return {};
+    return Failure{ExitInterrupted, QStringLiteral("interrupted; nothing was written")};
 }

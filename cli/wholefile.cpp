@@ -2,11 +2,11 @@
 
 #include <QSaveFile>
 
-bool writeWholeFile(const QString &fileName, const QByteArray &content, QString *error)
+Result<void> writeWholeFile(const QString &fileName, const QByteArray &content)
 {
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+        return {};
+    return Failure{ExitRefused,
+                   QStringLiteral("%1: cannot write: %2").arg(fileName, file.errorString())};
 }

@@ -2,9 +2,11 @@
 // none, and a failed write must leave the old file as it was.
 #pragma once
 
+#include "linkclient/failure.h"
+
 #include <QByteArray>
 #include <QString>
 
-// Replaces `fileName` with `content` in one step; false, with the reason in
-// *error, when the file could not be written whole.
-bool writeWholeFile(const QString &fileName, const QByteArray &content, QString *error);
+// Replaces `fileName` with `content` in one step; a refusal, "FILE: cannot
+// write: reason", when the file could not be written whole.
+Result<void> writeWholeFile(const QString &fileName, const QByteArray &content);

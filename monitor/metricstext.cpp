@@ -3,7 +3,9 @@
 #include <prometheus/metric_family.h>
 #include <prometheus/text_serializer.h>
 
+#include <algorithm>
 #include <functional>
+#include <future>
 
 const char MetricsContentType[] = "text/plain; version=0.0.4; charset=utf-8";
 
@@ -78,11 +80,14 @@ void addInfo(const ConverterSnapshot &c, const QList<RegisterDescriptor> &,
 void addValues(const ConverterSnapshot &c, const QList<RegisterDescriptor> &descriptors,
                std::vector<ClientMetric> &samples)
 {
+    const Labels converter = converterLabel(c);
     for (qsizetype k = 0; k < c.values.size() && k < descriptors.size(); ++k) {
-        Labels labels = converterLabel(c);
+        Labels labels;
+        labels.reserve(3);
+        labels.insert(labels.end(), converter.begin(), converter.end());
         labels.push_back({"register", text(descriptors.at(k).source)});
         labels.push_back({"address", std::to_string(descriptors.at(k).address)});
-        samples.push_back(sample(labels, MetricType::Gauge, c.values.at(k)));
+        samples.push_back(sample(std::move(labels), MetricType::Gauge, c.values.at(k)));
     }
 }
 
@@ -126,24 +131,89 @@ const FamilyRule ConverterFamilies[] = {
 };
 // clang-format on
 
-std::vector<MetricFamily> converterFamilies(const QList<ConverterSnapshot> &converters,
-                                            const QList<RegisterDescriptor> &descriptors)
+std::string serialized(const std::vector<MetricFamily> &families)
 {
-    std::vector<MetricFamily> families;
-    for (const FamilyRule &rule : ConverterFamilies) {
-        MetricFamily family{rule.name, rule.help, rule.type, {}};
-        for (const ConverterSnapshot &converter : converters)
-            rule.add(converter, descriptors, family.metric);
-        // A family without samples would be a bare HELP and TYPE.
-        if (!family.metric.empty())
-            families.push_back(std::move(family));
-    }
-    return families;
+    return prometheus::TextSerializer().Serialize(families);
 }
 
-QByteArray serialized(const std::vector<MetricFamily> &families)
+// The serializer writes a family as its HELP and TYPE lines, then one line
+// per sample: a family's sample lines are those after the lines of the
+// family without samples.
+std::string headerOf(const FamilyRule &rule)
 {
-    return QByteArray::fromStdString(prometheus::TextSerializer().Serialize(families));
+    return serialized({{rule.name, rule.help, rule.type, {}}});
+}
+
+using FamilyLines = std::vector<std::string>; // per rule of ConverterFamilies
+
+// The Converters are serialized a few at a time, so that a build holds the
+// samples of these only, not of a whole plant.
+constexpr qsizetype BatchConverters = 16;
+
+FamilyLines sampleLines(const ConverterSnapshot *first, const ConverterSnapshot *end,
+                        const QList<RegisterDescriptor> &descriptors)
+{
+    FamilyLines lines(std::size(ConverterFamilies));
+    for (std::size_t rule = 0; rule < lines.size(); ++rule) {
+        const FamilyRule &family = ConverterFamilies[rule];
+        const std::size_t headerSize = headerOf(family).size();
+        for (const ConverterSnapshot *batch = first; batch < end; batch += BatchConverters) {
+            MetricFamily samples{family.name, family.help, family.type, {}};
+            for (const ConverterSnapshot *c = batch; c < std::min(end, batch + BatchConverters);
+                 ++c)
+                family.add(*c, descriptors, samples.metric);
+            if (!samples.metric.empty())
+                lines[rule].append(serialized({samples}), headerSize);
+        }
+    }
+    return lines;
+}
+
+// Serializing 32,000 samples takes tens of milliseconds on one core, so a
+// large plant is serialized in slices at once, joined in the targets' order.
+constexpr qsizetype SliceConverters = 128;
+constexpr qsizetype MostSlices = 8;
+
+std::vector<FamilyLines> slicedLines(const QList<ConverterSnapshot> &converters,
+                                     const QList<RegisterDescriptor> &descriptors)
+{
+    const qsizetype slices =
+        std::clamp<qsizetype>(converters.size() / SliceConverters, 1, MostSlices);
+    const auto slice = [&](qsizetype k) {
+        return sampleLines(converters.constData() + converters.size() * k / slices,
+                           converters.constData() + converters.size() * (k + 1) / slices,
+                           descriptors);
+    };
+    std::vector<std::future<FamilyLines>> others;
+    for (qsizetype k = 1; k < slices; ++k)
+        others.push_back(std::async(std::launch::async, slice, k));
+    std::vector<FamilyLines> all{slice(0)};
+    for (std::future<FamilyLines> &other : others)
+        all.push_back(other.get());
+    return all;
+}
+
+// A family without samples would be a bare HELP and TYPE.
+void appendConverters(QByteArray &text, const QList<ConverterSnapshot> &converters,
+                      const QList<RegisterDescriptor> &descriptors)
+{
+    const std::vector<FamilyLines> slices = slicedLines(converters, descriptors);
+    std::vector<std::string> headers;
+    qsizetype size = text.size();
+    for (std::size_t rule = 0; rule < std::size(ConverterFamilies); ++rule) {
+        const bool shown = std::any_of(slices.begin(), slices.end(),
+                                       [&](const FamilyLines &s) { return !s[rule].empty(); });
+        headers.push_back(shown ? headerOf(ConverterFamilies[rule]) : std::string());
+        size += qsizetype(headers.back().size());
+        for (const FamilyLines &slice : slices)
+            size += qsizetype(slice[rule].size());
+    }
+    text.reserve(size);
+    for (std::size_t rule = 0; rule < headers.size(); ++rule) {
+        text += headers[rule];
+        for (const FamilyLines &slice : slices)
+            text += slice[rule];
+    }
 }
 
 } // namespace
@@ -151,20 +221,23 @@ QByteArray serialized(const std::vector<MetricFamily> &families)
 QByteArray monitorMetricsText(const QList<ConverterSnapshot> &converters,
                               const QList<RegisterDescriptor> &descriptors)
 {
-    std::vector<MetricFamily> families = converterFamilies(converters, descriptors);
-    families.push_back({"quorvel_monitor_build_info",
-                        "The monitor's version.",
-                        MetricType::Gauge,
-                        {sample({{"version", QUORVEL_VERSION}}, MetricType::Gauge, 1)}});
-    families.push_back({"quorvel_monitor_targets",
-                        "The Converters the monitor polls.",
-                        MetricType::Gauge,
-                        {sample({}, MetricType::Gauge, double(converters.size()))}});
-    return serialized(families);
+    QByteArray text;
+    appendConverters(text, converters, descriptors);
+    text += serialized({{"quorvel_monitor_build_info",
+                         "The monitor's version.",
+                         MetricType::Gauge,
+                         {sample({{"version", QUORVEL_VERSION}}, MetricType::Gauge, 1)}},
+                        {"quorvel_monitor_targets",
+                         "The Converters the monitor polls.",
+                         MetricType::Gauge,
+                         {sample({}, MetricType::Gauge, double(converters.size()))}}});
+    return text;
 }
 
 QByteArray converterMetricsText(const ConverterSnapshot &converter,
                                 const QList<RegisterDescriptor> &descriptors)
 {
-    return serialized(converterFamilies({converter}, descriptors));
+    QByteArray text;
+    appendConverters(text, {converter}, descriptors);
+    return text;
 }

@@ -3,6 +3,7 @@
 #include "monitor/metricstext.h"
 #include "monitor/statuspage.h"
 
+#include <QDataStream>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -13,6 +14,34 @@ namespace {
 HttpResponse plain(int status, const QString &text)
 {
     return {status, "text/plain; charset=utf-8", (text + QLatin1Char('\n')).toUtf8()};
+}
+
+// What /metrics shows that may not lag a period behind: each target and
+// whether it is up, and the descriptors its values are named after.
+QByteArray metricsKey(const QList<ConverterSnapshot> &converters,
+                      const QList<RegisterDescriptor> &descriptors)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    for (const ConverterSnapshot &converter : converters)
+        out << converter.address << converter.up;
+    for (const RegisterDescriptor &descriptor : descriptors)
+        out << descriptor.source << descriptor.address << descriptor.type;
+    return key;
+}
+
+struct Records {
+    QList<ConverterSnapshot> converters;
+    QList<RegisterDescriptor> descriptors;
+    QByteArray key;
+};
+
+Records recordsOf(const ConverterPoller &poller)
+{
+    Records records;
+    records.converters = poller.snapshots(&records.descriptors);
+    records.key = metricsKey(records.converters, records.descriptors);
+    return records;
 }
 
 } // namespace
@@ -26,15 +55,21 @@ double probeSeconds(const QByteArray &timeoutHeader)
     return std::max(0.1, timeout - MonitorRoutes::ScrapeMarginSeconds);
 }
 
-MonitorRoutes::MonitorRoutes(ConverterPoller &poller) : poller(poller) {}
+MonitorRoutes::MonitorRoutes(ConverterPoller &poller, std::chrono::milliseconds period)
+    : poller(poller),
+      metrics([&poller] { return recordsOf(poller).key; },
+              [&poller] {
+                  const Records records = recordsOf(poller);
+                  return MetricsCache::Shown{records.key, monitorMetricsText(records.converters,
+                                                                             records.descriptors)};
+              },
+              period)
+{}
 
 HttpResponse MonitorRoutes::answer(const HttpRequest &request) const
 {
-    if (request.path == QLatin1String("/metrics")) {
-        QList<RegisterDescriptor> descriptors;
-        const QList<ConverterSnapshot> all = poller.snapshots(&descriptors);
-        return {200, MetricsContentType, monitorMetricsText(all, descriptors)};
-    }
+    if (request.path == QLatin1String("/metrics"))
+        return {200, MetricsContentType, metrics.text()};
     if (request.path == QLatin1String("/probe"))
         return probe(request);
     if (request.path == QLatin1String("/sd"))

@@ -4,6 +4,7 @@
 
 #include "monitor/converterpoller.h"
 #include "monitor/httpserver.h"
+#include "monitor/metricscache.h"
 
 class MonitorRoutes
 {
@@ -14,7 +15,8 @@ public:
     // exporter leaves.
     static constexpr double ScrapeMarginSeconds = 0.5;
 
-    explicit MonitorRoutes(ConverterPoller &poller);
+    // /metrics' text is built at most once a period.
+    MonitorRoutes(ConverterPoller &poller, std::chrono::milliseconds period);
 
     HttpResponse answer(const HttpRequest &request) const;
 
@@ -23,6 +25,7 @@ private:
     HttpResponse ready() const;
 
     ConverterPoller &poller;
+    mutable MetricsCache metrics;
 };
 
 // How long a probe may take: the scrape timeout Prometheus sent less the

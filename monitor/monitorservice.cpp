@@ -1,9 +1,12 @@
 #include "monitor/monitorservice.h"
 
+#include <cmath>
+
 MonitorService::MonitorService(const MonitorSettings &settings, StoredSettingsReader reader,
                                MonitorLog log)
     : settings(settings), identities(std::move(reader)), poller(this->settings, identities, log),
-      routes(poller), server([this](const HttpRequest &request) { return routes.answer(request); })
+      routes(poller, std::chrono::milliseconds(std::llround(settings.everySeconds * 1000))),
+      server([this](const HttpRequest &request) { return routes.answer(request); })
 {}
 
 bool MonitorService::start(QString *error)

@@ -185,8 +185,12 @@ bool HistoryRepository::stage(const QMap<QString, QByteArray> &written, const QS
         return false;
     const Index owned(index);
     for (auto file = written.cbegin(); file != written.cend(); ++file) {
-        if (!writeWholeFile(QDir(workTree).filePath(file.key()), file.value(), error))
+        if (const Result<void> written =
+                writeWholeFile(QDir(workTree).filePath(file.key()), file.value());
+            !written) {
+            *error = written.failure().message;
             return false;
+        }
         if (!done(git_index_add_bypath(index, QFile::encodeName(file.key()).constData()),
                   "cannot add a file to the index", error))
             return false;

@@ -64,10 +64,9 @@ ConverterOutcome save(const BackupJob &job, const QHostAddress &converter, const
     const QByteArray json =
         QJsonDocument(backupDocument(converter, stored, QDateTime::currentDateTimeUtc()))
             .toJson(QJsonDocument::Indented);
-    QString error;
-    if (!writeWholeFile(fileName, json, &error))
-        return ConverterOutcome::ended(ExitRefused, QStringLiteral("write error"),
-                                       QStringLiteral("%1: cannot write: %2").arg(fileName, error));
+    if (const Result<void> written = writeWholeFile(fileName, json); !written)
+        return ConverterOutcome::ended(written.failure().exitCode, QStringLiteral("write error"),
+                                       written.failure().message);
     progress.event(converter, QStringLiteral("saved %1").arg(fileName));
     ConverterOutcome saved;
     saved.outcome = QStringLiteral("backed up");
@@ -292,25 +291,29 @@ int runBackup(const QStringList &arguments, Console &console)
         QStringLiteral("NAME <EMAIL>"));
     command.parser.addOptions({output, overwrite, history, author});
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 0, -1, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 0, -1); !parsed)
+        return command.fail(parsed.failure(), console);
     if (command.parser.isSet(output) == command.parser.isSet(history))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("give one of -o DIR and --history DIR"));
+        return command.fail(usageFailure(QStringLiteral("give one of -o DIR and --history DIR")),
+                            console);
+    if (command.parser.isSet(history) && command.parser.isSet(overwrite))
+        return command.fail(usageFailure(QStringLiteral(
+                                "--overwrite is for -o DIR: a history keeps every file")),
+                            console);
     const std::optional<HistoryAuthor> signer =
         command.parser.isSet(author) ? HistoryAuthor::fromText(command.parser.value(author))
                                      : std::optional(defaultAuthor());
     if (!signer)
-        return usageError(console, command.commandName(),
-                          QStringLiteral("--history-author: \"%1\" is not NAME <EMAIL>")
-                              .arg(command.parser.value(author)));
-    const std::optional<TargetAddresses> targets =
-        targetOptions.read(command, command.positional(), console);
+        return command.fail(usageFailure(
+                                QStringLiteral("--history-author: \"%1\" is not NAME <EMAIL>")
+                                    .arg(command.parser.value(author))),
+                            console);
+    const Result<TargetAddresses> targets = targetOptions.read(command, command.positional());
     if (!targets)
-        return ExitBadInput;
-    const std::optional<int> parallel = targetOptions.readParallel(command, console);
+        return command.fail(targets.failure(), console);
+    const Result<int> parallel = targetOptions.readParallel(command);
     if (!parallel)
-        return ExitBadInput;
+        return command.fail(parallel.failure(), console);
     const BackupJob job{command.parser.value(command.parser.isSet(history) ? history : output),
                         command.timeoutMs(), command.retries(), command.parser.isSet(overwrite)};
     if (command.parser.isSet(history))

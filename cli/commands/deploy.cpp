@@ -91,19 +91,21 @@ int runDeploy(const QStringList &arguments, Console &console)
     const TargetOptions targetOptions;
     command.parser.addOption(targetOptions.parallel);
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 2, 2, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 2, 2); !parsed)
+        return command.fail(parsed.failure(), console);
 
-    const std::optional<WriteChoices> choices = writeOptions.read(command, console);
-    const std::optional<int> parallel =
-        choices ? targetOptions.readParallel(command, console) : std::nullopt;
+    const Result<WriteChoices> choices = writeOptions.read(command);
+    if (!choices)
+        return command.fail(choices.failure(), console);
+    const Result<int> parallel = targetOptions.readParallel(command);
     if (!parallel)
-        return ExitBadInput;
+        return command.fail(parallel.failure(), console);
     // Standard input can be read once.
     if (namesStandardStream(command.positional().at(0))
         && namesStandardStream(command.positional().at(1)))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("TEMPLATE and TABLE cannot both be standard input"));
+        return command.fail(usageFailure(
+                                QStringLiteral("TEMPLATE and TABLE cannot both be standard input")),
+                            console);
     const DeployJob job{*choices, command.timeoutMs(), command.retries(),
                         command.parser.isSet(allowDropped)};
     QStringList errors;

@@ -58,8 +58,11 @@ int readAndCompare(CommandLink &link, const CommandParser &command, Console &con
         const std::optional<QByteArray> stored =
             readConverter(link, converter, command.timeoutMs(), command.commandName(), console,
                           command.retries());
-        if (const auto stop = stopIfInterrupted(console, command.commandName()))
-            return failed(command, console, *stop, {QStringLiteral("interrupted")});
+        if (const Result<void> going = notInterrupted(); !going) {
+            command.fail(going.failure(), console);
+            return failed(command, console, going.failure().exitCode,
+                          {QStringLiteral("interrupted")});
+        }
         if (!stored)
             return failed(command, console, ExitNoAnswer,
                           {noAnswerAt(converter, command.timeoutMs())});
@@ -87,8 +90,8 @@ int runDiff(const QStringList &arguments, Console &console)
     command.parser.addPositionalArgument(QStringLiteral("B"),
                                          QStringLiteral("Converter address or file."));
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 2, 2, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 2, 2); !parsed)
+        return command.fail(parsed.failure(), console);
 
     Documents documents;
     QStringList errors;
@@ -109,5 +112,7 @@ int runDiff(const QStringList &arguments, Console &console)
     return runOnConverter(
         console,
         [&](CommandLink &link) { return readAndCompare(link, command, console, documents); },
-        [&](const QString &reason) { return failed(command, console, ExitNoAnswer, {reason}); });
+        [&](const Failure &failure) {
+            return failed(command, console, failure.exitCode, {failure.message});
+        });
 }

@@ -20,11 +20,11 @@ namespace {
 
 // How get ends without a document to give, the reason said on the error
 // stream already: with --json, as data too.
-int failed(const CommandParser &command, Console &console, int exitCode, const QString &reason)
+int failed(const CommandParser &command, Console &console, const Failure &failure)
 {
     if (command.json())
-        console.out << QJsonDocument(errorsReport(exitCode, {reason})).toJson();
-    return exitCode;
+        console.out << QJsonDocument(errorsReport(failure.exitCode, {failure.message})).toJson();
+    return failure.exitCode;
 }
 
 // Reads the Converter and gives its document, on standard output or to --output.
@@ -34,10 +34,12 @@ int getFrom(CommandLink &link, const CommandParser &command, const QCommandLineO
     const std::optional<QByteArray> stored =
         readConverter(link, converter, command.timeoutMs(), command.commandName(), console,
                       command.retries());
-    if (const auto stop = stopIfInterrupted(console, command.commandName()))
-        return failed(command, console, *stop, QStringLiteral("interrupted; ") + NothingWritten);
+    if (const Result<void> going = notInterrupted(); !going) {
+        command.fail(going.failure(), console);
+        return failed(command, console, going.failure());
+    }
     if (!stored)
-        return failed(command, console, ExitNoAnswer, noAnswerAt(converter, command.timeoutMs()));
+        return failed(command, console, {ExitNoAnswer, noAnswerAt(converter, command.timeoutMs())});
     // The document is the configuration set reads: the warning stays out of it.
     if (const auto layout = assumedLayoutWarning(decodeStoredSettings(*stored).software))
         console.err << assumedLayoutLine(command.commandName(), converter.toString(), *layout);
@@ -47,13 +49,11 @@ int getFrom(CommandLink &link, const CommandParser &command, const QCommandLineO
         console.out << QString::fromUtf8(json);
         return ExitDone;
     }
-    const QString fileName = command.parser.value(output);
-    QString error;
-    if (writeWholeFile(fileName, json, &error))
+    const Result<void> written = writeWholeFile(command.parser.value(output), json);
+    if (written)
         return ExitDone;
-    const QString reason = QStringLiteral("%1: cannot write: %2").arg(fileName, error);
-    console.err << QStringLiteral("quorvelctl get: %1\n").arg(reason);
-    return failed(command, console, ExitRefused, reason);
+    command.fail(written.failure(), console);
+    return failed(command, console, written.failure());
 }
 
 } // namespace
@@ -73,14 +73,14 @@ int runGet(const QStringList &arguments, Console &console)
                                     QStringLiteral("FILE"));
     command.parser.addOption(output);
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 1, 1, console))
-        return *stop;
-    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
+    if (const Result<void> parsed = command.parse(arguments, 1, 1); !parsed)
+        return command.fail(parsed.failure(), console);
+    const Result<QHostAddress> converter = command.addressArgument(0);
     if (!converter)
-        return ExitBadInput;
+        return command.fail(converter.failure(), console);
 
     return runOnConverter(
         console,
         [&](CommandLink &link) { return getFrom(link, command, output, *converter, console); },
-        [&](const QString &reason) { return failed(command, console, ExitNoAnswer, reason); });
+        [&](const Failure &failure) { return failed(command, console, failure); });
 }

@@ -60,17 +60,20 @@ struct MonitorOptions {
 };
 
 // Each Converter's expected configuration; none without --expected.
-std::optional<ExpectedConfigurations> readExpected(const CommandParser &command,
-                                                   const MonitorOptions &o, QString *error)
+Result<ExpectedConfigurations> readExpected(const CommandParser &command, const MonitorOptions &o)
 {
-    if (!command.parser.isSet(o.expected))
+    const bool given = command.parser.isSet(o.expected);
+    if (!given && command.parser.isSet(o.expectedTable))
+        return usageFailure(QStringLiteral("--expected-table TABLE needs --expected TEMPLATE"));
+    if (!given)
         return ExpectedConfigurations();
     QStringList errors;
-    std::optional<ExpectedConfigurations> expected =
+    const std::optional<ExpectedConfigurations> expected =
         readExpectedConfigurations(command.parser.value(o.expected),
                                    command.parser.value(o.expectedTable), &errors);
-    *error = errors.join(QStringLiteral("; "));
-    return expected;
+    if (!expected)
+        return usageFailure(errors.join(QStringLiteral("; ")));
+    return *expected;
 }
 
 // Each Converter's stored settings over a command port bound for this
@@ -99,38 +102,33 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
     };
 }
 
-// The settings the arguments give; nothing after the usage error.
-std::optional<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o,
-                                            Console &console)
+// The settings the arguments give, or bad usage.
+Result<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o)
 {
     MonitorSettings settings;
-    const std::optional<TargetAddresses> targets =
-        o.targets.read(command, command.positional(), console);
-    const std::optional<int> parallel =
-        targets ? o.targets.readParallel(command, console) : std::nullopt;
-    const std::optional<double> every =
-        parallel ? command.number(o.every, ShortestPeriod, console) : std::nullopt;
+    const Result<TargetAddresses> targets = o.targets.read(command, command.positional());
+    if (!targets)
+        return targets.failure();
+    const Result<int> parallel = o.targets.readParallel(command);
+    if (!parallel)
+        return parallel.failure();
+    const Result<double> every = command.number(o.every, ShortestPeriod);
     if (!every)
-        return std::nullopt;
-    if (!command.parser.isSet(o.descriptors)) {
-        usageError(console, command.commandName(), QStringLiteral("--descriptors FILE is needed"));
-        return std::nullopt;
-    }
+        return every.failure();
+    if (!command.parser.isSet(o.descriptors))
+        return usageFailure(QStringLiteral("--descriptors FILE is needed"));
     QString error;
     const std::optional<ListenAddress> listen =
         parseListenAddress(command.parser.value(o.listen), &error);
-    if (!listen) {
-        usageError(console, command.commandName(), error);
-        return std::nullopt;
-    }
-    const std::optional<QList<RegisterDescriptor>> descriptors =
-        readDescriptorFile(command.parser.value(o.descriptors), &error);
-    const std::optional<ExpectedConfigurations> expected =
-        descriptors ? readExpected(command, o, &error) : std::nullopt;
-    if (!expected) {
-        usageError(console, command.commandName(), error);
-        return std::nullopt;
-    }
+    if (!listen)
+        return usageFailure(error);
+    const Result<QList<RegisterDescriptor>> descriptors =
+        readDescriptorFile(command.parser.value(o.descriptors));
+    if (!descriptors)
+        return usageFailure(descriptors.failure().message);
+    const Result<ExpectedConfigurations> expected = readExpected(command, o);
+    if (!expected)
+        return expected.failure();
     settings.expected = *expected;
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
@@ -162,25 +160,19 @@ extern "C" void noteHangup(int) { hangupSeen = true; }
 void reload(const CommandParser &command, const MonitorOptions &o, MonitorService &service,
             const MonitorLog &log)
 {
-    QString said;
-    QTextStream stream(&said);
-    Console quiet{stream, stream};
-    QString error;
-    const std::optional<TargetAddresses> targets =
-        o.targets.read(command, command.positional(), quiet);
-    const std::optional<QList<RegisterDescriptor>> descriptors =
-        targets ? readDescriptorFile(command.parser.value(o.descriptors), &error) : std::nullopt;
-    const std::optional<ExpectedConfigurations> expected =
-        descriptors ? readExpected(command, o, &error) : std::nullopt;
-    if (!expected) {
-        stream.flush();
-        const QString reason =
-            targets ? error
-                    : said.section(QLatin1Char('\n'), 0, 0)
-                          .remove(QStringLiteral("quorvelctl %1: ").arg(command.commandName()));
-        log(QStringLiteral("not reloaded, still polling as before: %1").arg(reason));
-        return;
-    }
+    const auto notReloaded = [&](const Failure &failure) {
+        log(QStringLiteral("not reloaded, still polling as before: %1").arg(failure.message));
+    };
+    const Result<TargetAddresses> targets = o.targets.read(command, command.positional());
+    if (!targets)
+        return notReloaded(targets.failure());
+    const Result<QList<RegisterDescriptor>> descriptors =
+        readDescriptorFile(command.parser.value(o.descriptors));
+    if (!descriptors)
+        return notReloaded(descriptors.failure());
+    const Result<ExpectedConfigurations> expected = readExpected(command, o);
+    if (!expected)
+        return notReloaded(expected.failure());
     service.reload(targets->addresses, *descriptors, *expected);
     log(QStringLiteral("reloaded: %1 Converter(s), %2 descriptor(s)")
             .arg(targets->addresses.size())
@@ -243,17 +235,14 @@ int runMonitor(const QStringList &arguments, Console &console)
     options.targets.describe(command);
     command.parser.addOptions({options.descriptors, options.every, options.listen, options.expected,
                                options.expectedTable, options.printAlertRules});
-    if (const auto stop = command.parse(arguments, 0, MostTargets, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 0, MostTargets); !parsed)
+        return command.fail(parsed.failure(), console);
     if (command.parser.isSet(options.printAlertRules)) {
         console.out << QString::fromUtf8(monitorAlertRules());
         return ExitDone;
     }
-    if (command.parser.isSet(options.expectedTable) && !command.parser.isSet(options.expected))
-        return usageError(console, command.commandName(),
-                          QStringLiteral("--expected-table TABLE needs --expected TEMPLATE"));
-    const std::optional<MonitorSettings> settings = readSettings(command, options, console);
+    const Result<MonitorSettings> settings = readSettings(command, options);
     if (!settings)
-        return ExitBadInput;
+        return command.fail(settings.failure(), console);
     return serve(*settings, command, options, console);
 }

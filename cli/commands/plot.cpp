@@ -26,7 +26,7 @@ struct PlotRequest {
 
 // NAME=LO:HI; the name is everything before the last '=', so it may hold
 // one, as a register's name may.
-bool parseLimits(const QString &text, QMap<QString, ValueLimits> *limits, QString *error)
+Result<void> parseLimits(const QString &text, QMap<QString, ValueLimits> *limits)
 {
     const qsizetype equals = text.lastIndexOf(QLatin1Char('='));
     const QStringList bounds = text.mid(equals + 1).split(QLatin1Char(':'));
@@ -34,27 +34,24 @@ bool parseLimits(const QString &text, QMap<QString, ValueLimits> *limits, QStrin
     bool highOk = false;
     const ValueLimits range{bounds.value(0).toDouble(&lowOk), bounds.value(1).toDouble(&highOk)};
     if (equals < 1 || bounds.size() != 2 || !lowOk || !highOk || !std::isfinite(range.low)
-        || !std::isfinite(range.high)) {
-        *error = QStringLiteral("--ylim \"%1\" is not NAME=LOW:HIGH, such as Temperature=60:70")
-                     .arg(text);
-        return false;
-    }
-    if (!(range.high > range.low)) {
-        *error = QStringLiteral("--ylim \"%1\": HIGH must be greater than LOW").arg(text);
-        return false;
-    }
+        || !std::isfinite(range.high))
+        return usageFailure(
+            QStringLiteral("--ylim \"%1\" is not NAME=LOW:HIGH, such as Temperature=60:70")
+                .arg(text));
+    if (!(range.high > range.low))
+        return usageFailure(
+            QStringLiteral("--ylim \"%1\": HIGH must be greater than LOW").arg(text));
     limits->insert(text.left(equals), range);
-    return true;
+    return {};
 }
 
-std::optional<qint64> parseTimeOption(const QString &text, const QString &option, QString *error)
+Result<qint64> parseTimeOption(const QString &text, const QString &option)
 {
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid()) {
-        *error = QStringLiteral("%1 \"%2\" is not an ISO 8601 time such as 2026-12-14T22:00:00Z")
-                     .arg(option, text);
-        return std::nullopt;
-    }
+    if (!time.isValid())
+        return usageFailure(
+            QStringLiteral("%1 \"%2\" is not an ISO 8601 time such as 2026-12-14T22:00:00Z")
+                .arg(option, text));
     if (time.timeSpec() == Qt::LocalTime) // no zone given: the log's own UTC
         time.setTimeSpec(Qt::UTC);
     return time.toMSecsSinceEpoch();
@@ -73,20 +70,18 @@ bool parseSize(const QString &text, QSize *size)
 
 // Names as the log's header writes them, RFC 4180: "Conc, % w/w" in double
 // quotes is one name.
-bool readColumnNames(const QString &text, QStringList *names, QString *error)
+Result<void> readColumnNames(const QString &text, QStringList *names)
 {
     const QByteArray utf8 = text.toUtf8();
     CsvRecordReader reader(utf8);
     std::vector<std::string_view> fields;
-    if (!reader.next(&fields) && !reader.error().isEmpty()) {
-        *error = QStringLiteral("--columns \"%1\": %2").arg(text, reader.error());
-        return false;
-    }
+    if (!reader.next(&fields) && !reader.error().isEmpty())
+        return usageFailure(QStringLiteral("--columns \"%1\": %2").arg(text, reader.error()));
     for (std::string_view field : fields) {
         if (!field.empty())
             names->append(QString::fromUtf8(field.data(), qsizetype(field.size())));
     }
-    return true;
+    return {};
 }
 
 struct PlotOptions {
@@ -117,87 +112,97 @@ struct PlotOptions {
                              QStringLiteral("Times in local time instead of UTC.")};
 };
 
-// The request from parsed options; false with the reason for bad usage.
-bool readRequest(const CommandParser &command, const PlotOptions &options, PlotRequest *request,
-                 QString *error)
+// --from or --to, when given.
+Result<std::optional<qint64>> readTime(const QCommandLineParser &parser,
+                                       const QCommandLineOption &option)
+{
+    if (!parser.isSet(option))
+        return std::optional<qint64>();
+    const Result<qint64> time =
+        parseTimeOption(parser.value(option), QStringLiteral("--") + option.names().constFirst());
+    if (!time)
+        return time.failure();
+    return std::optional<qint64>(*time);
+}
+
+// --from and --to: the span drawn.
+Result<void> readSpan(const QCommandLineParser &parser, const PlotOptions &options,
+                      TrendOptions &trend)
+{
+    const Result<std::optional<qint64>> from = readTime(parser, options.from);
+    if (!from)
+        return from.failure();
+    trend.fromMs = *from;
+    const Result<std::optional<qint64>> to = readTime(parser, options.to);
+    if (!to)
+        return to.failure();
+    trend.toMs = *to;
+    if (trend.fromMs && trend.toMs && *trend.toMs <= *trend.fromMs)
+        return usageFailure(QStringLiteral("--to must be later than --from"));
+    return {};
+}
+
+// The request from parsed options, or bad usage.
+Result<PlotRequest> readRequest(const CommandParser &command, const PlotOptions &options)
 {
     const QCommandLineParser &parser = command.parser;
-    if (!parser.isSet(options.output)) {
-        *error = QStringLiteral("-o PICTURE is missing");
-        return false;
-    }
-    request->logFile = command.positional().constFirst();
-    request->picture = parser.value(options.output);
-    if (!isTrendPictureName(request->picture)) {
-        *error =
-            QStringLiteral("%1: the picture's name must end in .png or .svg").arg(request->picture);
-        return false;
-    }
-    if (parser.isSet(options.size)
-        && !parseSize(parser.value(options.size), &request->options.size)) {
-        *error = QStringLiteral("--size \"%1\" is not WIDTHxHEIGHT between 300x200 and 20000x20000")
-                     .arg(parser.value(options.size));
-        return false;
-    }
-    for (const QString &names : parser.values(options.columns)) {
-        if (!readColumnNames(names, &request->columns, error))
-            return false;
-    }
-    if (parser.isSet(options.from)
-        && !(request->options.fromMs =
-                 parseTimeOption(parser.value(options.from), QStringLiteral("--from"), error)))
-        return false;
-    if (parser.isSet(options.to)
-        && !(request->options.toMs =
-                 parseTimeOption(parser.value(options.to), QStringLiteral("--to"), error)))
-        return false;
-    if (request->options.fromMs && request->options.toMs
-        && *request->options.toMs <= *request->options.fromMs) {
-        *error = QStringLiteral("--to must be later than --from");
-        return false;
-    }
-    request->options.latency = parser.isSet(options.latency);
-    request->options.localTime = parser.isSet(options.local);
-    request->options.logName = QFileInfo(request->logFile).fileName();
-    for (const QString &limits : parser.values(options.ylim)) {
-        if (!parseLimits(limits, &request->options.limits, error))
-            return false;
-    }
-    return true;
+    if (!parser.isSet(options.output))
+        return usageFailure(QStringLiteral("-o PICTURE is missing"));
+    PlotRequest request;
+    request.logFile = command.positional().constFirst();
+    request.picture = parser.value(options.output);
+    if (!isTrendPictureName(request.picture))
+        return usageFailure(
+            QStringLiteral("%1: the picture's name must end in .png or .svg").arg(request.picture));
+    if (parser.isSet(options.size) && !parseSize(parser.value(options.size), &request.options.size))
+        return usageFailure(
+            QStringLiteral("--size \"%1\" is not WIDTHxHEIGHT between 300x200 and 20000x20000")
+                .arg(parser.value(options.size)));
+    for (const QString &names : parser.values(options.columns))
+        if (const Result<void> read = readColumnNames(names, &request.columns); !read)
+            return read.failure();
+    if (const Result<void> span = readSpan(parser, options, request.options); !span)
+        return span.failure();
+    request.options.latency = parser.isSet(options.latency);
+    request.options.localTime = parser.isSet(options.local);
+    request.options.logName = QFileInfo(request.logFile).fileName();
+    for (const QString &limits : parser.values(options.ylim))
+        if (const Result<void> read = parseLimits(limits, &request.options.limits); !read)
+            return read.failure();
+    return request;
 }
 
 // Every --ylim names a panel that is drawn.
-bool checkLimitNames(const RegisterLog &log, const TrendOptions &options, QString *error)
+Result<void> checkLimitNames(const RegisterLog &log, const TrendOptions &options)
 {
     QStringList panels = log.columnNames();
     if (options.latency)
         panels.append(LatencyColumn);
     for (auto it = options.limits.cbegin(); it != options.limits.cend(); ++it) {
-        if (!panels.contains(it.key())) {
-            *error = QStringLiteral("--ylim names \"%1\", which is not drawn; the panels are: %2")
-                         .arg(it.key(), panels.join(QStringLiteral(", ")));
-            return false;
-        }
+        if (!panels.contains(it.key()))
+            return Failure{ExitBadInput,
+                           QStringLiteral(
+                               "--ylim names \"%1\", which is not drawn; the panels are: %2")
+                               .arg(it.key(), panels.join(QStringLiteral(", ")))};
     }
-    return true;
+    return {};
 }
 
-bool selectColumns(RegisterLog *log, const QStringList &names, QString *error)
+Result<void> selectColumns(RegisterLog *log, const QStringList &names)
 {
     if (names.isEmpty())
-        return true;
+        return {};
     QList<LogColumn> selected;
     for (const QString &name : names) {
         const qsizetype index = log->columnNames().indexOf(name);
-        if (index < 0) {
-            *error = QStringLiteral("the log has no column \"%1\"; its columns are: %2")
-                         .arg(name, log->columnNames().join(QStringLiteral(", ")));
-            return false;
-        }
+        if (index < 0)
+            return Failure{ExitBadInput,
+                           QStringLiteral("the log has no column \"%1\"; its columns are: %2")
+                               .arg(name, log->columnNames().join(QStringLiteral(", ")))};
         selected.append(log->columns.at(index));
     }
     log->columns = selected;
-    return true;
+    return {};
 }
 
 qsizetype readsInSpan(const RegisterLog &log, const TrendOptions &options)
@@ -205,33 +210,31 @@ qsizetype readsInSpan(const RegisterLog &log, const TrendOptions &options)
     return countReads(log, trendSpan(log, options)).reads;
 }
 
-bool readLog(const PlotRequest &request, RegisterLog *log, QString *error)
+// The log that can be drawn as asked, or why it cannot (bad input).
+Result<RegisterLog> readLog(const PlotRequest &request)
 {
-    if (!readRegisterLogFile(request.logFile, log, error))
-        return false;
-    if (log->readCount() == 0) {
-        *error =
-            QStringLiteral("%1 holds no reads yet: there is nothing to draw").arg(request.logFile);
-        return false;
-    }
-    if (!selectColumns(log, request.columns, error))
-        return false;
-    if (log->columns.isEmpty() && !request.options.latency) {
-        *error = QStringLiteral("%1 has no register columns; --latency draws the response time")
-                     .arg(request.logFile);
-        return false;
-    }
-    if (!checkLimitNames(*log, request.options, error))
-        return false;
-    if (!trendPanelsFit(*log, request.options, error)) {
-        *error = QStringLiteral("%1: %2").arg(request.logFile, *error);
-        return false;
-    }
-    if (readsInSpan(*log, request.options) == 0) {
-        *error = QStringLiteral("%1 holds no reads between --from and --to").arg(request.logFile);
-        return false;
-    }
-    return true;
+    const auto cannotDraw = [](const QString &why) { return Failure{ExitBadInput, why}; };
+    RegisterLog log;
+    QString error;
+    if (!readRegisterLogFile(request.logFile, &log, &error))
+        return cannotDraw(error);
+    if (log.readCount() == 0)
+        return cannotDraw(
+            QStringLiteral("%1 holds no reads yet: there is nothing to draw").arg(request.logFile));
+    if (const Result<void> selected = selectColumns(&log, request.columns); !selected)
+        return selected.failure();
+    if (log.columns.isEmpty() && !request.options.latency)
+        return cannotDraw(
+            QStringLiteral("%1 has no register columns; --latency draws the response time")
+                .arg(request.logFile));
+    if (const Result<void> named = checkLimitNames(log, request.options); !named)
+        return named.failure();
+    if (!trendPanelsFit(log, request.options, &error))
+        return cannotDraw(QStringLiteral("%1: %2").arg(request.logFile, error));
+    if (readsInSpan(log, request.options) == 0)
+        return cannotDraw(
+            QStringLiteral("%1 holds no reads between --from and --to").arg(request.logFile));
+    return log;
 }
 } // namespace
 
@@ -253,21 +256,18 @@ int runPlot(const QStringList &arguments, Console &console)
     const PlotOptions options;
     command.parser.addOptions({options.output, options.size, options.columns, options.from,
                                options.to, options.latency, options.ylim, options.local});
-    if (const auto stop = command.parse(arguments, 1, 1, console))
-        return *stop;
-    PlotRequest request;
-    QString error;
-    if (!readRequest(command, options, &request, &error))
-        return usageError(console, QStringLiteral("plot"), error);
-    RegisterLog log;
-    if (!readLog(request, &log, &error)) {
-        console.err << "quorvelctl plot: " << error << '\n';
-        return ExitBadInput;
-    }
-    if (!writeTrendPicture(log, request.options, request.picture, &error)) {
-        console.err << "quorvelctl plot: " << error << '\n';
-        return ExitRefused;
-    }
+    if (const Result<void> parsed = command.parse(arguments, 1, 1); !parsed)
+        return command.fail(parsed.failure(), console);
+    const Result<PlotRequest> read = readRequest(command, options);
+    if (!read)
+        return command.fail(read.failure(), console);
+    const PlotRequest &request = *read;
+    const Result<RegisterLog> drawn = readLog(request);
+    if (!drawn)
+        return command.fail(drawn.failure(), console);
+    const RegisterLog &log = *drawn;
+    if (QString error; !writeTrendPicture(log, request.options, request.picture, &error))
+        return command.fail({ExitRefused, error}, console);
     const qsizetype reads = readsInSpan(log, request.options);
     if (command.json())
         console.out << QJsonDocument(QJsonObject{{QStringLiteral("picture"), request.picture},

@@ -9,8 +9,6 @@
 #include "registers/registersloop.h"
 #include "registers/registersoutput.h"
 
-#include <variant>
-
 int runRegisters(const QStringList &arguments, Console &console)
 {
     CommandParser command(
@@ -27,12 +25,14 @@ int runRegisters(const QStringList &arguments, Console &console)
             "3 when the Converter answered with an exception or a short reply."));
     const RegistersOptions options;
     describeRegisters(command, options);
-    if (const auto stop = command.parse(arguments, 2, 2, console))
-        return *stop;
-    std::variant<RegistersRun, int> parsed = readRegistersRun(command, options, console);
-    if (const int *exitCode = std::get_if<int>(&parsed))
-        return *exitCode;
-    RegistersRun &run = std::get<RegistersRun>(parsed);
+    if (const Result<void> parsed = command.parse(arguments, 2, 2); !parsed)
+        return command.fail(parsed.failure(), console);
+    Result<RegistersRun> read = readRegistersRun(command, options);
+    if (!read)
+        return command.fail(read.failure(), console);
+    RegistersRun &run = *read;
+    for (const QString &warning : misleadingAddresses(command.positional().at(1), run.descriptors))
+        console.err << QStringLiteral("quorvelctl registers: %1\n").arg(warning);
     // Caught before the log is opened: a polite kill while its header is
     // written still ends the run with the log whole.
     catchInterruption();

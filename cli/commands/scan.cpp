@@ -113,8 +113,8 @@ int scanTargets(CommandLink &link, const TargetAddresses &targets, Listing listi
         }
         link.waitFor(collect, command.timeoutMs());
     }
-    if (const auto stop = stopIfInterrupted(console, QStringLiteral("scan")))
-        return *stop;
+    if (const Result<void> going = notInterrupted(); !going)
+        return command.fail(going.failure(), console);
 
     if (command.json())
         console.out << QJsonDocument(scanJson(found.values(), targets.leftOut)).toJson();
@@ -143,13 +143,12 @@ int runScan(const QStringList &arguments, Console &console)
         QStringLiteral("Also the slave ID, word and byte order and station name."));
     command.parser.addOption(longListing);
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 1, -1, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 1, -1); !parsed)
+        return command.fail(parsed.failure(), console);
     const Listing listing = command.parser.isSet(longListing) ? Listing::Long : Listing::Short;
-    QString error;
-    const std::optional<TargetAddresses> targets = targetAddresses(command.positional(), &error);
+    const Result<TargetAddresses> targets = targetAddresses(command.positional());
     if (!targets)
-        return usageError(console, QStringLiteral("scan"), error);
+        return command.fail(targets.failure(), console);
 
     return runOnConverter(console, [&](CommandLink &link) {
         return scanTargets(link, *targets, listing, command, console);

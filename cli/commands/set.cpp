@@ -74,12 +74,13 @@ void printErrors(Console &console, const SetJob &job, const QList<FieldFault> &e
 // be read is named as such, not as an invalid configuration.
 std::optional<QJsonObject> readDocument(const SetJob &job, Console &console, SetReport &report)
 {
-    QString error;
-    const std::optional<QByteArray> text =
-        readBoundedInput(job.fileName, InputCap::ConfigurationMegabytes, &error);
+    const Result<QByteArray> text =
+        readBoundedInput(job.fileName, InputCap::ConfigurationMegabytes);
     if (!text) {
-        report.errors.append({QString(), error});
-        console.err << QStringLiteral("quorvelctl set: %1; nothing was sent\n").arg(error);
+        const QString &why = text.failure().message;
+        report.errors.append({QString(), why});
+        sayFailure(console, QStringLiteral("set"),
+                   {ExitBadInput, why + QStringLiteral("; nothing was sent")});
         return std::nullopt;
     }
     QStringList problems;
@@ -149,8 +150,8 @@ int writeDocument(CommandLink &link, const SetJob &job, const QJsonObject &docum
     const std::optional<QByteArray> stored =
         readConverter(link, job.converter, job.timeoutMs, QStringLiteral("set"), console,
                       job.retries);
-    if (const auto stop = stopIfInterrupted(console, QStringLiteral("set")))
-        return *stop;
+    if (const Result<void> going = notInterrupted(); !going)
+        return sayFailure(console, QStringLiteral("set"), going.failure());
     if (!stored) {
         report.errors.append({QString(), noAnswerAt(job.converter, job.timeoutMs)});
         return ExitNoAnswer;
@@ -180,8 +181,8 @@ int writeDocument(CommandLink &link, const SetJob &job, const QJsonObject &docum
         console.out << QStringLiteral("Nothing written (--force writes all the same).\n");
         return ExitDone;
     }
-    if (const auto stop = stopIfInterrupted(console, QStringLiteral("set")))
-        return *stop;
+    if (const Result<void> going = notInterrupted(); !going)
+        return sayFailure(console, QStringLiteral("set"), going.failure());
     ConsoleStepReport steps(console, QStringLiteral("set"));
     const int written =
         reportStep(console,
@@ -204,9 +205,9 @@ int runJob(const SetJob &job, Console &console, SetReport &report)
     return runOnConverter(
         console,
         [&](CommandLink &link) { return writeDocument(link, job, *document, console, report); },
-        [&](const QString &reason) {
-            report.errors.append({QString(), reason});
-            return int(ExitNoAnswer);
+        [&](const Failure &failure) {
+            report.errors.append({QString(), failure.message});
+            return failure.exitCode;
         });
 }
 
@@ -238,22 +239,23 @@ int runSet(const QStringList &arguments, Console &console)
                                         QStringLiteral("ADDRESS"));
     command.parser.addOption(readBackAt);
     command.addRetriesOption();
-    if (const auto stop = command.parse(arguments, 2, 2, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 2, 2); !parsed)
+        return command.fail(parsed.failure(), console);
 
     SetJob job;
-    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
+    const Result<QHostAddress> converter = command.addressArgument(0);
     if (!converter)
-        return ExitBadInput;
+        return command.fail(converter.failure(), console);
     job.converter = *converter;
     if (command.parser.isSet(readBackAt)) {
-        job.readBackAt = command.addressOption(readBackAt, console);
-        if (!job.readBackAt)
-            return ExitBadInput;
+        const Result<QHostAddress> readBackAddress = command.addressOption(readBackAt);
+        if (!readBackAddress)
+            return command.fail(readBackAddress.failure(), console);
+        job.readBackAt = *readBackAddress;
     }
-    const std::optional<WriteChoices> choices = writeOptions.read(command, console);
+    const Result<WriteChoices> choices = writeOptions.read(command);
     if (!choices)
-        return ExitBadInput;
+        return command.fail(choices.failure(), console);
     job.choices = *choices;
     job.fileName = command.positional().at(1);
     job.timeoutMs = command.timeoutMs();

@@ -73,34 +73,34 @@ int sendUpdate(const UpdateJob &job, bool json, Console &console)
 int updateOne(const CommandParser &command, const UpdateOptions &options, Console &console)
 {
     if (command.positional().size() < 2)
-        return usageError(console, command.commandName(),
-                          QStringLiteral("missing arguments; usage: quorvelctl %1").arg(Usage));
-    const std::optional<QHostAddress> converter = command.addressArgument(0, console);
+        return command.fail(
+            usageFailure(QStringLiteral("missing arguments; usage: quorvelctl %1").arg(Usage)),
+            console);
+    const Result<QHostAddress> converter = command.addressArgument(0);
     if (!converter)
-        return ExitBadInput;
-    std::variant<UpdateJob, int> job = readUpdateJob(command, options, console);
-    if (const int *exitCode = std::get_if<int>(&job))
-        return *exitCode;
-    std::get<UpdateJob>(job).converter = *converter;
-    return sendUpdate(std::get<UpdateJob>(job), command.json(), console);
+        return command.fail(converter.failure(), console);
+    Result<UpdateJob> job = readUpdateJob(command, options);
+    if (!job)
+        return refuseUpdate(command, job.failure(), console);
+    job->converter = *converter;
+    return sendUpdate(*job, command.json(), console);
 }
 
 int updateMany(const CommandParser &command, const UpdateOptions &options,
                const QStringList &targets, Console &console)
 {
-    const std::optional<TargetAddresses> addresses =
-        options.targets.read(command, targets, console);
+    const Result<TargetAddresses> addresses = options.targets.read(command, targets);
     if (!addresses)
-        return ExitBadInput;
-    const std::optional<int> parallel = options.targets.readParallel(command, console);
+        return command.fail(addresses.failure(), console);
+    const Result<int> parallel = options.targets.readParallel(command);
     if (!parallel)
-        return ExitBadInput;
-    std::variant<UpdateJob, int> job = readUpdateJob(command, options, console);
-    if (const int *exitCode = std::get_if<int>(&job))
-        return *exitCode;
+        return command.fail(parallel.failure(), console);
+    Result<UpdateJob> job = readUpdateJob(command, options);
+    if (!job)
+        return refuseUpdate(command, job.failure(), console);
     // The report shows every Converter's versions from before.
-    std::get<UpdateJob>(job).versionsFirst = true;
-    return updatePlant(std::get<UpdateJob>(job), *addresses, *parallel, command.json(), console);
+    job->versionsFirst = true;
+    return updatePlant(*job, *addresses, *parallel, command.json(), console);
 }
 
 } // namespace
@@ -126,8 +126,8 @@ int runUpdate(const QStringList &arguments, Console &console)
                    "Finish. A failed transfer is never committed."));
     const UpdateOptions options;
     describeUpdate(command, options);
-    if (const auto stop = command.parse(arguments, 1, -1, console))
-        return *stop;
+    if (const Result<void> parsed = command.parse(arguments, 1, -1); !parsed)
+        return command.fail(parsed.failure(), console);
     QStringList targets = command.positional();
     targets.removeLast();
     if (options.targets.manyGiven(command, targets))

@@ -11,11 +11,9 @@ std::optional<QList<DeployTarget>> readDeployInputs(const QString &templateFile,
         readConfigurationObject(templateFile, errors);
     const DeploySources sources{inputName(templateFile), inputName(tableFile)};
     const QString &tableName = sources.table;
-    QString error;
-    const std::optional<QByteArray> table =
-        readBoundedInput(tableFile, InputCap::TableMegabytes, &error);
+    const Result<QByteArray> table = readBoundedInput(tableFile, InputCap::TableMegabytes);
     if (!table)
-        errors->append(error);
+        errors->append(table.failure().message);
     if (!templateDocument || !table)
         return std::nullopt;
     const std::optional<QList<DeployRow>> rows =

@@ -3,7 +3,7 @@
 #include "boundedinput.h"
 #include "standardstream.h"
 
-std::optional<QStringList> targetFileEntries(const QString &text, QString *error)
+Result<QStringList> targetFileEntries(const QString &text)
 {
     QStringList entries;
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -11,10 +11,10 @@ std::optional<QStringList> targetFileEntries(const QString &text, QString *error
         const QString entry = lines.at(i).section(QLatin1Char('#'), 0, 0).trimmed();
         if (entry.isEmpty())
             continue;
-        if (!targetAddresses({entry}, error)) {
-            *error = QStringLiteral("line %1: %2").arg(i + 1).arg(*error);
-            return std::nullopt;
-        }
+        const Result<TargetAddresses> addresses = targetAddresses({entry});
+        if (!addresses)
+            return usageFailure(
+                QStringLiteral("line %1: %2").arg(i + 1).arg(addresses.failure().message));
         entries << entry;
     }
     return entries;
@@ -31,49 +31,40 @@ bool TargetOptions::manyGiven(const CommandParser &command, const QStringList &t
            || (targets.size() == 1 && targets.constFirst().contains(QLatin1Char('/')));
 }
 
-std::optional<TargetAddresses> TargetOptions::read(const CommandParser &command,
-                                                   const QStringList &targets,
-                                                   Console &console) const
+Result<TargetAddresses> TargetOptions::read(const CommandParser &command,
+                                            const QStringList &targets) const
 {
-    const auto refuse = [&](const QString &why) {
-        usageError(console, command.commandName(), why);
-        return std::optional<TargetAddresses>();
-    };
     QStringList all = targets;
-    QString error;
     if (command.parser.isSet(targetsFile)) {
         const QString fileName = command.parser.value(targetsFile);
-        const std::optional<QByteArray> text =
-            readBoundedInput(fileName, InputCap::TableMegabytes, &error);
+        const Result<QByteArray> text = readBoundedInput(fileName, InputCap::TableMegabytes);
         if (!text)
-            return refuse(error);
-        const std::optional<QStringList> entries =
-            targetFileEntries(QString::fromUtf8(*text), &error);
+            return usageFailure(text.failure().message);
+        const Result<QStringList> entries = targetFileEntries(QString::fromUtf8(*text));
         if (!entries)
-            return refuse(QStringLiteral("%1: %2").arg(inputName(fileName), error));
+            return usageFailure(
+                QStringLiteral("%1: %2").arg(inputName(fileName), entries.failure().message));
         all << *entries;
     }
-    const std::optional<TargetAddresses> addresses = targetAddresses(all, &error);
+    Result<TargetAddresses> addresses = targetAddresses(all);
     if (!addresses)
-        return refuse(error);
+        return addresses;
     if (addresses->addresses.isEmpty())
-        return refuse(QStringLiteral("no target given"));
+        return usageFailure(QStringLiteral("no target given"));
     if (addresses->addresses.size() > MostTargets)
-        return refuse(QStringLiteral("%1 Converters given; one run takes at most %2")
-                          .arg(addresses->addresses.size())
-                          .arg(MostTargets));
+        return usageFailure(QStringLiteral("%1 Converters given; one run takes at most %2")
+                                .arg(addresses->addresses.size())
+                                .arg(MostTargets));
     return addresses;
 }
 
-std::optional<int> TargetOptions::readParallel(const CommandParser &command, Console &console) const
+Result<int> TargetOptions::readParallel(const CommandParser &command) const
 {
-    const std::optional<double> count = command.number(parallel, 1, console, MostParallel);
+    const Result<double> count = command.number(parallel, 1, MostParallel);
     if (!count)
-        return std::nullopt;
+        return count.failure();
     if (*count == int(*count))
         return int(*count);
-    usageError(console, command.commandName(),
-               QStringLiteral("--parallel needs a whole number, not \"%1\"")
-                   .arg(command.parser.value(parallel)));
-    return std::nullopt;
+    return usageFailure(QStringLiteral("--parallel needs a whole number, not \"%1\"")
+                            .arg(command.parser.value(parallel)));
 }

@@ -9,17 +9,15 @@
 #include <QHostAddress>
 #include <QList>
 
-#include <optional>
-
 // The most Converters one run takes: a /22, as scan allows.
 constexpr int MostTargets = 1024;
 constexpr int DefaultParallel = 8;
 constexpr int MostParallel = 64;
 
 // The targets of a targets file: one address or range a line; blank lines
-// and everything from a # on are left out. Nothing, with "LINE: reason" in
-// *error, when a line holds no target.
-std::optional<QStringList> targetFileEntries(const QString &text, QString *error);
+// and everything from a # on are left out. Bad usage, "line N: reason",
+// when a line holds no target.
+Result<QStringList> targetFileEntries(const QString &text);
 
 // --targets FILE and --parallel N, declared once for every command that
 // takes many Converters.
@@ -42,10 +40,9 @@ struct TargetOptions {
     bool manyGiven(const CommandParser &command, const QStringList &targets) const;
 
     // The addresses of `targets` and the targets file, in order, without
-    // repeats; nothing, after the usage error, when a target is malformed,
-    // the file unreadable or the count above MostTargets.
-    std::optional<TargetAddresses> read(const CommandParser &command, const QStringList &targets,
-                                        Console &console) const;
-    // --parallel; nothing after the usage error.
-    std::optional<int> readParallel(const CommandParser &command, Console &console) const;
+    // repeats; bad usage when a target is malformed, the file unreadable or
+    // the count above MostTargets.
+    Result<TargetAddresses> read(const CommandParser &command, const QStringList &targets) const;
+    // --parallel.
+    Result<int> readParallel(const CommandParser &command) const;
 };

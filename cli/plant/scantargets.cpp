@@ -12,27 +12,24 @@ struct TargetRange {
     quint64 size = 1;
 };
 
-std::optional<TargetRange> parseTarget(const QString &target, QString *error)
+Result<TargetRange> parseTarget(const QString &target)
 {
     const qsizetype slash = target.indexOf(QLatin1Char('/'));
     const std::optional<QHostAddress> address = converterAddress(target.left(slash));
-    if (!address) {
-        *error = notAnAddressMessage(QStringLiteral("scan target"), target);
-        return std::nullopt;
-    }
+    if (!address)
+        return usageFailure(notAnAddressMessage(QStringLiteral("scan target"), target));
     if (slash < 0)
         return TargetRange{address->toIPv4Address(), 1};
     // Digits and nothing else: toInt() would stop at a NUL and take "" as 0.
     static const QRegularExpression prefixPattern(QStringLiteral("^[0-9]{1,2}\\z"));
     const QString prefixText = target.mid(slash + 1);
     const int prefix = prefixText.toInt();
-    if (!prefixPattern.match(prefixText).hasMatch() || prefix < WidestScanPrefix || prefix > 32) {
-        *error = QStringLiteral(
-                     "scan target \"%1\": the range must be /%2 to /32 (at most 1024 addresses)")
-                     .arg(target)
-                     .arg(WidestScanPrefix);
-        return std::nullopt;
-    }
+    if (!prefixPattern.match(prefixText).hasMatch() || prefix < WidestScanPrefix || prefix > 32)
+        return usageFailure(
+            QStringLiteral(
+                "scan target \"%1\": the range must be /%2 to /32 (at most 1024 addresses)")
+                .arg(target)
+                .arg(WidestScanPrefix));
     const quint64 size = quint64(1) << (32 - prefix);
     return TargetRange{address->toIPv4Address() & ~quint32(size - 1), size};
 }
@@ -116,13 +113,13 @@ QJsonArray leftOutJson(const QList<LeftOutAddress> &leftOut)
     return list;
 }
 
-std::optional<TargetAddresses> targetAddresses(const QStringList &targets, QString *error)
+Result<TargetAddresses> targetAddresses(const QStringList &targets)
 {
     Collector collector;
     for (const QString &target : targets) {
-        const std::optional<TargetRange> range = parseTarget(target, error);
+        const Result<TargetRange> range = parseTarget(target);
         if (!range)
-            return std::nullopt;
+            return range.failure();
         collector.add(target, *range);
     }
     return collector.result();

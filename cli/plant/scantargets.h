@@ -2,6 +2,8 @@
 // /22, the same for scan, backup and update.
 #pragma once
 
+#include "linkclient/failure.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,8 +11,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 // The widest range one scan accepts (1024 addresses).
 constexpr int WidestScanPrefix = 22;
@@ -48,6 +48,5 @@ struct TargetAddresses {
     }
 };
 
-// The addresses of the targets. Nothing, with the reason in *error, when a
-// target is malformed.
-std::optional<TargetAddresses> targetAddresses(const QStringList &targets, QString *error);
+// The addresses of the targets; bad usage when a target is malformed.
+Result<TargetAddresses> targetAddresses(const QStringList &targets);

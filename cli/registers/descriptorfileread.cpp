@@ -8,16 +8,14 @@
 
 #include <QFileInfo>
 
-std::optional<QList<RegisterDescriptor>> readDescriptorFile(const QString &fileName, QString *error)
+Result<QList<RegisterDescriptor>> readDescriptorFile(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isReadable()) {
-        *error = QStringLiteral("%1: cannot read the descriptor file").arg(fileName);
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> text =
-        readBoundedFile(fileName, DescriptorFileMostMegabytes, error);
+    if (!QFileInfo(fileName).isReadable())
+        return Failure{ExitBadInput,
+                       QStringLiteral("%1: cannot read the descriptor file").arg(fileName)};
+    const Result<QByteArray> text = readBoundedFile(fileName, DescriptorFileMostMegabytes);
     if (!text)
-        return std::nullopt;
+        return text.failure();
     const QList<RegisterDescriptor> descriptors =
         parseRegisterDescriptors(descriptorFileText(*text));
     const QString problem =
@@ -26,6 +24,5 @@ std::optional<QList<RegisterDescriptor>> readDescriptorFile(const QString &fileN
             : descriptorCountProblem(descriptors.size());
     if (problem.isEmpty())
         return descriptors;
-    *error = QStringLiteral("%1: %2").arg(fileName, problem);
-    return std::nullopt;
+    return Failure{ExitBadInput, QStringLiteral("%1: %2").arg(fileName, problem)};
 }

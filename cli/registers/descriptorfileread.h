@@ -3,15 +3,12 @@
 // and at most as many registers as a read can take.
 #pragma once
 
+#include "linkclient/failure.h"
 #include "modbus/registerdescriptor.h"
 
 #include <QList>
 #include <QString>
 
-#include <optional>
-
-// The descriptors of `fileName`; nothing, with "FILE: reason" (or the
-// bounded reader's own words) in *error, when it is no usable descriptor
-// file.
-std::optional<QList<RegisterDescriptor>> readDescriptorFile(const QString &fileName,
-                                                            QString *error);
+// The descriptors of `fileName`; bad input, "FILE: reason" (or the bounded
+// reader's own words), when it is no usable descriptor file.
+Result<QList<RegisterDescriptor>> readDescriptorFile(const QString &fileName);

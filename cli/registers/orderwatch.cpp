@@ -24,12 +24,11 @@ bool confirmOrder(RegistersRun &run, const RegisterRead &read, OrderWatch &watch
         return true;
     if (!carriesValues(read))
         return false;
-    QString error;
-    const std::optional<BytePosition> stored =
-        askStoredBytePosition(run.converter, run.timeoutMs, &error);
+    const Result<BytePosition> stored = askStoredBytePosition(run.converter, run.timeoutMs);
     if (!stored) {
+        // Said once; the read goes on without the order meanwhile.
         if (!watch.unanswered)
-            console.err << QStringLiteral("quorvelctl registers: %1\n").arg(error);
+            sayFailure(console, QStringLiteral("registers"), stored.failure());
         watch.unanswered = true;
         return false;
     }

@@ -10,8 +10,6 @@
 
 #include "link/peercontract.h"
 
-#include <variant>
-
 // The options of registers besides the shared ones, declared once for the
 // parser and for reading the run.
 struct RegistersOptions {
@@ -58,7 +56,12 @@ struct RegistersOptions {
 
 void describeRegisters(CommandParser &command, const RegistersOptions &options);
 
-// The run the arguments describe, or the exit code when they describe none,
-// after saying why.
-std::variant<RegistersRun, int> readRegistersRun(const CommandParser &command,
-                                                 const RegistersOptions &options, Console &console);
+// The run the arguments describe, or bad input when they describe none.
+Result<RegistersRun> readRegistersRun(const CommandParser &command,
+                                      const RegistersOptions &options);
+
+// Entry k is read from registers 2k and 2k+1 whatever its address says; an
+// address that says otherwise is named once, so no one takes it for the
+// register it was read from.
+QStringList misleadingAddresses(const QString &fileName,
+                                const QList<RegisterDescriptor> &descriptors);

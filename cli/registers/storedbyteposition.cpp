@@ -5,17 +5,15 @@
 
 #include "link/convertersettings.h"
 
-std::optional<BytePosition> askStoredBytePosition(const QHostAddress &converter, int timeoutMs,
-                                                  QString *error)
+Result<BytePosition> askStoredBytePosition(const QHostAddress &converter, int timeoutMs)
 {
     CommandLinkClient link;
-    if (!link.bind(error))
-        return std::nullopt;
+    QString reason;
+    if (!link.bind(&reason))
+        return Failure{ExitNoAnswer, reason};
     const std::optional<QByteArray> stored = requestStoredSettings(link, converter, timeoutMs);
-    if (!stored) {
-        *error = noAnswerAt(converter, timeoutMs);
-        return std::nullopt;
-    }
+    if (!stored)
+        return Failure{ExitNoAnswer, noAnswerAt(converter, timeoutMs)};
     const FormSettings settings = decodeStoredSettings(*stored).settings;
     return bytePositionFor(settings.lowWordFirst, settings.lowByteFirst);
 }

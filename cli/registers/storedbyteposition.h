@@ -2,14 +2,12 @@
 // the command link, for `registers --order auto`.
 #pragma once
 
+#include "linkclient/failure.h"
 #include "modbus/byteposition.h"
 
 #include <QHostAddress>
 #include <QString>
 
-#include <optional>
-
-// The stored order, or nothing with the reason in `error` when the command
-// port is taken or no Converter answered within timeoutMs.
-std::optional<BytePosition> askStoredBytePosition(const QHostAddress &converter, int timeoutMs,
-                                                  QString *error);
+// The stored order, or no answer, and why, when the command port is taken
+// or no Converter answered within timeoutMs.
+Result<BytePosition> askStoredBytePosition(const QHostAddress &converter, int timeoutMs);

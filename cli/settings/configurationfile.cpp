@@ -8,11 +8,9 @@
 
 std::optional<QJsonObject> readConfigurationObject(const QString &fileName, QStringList *errors)
 {
-    QString error;
-    const std::optional<QByteArray> text =
-        readBoundedInput(fileName, InputCap::ConfigurationMegabytes, &error);
+    const Result<QByteArray> text = readBoundedInput(fileName, InputCap::ConfigurationMegabytes);
     if (!text) {
-        errors->append(error);
+        errors->append(text.failure().message);
         return std::nullopt;
     }
     QStringList problems;

@@ -7,11 +7,11 @@ void WriteOptions::describe(CommandParser &command) const
     command.parser.addOptions({dryRun, noVerify, force, allowUnlisted, wait});
 }
 
-std::optional<WriteChoices> WriteOptions::read(const CommandParser &command, Console &console) const
+Result<WriteChoices> WriteOptions::read(const CommandParser &command) const
 {
-    const std::optional<double> waitSeconds = command.number(wait, 0, console, LongestWaitSeconds);
+    const Result<double> waitSeconds = command.number(wait, 0, LongestWaitSeconds);
     if (!waitSeconds)
-        return std::nullopt;
+        return waitSeconds.failure();
     WriteChoices choices;
     choices.dryRun = command.parser.isSet(dryRun);
     choices.verify = !command.parser.isSet(noVerify);

@@ -3,8 +3,6 @@
 
 #include "commandparser.h"
 
-#include <optional>
-
 // What the options ask of a write.
 struct WriteChoices {
     bool dryRun = false;
@@ -30,6 +28,6 @@ struct WriteOptions {
         QStringLiteral("S"), QStringLiteral("60")};
 
     void describe(CommandParser &command) const;
-    // Nothing, after the usage error, when --wait is out of range.
-    std::optional<WriteChoices> read(const CommandParser &command, Console &console) const;
+    // Bad usage when --wait is out of range.
+    Result<WriteChoices> read(const CommandParser &command) const;
 };

@@ -15,25 +15,9 @@ namespace {
 
 constexpr double MaxWaitSeconds = 3600;
 
-// A code or file refused before anything is sent, already said on the
-// error stream: with --json, as data too.
-int refused(const CommandParser &command, Console &console, const QString &reason)
-{
-    if (command.json())
-        console.out << QJsonDocument(errorsReport(ExitBadInput, {reason})).toJson();
-    return ExitBadInput;
-}
-
-int refusedCode(const CommandParser &command, Console &console, const QString &reason)
-{
-    usageError(console, command.commandName(), reason);
-    return refused(command, console, reason);
-}
-
 // A code from the file, the environment or the command line, in that order,
-// that must be the service access code. Nothing after the usage error.
-std::optional<int> checkServiceCode(const CommandParser &command, const UpdateOptions &options,
-                                    Console &console)
+// that must be the service access code.
+Result<void> checkServiceCode(const CommandParser &command, const UpdateOptions &options)
 {
     const auto optionValue = [&](const QCommandLineOption &option) {
         return command.parser.isSet(option) ? std::optional<QString>(command.parser.value(option))
@@ -43,12 +27,24 @@ std::optional<int> checkServiceCode(const CommandParser &command, const UpdateOp
         readServiceCode({optionValue(options.serviceCode), optionValue(options.serviceCodeFile),
                          serviceCodeFromEnvironment()});
     if (!code.code)
-        return refusedCode(command, console, code.problem);
+        return usageFailure(code.problem);
     if (!isServiceAccessCode(*code.code))
-        return refusedCode(command, console,
-                           QStringLiteral("the service code does not match the service access "
-                                          "code"));
-    return std::nullopt;
+        return usageFailure(
+            QStringLiteral("the service code does not match the service access code"));
+    return {};
+}
+
+// --wait: how long to wait for the restarted Converter, when asked.
+Result<std::optional<double>> readWait(const CommandParser &command, const UpdateOptions &options)
+{
+    if (!command.parser.isSet(options.wait))
+        return std::optional<double>();
+    const Result<double> seconds = command.number(options.wait, 0, MaxWaitSeconds);
+    if (!seconds)
+        return seconds.failure();
+    if (*seconds == 0)
+        return usageFailure(QStringLiteral("--wait needs a number of seconds above 0"));
+    return std::optional<double>(*seconds);
 }
 
 // The file the command was given, refused before anything is sent when it is
@@ -95,27 +91,27 @@ void describeUpdate(CommandParser &command, const UpdateOptions &options)
     command.addRetriesOption();
 }
 
-std::variant<UpdateJob, int> readUpdateJob(const CommandParser &command,
-                                           const UpdateOptions &options, Console &console)
+Result<UpdateJob> readUpdateJob(const CommandParser &command, const UpdateOptions &options)
 {
     UpdateJob job;
     job.fileName = command.positional().constLast();
     job.factoryResetTool = command.parser.isSet(options.factoryReset);
     job.timeoutMs = command.timeoutMs();
-    if (const auto exitCode = checkServiceCode(command, options, console))
-        return *exitCode;
+    if (const Result<void> code = checkServiceCode(command, options); !code)
+        return code.failure();
     job.retries = command.retries();
-    if (command.parser.isSet(options.wait)) {
-        job.waitSeconds = command.number(options.wait, 0, console, MaxWaitSeconds);
-        if (!job.waitSeconds)
-            return ExitBadInput;
-        if (*job.waitSeconds == 0)
-            return usageError(console, command.commandName(),
-                              QStringLiteral("--wait needs a number of seconds above 0"));
-    }
-    if (const auto problem = fileProblem(job, command.parser.isSet(options.anyName))) {
-        console.err << QStringLiteral("quorvelctl update: %1\n").arg(*problem);
-        return refused(command, console, *problem);
-    }
+    const Result<std::optional<double>> wait = readWait(command, options);
+    if (!wait)
+        return wait.failure();
+    job.waitSeconds = *wait;
+    if (const auto problem = fileProblem(job, command.parser.isSet(options.anyName)))
+        return Failure{ExitBadInput, *problem};
     return job;
+}
+
+int refuseUpdate(const CommandParser &command, const Failure &failure, Console &console)
+{
+    if (command.json())
+        console.out << QJsonDocument(errorsReport(failure.exitCode, {failure.message})).toJson();
+    return command.fail(failure, console);
 }

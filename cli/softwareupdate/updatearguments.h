@@ -7,8 +7,6 @@
 
 #include "linkclient/updatejob.h"
 
-#include <variant>
-
 // The options of update besides the shared ones, declared once for the
 // parser and for reading the job.
 struct UpdateOptions {
@@ -34,7 +32,9 @@ struct UpdateOptions {
 void describeUpdate(CommandParser &command, const UpdateOptions &options);
 
 // The job the arguments describe for the file, the last positional argument,
-// to a Converter the caller fills in; or the exit code when they describe
-// none, after saying why.
-std::variant<UpdateJob, int> readUpdateJob(const CommandParser &command,
-                                           const UpdateOptions &options, Console &console);
+// to a Converter the caller fills in; bad input when they describe none.
+Result<UpdateJob> readUpdateJob(const CommandParser &command, const UpdateOptions &options);
+
+// How update ends on such a failure: said on err and, with --json, as data
+// on out.
+int refuseUpdate(const CommandParser &command, const Failure &failure, Console &console);

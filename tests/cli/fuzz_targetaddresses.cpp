@@ -24,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text =
         QString::fromUtf8(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     const QStringList targets = text.split(QLatin1Char('\n'));
-    QString error;
-    const std::optional<TargetAddresses> found = targetAddresses(targets, &error);
+    const Result<TargetAddresses> found = targetAddresses(targets);
     if (!found) {
-        if (error.isEmpty())
+        if (found.failure().message.isEmpty())
             __builtin_trap();
         return 0;
     }

@@ -84,8 +84,8 @@ void TestCtlTargets::targetAddresses()
     QFETCH(QStringList, named);
     QFETCH(QString, error);
 
-    QString message;
-    const std::optional<TargetAddresses> found = ::targetAddresses(targets, &message);
+    const Result<TargetAddresses> found = ::targetAddresses(targets);
+    const QString message = found ? QString() : found.failure().message;
     if (!error.isEmpty()) {
         QVERIFY(!found);
         QVERIFY2(message.contains(error), qPrintable(message));

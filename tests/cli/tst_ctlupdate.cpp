@@ -175,6 +175,12 @@ void TestCtlUpdate::refusedBeforeSending_data()
     QTest::newRow("wrong service code") << QStringList{"--service-code", "314.271.618.140"} << 2
                                         << "does not match the service access code";
     QTest::newRow("no service code") << QStringList{} << 2 << "the service code is required";
+    QTest::newRow("wait of no time")
+        << QStringList{"--service-code", serviceAccessCode(), "--wait", "0"} << 2
+        << "--wait needs a number of seconds above 0";
+    QTest::newRow("wait of no number")
+        << QStringList{"--service-code", serviceAccessCode(), "--wait", "soon"} << 2
+        << "--wait needs a number from 0 to 3600";
     QTest::newRow("factory reset before 2.3")
         << QStringList{"--factory-reset", "--any-name", "--service-code", serviceAccessCode()} << 3
         << "the factory-reset tool can be updated from software 2.3 on";

@@ -50,8 +50,8 @@ void TestPlantParts::targetFile()
     QFETCH(QStringList, entries);
     QFETCH(QString, error);
 
-    QString message;
-    const std::optional<QStringList> found = targetFileEntries(text, &message);
+    const Result<QStringList> found = targetFileEntries(text);
+    const QString message = found ? QString() : found.failure().message;
     if (!error.isEmpty()) {
         QVERIFY(!found);
         QVERIFY2(message.startsWith(error), qPrintable(message));

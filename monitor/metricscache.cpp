@@ -1,0 +1,53 @@
+#include "monitor/metricscache.h"
+
+MetricsCache::MetricsCache(KeyOfNow keyOfNow, Build build, std::chrono::milliseconds period)
+    : keyOfNow(std::move(keyOfNow)), build(std::move(build)), periodMs(period.count())
+{
+    clock.start();
+    builder = std::thread([this] { buildWhenAsked(); });
+}
+
+MetricsCache::~MetricsCache()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    asked.notify_all();
+    built.notify_all();
+    builder.join();
+}
+
+QByteArray MetricsCache::text()
+{
+    const QByteArray key = keyOfNow();
+    std::unique_lock lock(mutex);
+    if (shownBuiltAtMs >= 0 && shown.key == key && clock.elapsed() - shownBuiltAtMs < periodMs)
+        return shown.text;
+    // A build under way may have taken its records before this call.
+    const quint64 ticket = buildsStarted + 1;
+    wanted = true;
+    asked.notify_one();
+    built.wait(lock, [&] { return stopping || buildsEnded >= ticket; });
+    return shown.text;
+}
+
+void MetricsCache::buildWhenAsked()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        asked.wait(lock, [this] { return stopping || wanted; });
+        if (stopping)
+            return;
+        wanted = false;
+        ++buildsStarted;
+        const qint64 startedAtMs = clock.elapsed();
+        lock.unlock();
+        Shown fresh = build();
+        lock.lock();
+        shown = std::move(fresh);
+        shownBuiltAtMs = startedAtMs;
+        ++buildsEnded;
+        built.notify_all();
+    }
+}
