@@ -46,6 +46,11 @@ if(QUORVEL_BUILD_MQTT)
     endif()
 endif()
 quorvel_require(QUORVEL_BUILD_MQTT LIBMOSQUITTO_FOUND "libmosquitto through pkg-config (Debian: libmosquitto-dev, pkgconf)")
+if(QUORVEL_BUILD_MQTT)
+    # The Sparkplug B profile's payloads: the compiler and its runtime.
+    find_package(Protobuf QUIET)
+endif()
+quorvel_require(QUORVEL_BUILD_MQTT Protobuf_FOUND "protobuf (Debian: protobuf-compiler, libprotobuf-dev)")
 
 if(BUILD_TESTING OR QUORVEL_BUILD_BENCHMARKS)
     find_package(Qt6 QUIET COMPONENTS Test)
