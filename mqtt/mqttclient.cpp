@@ -208,7 +208,7 @@ void MqttClient::lost(const QString &reason)
         log(QStringLiteral("MQTT: connection to %1 lost: %2; connecting again in %3 s")
                 .arg(brokerName(), reason)
                 .arg(retryMs / 1000.0));
-    else if (!std::exchange(outageSaid, true))
+    else if (!outageSaid)
         log(QStringLiteral("MQTT: cannot connect to %1: %2; trying again, at most %3 s apart")
                 .arg(brokerName(), reason)
                 .arg(LongestRetryMs / 1000));

@@ -87,7 +87,6 @@ private:
 
     // The client thread's own.
     Link link = Link::Down;
-    bool everConnected = false;
     bool outageSaid = false;
     int retryMs = FirstRetryMs;
     qint64 connectingSinceMs = 0;
