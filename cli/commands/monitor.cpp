@@ -9,8 +9,14 @@
 #include "plant/planttargets.h"
 #include "registers/descriptorfileread.h"
 
+#ifdef QUORVEL_WITH_MQTT
+#include "monitor/mqttoptions.h"
+#endif
+
 #include "monitor/listenaddress.h"
 #include "monitor/monitorservice.h"
+
+#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -41,6 +47,16 @@ struct MonitorOptions {
                                         .arg(DefaultMonitorPort),
                                     QStringLiteral("ADDRESS:PORT"),
                                     QStringLiteral("127.0.0.1:%1").arg(DefaultMonitorPort)};
+#ifdef QUORVEL_WITH_MQTT
+    const MqttOptions mqtt{};
+#endif
+};
+
+// What the run publishes besides the HTTP endpoints.
+struct Publishing {
+#ifdef QUORVEL_WITH_MQTT
+    std::optional<MqttPublishing> mqtt;
+#endif
 };
 
 // Each Converter's stored settings over a command port bound for this
@@ -69,8 +85,10 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
     };
 }
 
-// The settings the arguments give, or bad usage.
-Result<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o)
+// The settings the arguments give, or bad usage; with --mqtt, what to
+// publish in *publishing.
+Result<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o,
+                                     Publishing *publishing)
 {
     MonitorSettings settings;
     const Result<TargetAddresses> targets = o.targets.read(command, command.positional());
@@ -93,6 +111,14 @@ Result<MonitorSettings> readSettings(const CommandParser &command, const Monitor
         readDescriptorFile(command.parser.value(o.descriptors));
     if (!descriptors)
         return usageFailure(descriptors.failure().message);
+#ifdef QUORVEL_WITH_MQTT
+    const Result<std::optional<MqttPublishing>> mqtt = o.mqtt.read(command);
+    if (!mqtt)
+        return mqtt.failure();
+    publishing->mqtt = *mqtt;
+#else
+    Q_UNUSED(publishing)
+#endif
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
@@ -138,17 +164,57 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
             .arg(descriptors->size()));
 }
 
-int serve(const MonitorSettings &settings, const CommandParser &command, const MonitorOptions &o,
-          Console &console)
+#ifdef QUORVEL_WITH_MQTT
+// The publisher of the run, fed from the service's cache; nothing without
+// --mqtt.
+std::unique_ptr<MqttClient> startPublisher(const std::optional<MqttPublishing> &publishing,
+                                           MonitorService &service, const QString &descriptorFile,
+                                           const MonitorLog &log, QString *error)
+{
+    if (!publishing)
+        return nullptr;
+    const QString file = QFileInfo(descriptorFile).absoluteFilePath();
+    auto client = std::make_unique<MqttClient>(
+        publishing->settings, publishProfile(*publishing),
+        [&service, file] {
+            PlantView plant;
+            plant.converters = service.snapshots(&plant.descriptors);
+            plant.descriptorFile = file;
+            return plant;
+        },
+        log);
+    if (!client->start(error))
+        return nullptr;
+    service.observe(client.get());
+    return client;
+}
+#endif
+
+int serve(const MonitorSettings &settings, const Publishing &publishing,
+          const CommandParser &command, const MonitorOptions &o, Console &console)
 {
     const MonitorLog log = errorLog(console);
     catchInterruption();
     std::signal(SIGHUP, noteHangup);
+    QString error;
+#ifdef QUORVEL_WITH_MQTT
+    // Declared before the service, so that it outlives the service's threads.
+    std::unique_ptr<MqttClient> publisher;
+#endif
     auto service =
         std::make_unique<MonitorService>(settings,
                                          commandLinkReader(settings.timeoutMs, settings.parallel),
                                          log);
-    QString error;
+#ifdef QUORVEL_WITH_MQTT
+    publisher =
+        startPublisher(publishing.mqtt, *service, command.parser.value(o.descriptors), log, &error);
+    if (publishing.mqtt && !publisher) {
+        log(error);
+        return ExitBadInput;
+    }
+#else
+    Q_UNUSED(publishing)
+#endif
     if (!service->start(&error)) {
         log(QStringLiteral("cannot listen on %1:%2: %3")
                 .arg(settings.listenAddress.toString())
@@ -167,6 +233,10 @@ int serve(const MonitorSettings &settings, const CommandParser &command, const M
             reload(command, o, *service, log);
     }
     const bool ended = service->stop(QDeadlineTimer(StopMs));
+#ifdef QUORVEL_WITH_MQTT
+    if (publisher)
+        publisher->stop();
+#endif
     log(QStringLiteral("stopped"));
     // A read of a silent Converter cannot be cut short, and the monitor
     // keeps nothing that its end could lose: it does not wait for one.
@@ -193,10 +263,14 @@ int runMonitor(const QStringList &arguments, Console &console)
                                          QStringLiteral("[TARGET...]"));
     options.targets.describe(command);
     command.parser.addOptions({options.descriptors, options.every, options.listen});
+#ifdef QUORVEL_WITH_MQTT
+    options.mqtt.describe(command);
+#endif
     if (const Result<void> parsed = command.parse(arguments, 0, MostTargets); !parsed)
         return command.fail(parsed.failure(), console);
-    const Result<MonitorSettings> settings = readSettings(command, options);
+    Publishing publishing;
+    const Result<MonitorSettings> settings = readSettings(command, options, &publishing);
     if (!settings)
         return command.fail(settings.failure(), console);
-    return serve(*settings, command, options, console);
+    return serve(*settings, publishing, command, options, console);
 }
