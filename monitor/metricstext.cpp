@@ -138,10 +138,27 @@ QByteArray serialized(const std::vector<MetricFamily> &families)
     return QByteArray::fromStdString(prometheus::TextSerializer().Serialize(families));
 }
 
+// clang-format off
+void addPublisherFamilies(std::vector<MetricFamily> &families, const PublisherCounters &counters)
+{
+    families.push_back({"quorvel_mqtt_connected", "Whether the monitor is connected to its MQTT "
+                        "broker.", MetricType::Gauge,
+                        {sample({}, MetricType::Gauge, counters.connected ? 1 : 0)}});
+    families.push_back({"quorvel_mqtt_messages_published_total", "MQTT messages the broker "
+                        "acknowledged.", MetricType::Counter,
+                        {sample({}, MetricType::Counter, double(counters.published))}});
+    families.push_back({"quorvel_mqtt_messages_dropped_total", "MQTT messages not sent: due while "
+                        "disconnected (the latest of each topic goes out on reconnect), or "
+                        "refused by the client library.", MetricType::Counter,
+                        {sample({}, MetricType::Counter, double(counters.dropped))}});
+}
+// clang-format on
+
 } // namespace
 
 QByteArray monitorMetricsText(const QList<ConverterSnapshot> &converters,
-                              const QList<RegisterDescriptor> &descriptors)
+                              const QList<RegisterDescriptor> &descriptors,
+                              const std::optional<PublisherCounters> &publisher)
 {
     std::vector<MetricFamily> families = converterFamilies(converters, descriptors);
     families.push_back({"quorvel_monitor_build_info",
@@ -152,6 +169,8 @@ QByteArray monitorMetricsText(const QList<ConverterSnapshot> &converters,
                         "The Converters the monitor polls.",
                         MetricType::Gauge,
                         {sample({}, MetricType::Gauge, double(converters.size()))}});
+    if (publisher)
+        addPublisherFamilies(families, *publisher);
     return serialized(families);
 }
 

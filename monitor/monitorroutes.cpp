@@ -33,7 +33,9 @@ HttpResponse MonitorRoutes::answer(const HttpRequest &request) const
     if (request.path == QLatin1String("/metrics")) {
         QList<RegisterDescriptor> descriptors;
         const QList<ConverterSnapshot> all = poller.snapshots(&descriptors);
-        return {200, MetricsContentType, monitorMetricsText(all, descriptors)};
+        const std::optional<PublisherCounters> publisher =
+            observer ? std::optional(observer->counters()) : std::nullopt;
+        return {200, MetricsContentType, monitorMetricsText(all, descriptors, publisher)};
     }
     if (request.path == QLatin1String("/probe"))
         return probe(request);

@@ -4,6 +4,7 @@
 
 #include "monitor/converterpoller.h"
 #include "monitor/httpserver.h"
+#include "monitor/pollobserver.h"
 
 class MonitorRoutes
 {
@@ -16,6 +17,9 @@ public:
 
     explicit MonitorRoutes(ConverterPoller &poller);
 
+    // /metrics shows its counters too; set before the server starts.
+    void observe(const PollObserver *observer) { this->observer = observer; }
+
     HttpResponse answer(const HttpRequest &request) const;
 
 private:
@@ -23,6 +27,7 @@ private:
     HttpResponse ready() const;
 
     ConverterPoller &poller;
+    const PollObserver *observer = nullptr;
 };
 
 // How long a probe may take: the scrape timeout Prometheus sent less the

@@ -22,6 +22,18 @@ public:
 
     // Polls these targets with these descriptors from now on; the other
     // options stay.
+    // Told of every period and shown in /metrics; before start().
+    void observe(PollObserver *observer)
+    {
+        poller.observe(observer);
+        routes.observe(observer);
+    }
+    // The cache, as /metrics shows it.
+    QList<ConverterSnapshot> snapshots(QList<RegisterDescriptor> *descriptors) const
+    {
+        return poller.snapshots(descriptors);
+    }
+
     void reload(const QList<QHostAddress> &targets, const QList<RegisterDescriptor> &descriptors)
     {
         poller.reconfigure(targets, descriptors);

@@ -9,8 +9,14 @@
 #include "plant/planttargets.h"
 #include "registers/descriptorfileread.h"
 
+#ifdef QUORVEL_WITH_MQTT
+#include "monitor/mqttoptions.h"
+#endif
+
 #include "monitor/listenaddress.h"
 #include "monitor/monitorservice.h"
+
+#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -41,6 +47,16 @@ struct MonitorOptions {
                                         .arg(DefaultMonitorPort),
                                     QStringLiteral("ADDRESS:PORT"),
                                     QStringLiteral("127.0.0.1:%1").arg(DefaultMonitorPort)};
+#ifdef QUORVEL_WITH_MQTT
+    const MqttOptions mqtt{};
+#endif
+};
+
+// What the run publishes besides the HTTP endpoints.
+struct Publishing {
+#ifdef QUORVEL_WITH_MQTT
+    std::optional<MqttPublishing> mqtt;
+#endif
 };
 
 // Each Converter's stored settings over a command port bound for this
@@ -71,7 +87,7 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
 
 // The settings the arguments give; nothing after the usage error.
 std::optional<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o,
-                                            Console &console)
+                                            Console &console, Publishing *publishing)
 {
     MonitorSettings settings;
     const std::optional<TargetAddresses> targets =
@@ -99,6 +115,12 @@ std::optional<MonitorSettings> readSettings(const CommandParser &command, const 
         usageError(console, command.commandName(), error);
         return std::nullopt;
     }
+#ifdef QUORVEL_WITH_MQTT
+    if (!o.mqtt.read(command, console, &publishing->mqtt))
+        return std::nullopt;
+#else
+    Q_UNUSED(publishing)
+#endif
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
@@ -151,17 +173,57 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
             .arg(descriptors->size()));
 }
 
-int serve(const MonitorSettings &settings, const CommandParser &command, const MonitorOptions &o,
-          Console &console)
+#ifdef QUORVEL_WITH_MQTT
+// The publisher of the run, fed from the service's cache; nothing without
+// --mqtt.
+std::unique_ptr<MqttClient> startPublisher(const std::optional<MqttPublishing> &publishing,
+                                           MonitorService &service, const QString &descriptorFile,
+                                           const MonitorLog &log, QString *error)
+{
+    if (!publishing)
+        return nullptr;
+    const QString file = QFileInfo(descriptorFile).absoluteFilePath();
+    auto client = std::make_unique<MqttClient>(
+        publishing->settings, publishProfile(*publishing),
+        [&service, file] {
+            PlantView plant;
+            plant.converters = service.snapshots(&plant.descriptors);
+            plant.descriptorFile = file;
+            return plant;
+        },
+        log);
+    if (!client->start(error))
+        return nullptr;
+    service.observe(client.get());
+    return client;
+}
+#endif
+
+int serve(const MonitorSettings &settings, const Publishing &publishing,
+          const CommandParser &command, const MonitorOptions &o, Console &console)
 {
     const MonitorLog log = errorLog(console);
     catchInterruption();
     std::signal(SIGHUP, noteHangup);
+    QString error;
+#ifdef QUORVEL_WITH_MQTT
+    // Declared before the service, so that it outlives the service's threads.
+    std::unique_ptr<MqttClient> publisher;
+#endif
     auto service =
         std::make_unique<MonitorService>(settings,
                                          commandLinkReader(settings.timeoutMs, settings.parallel),
                                          log);
-    QString error;
+#ifdef QUORVEL_WITH_MQTT
+    publisher =
+        startPublisher(publishing.mqtt, *service, command.parser.value(o.descriptors), log, &error);
+    if (publishing.mqtt && !publisher) {
+        log(error);
+        return ExitBadInput;
+    }
+#else
+    Q_UNUSED(publishing)
+#endif
     if (!service->start(&error)) {
         log(QStringLiteral("cannot listen on %1:%2: %3")
                 .arg(settings.listenAddress.toString())
@@ -180,6 +242,10 @@ int serve(const MonitorSettings &settings, const CommandParser &command, const M
             reload(command, o, *service, log);
     }
     const bool ended = service->stop(QDeadlineTimer(StopMs));
+#ifdef QUORVEL_WITH_MQTT
+    if (publisher)
+        publisher->stop();
+#endif
     log(QStringLiteral("stopped"));
     // A read of a silent Converter cannot be cut short, and the monitor
     // keeps nothing that its end could lose: it does not wait for one.
@@ -206,10 +272,15 @@ int runMonitor(const QStringList &arguments, Console &console)
                                          QStringLiteral("[TARGET...]"));
     options.targets.describe(command);
     command.parser.addOptions({options.descriptors, options.every, options.listen});
+#ifdef QUORVEL_WITH_MQTT
+    options.mqtt.describe(command);
+#endif
     if (const auto stop = command.parse(arguments, 0, MostTargets, console))
         return *stop;
-    const std::optional<MonitorSettings> settings = readSettings(command, options, console);
+    Publishing publishing;
+    const std::optional<MonitorSettings> settings =
+        readSettings(command, options, console, &publishing);
     if (!settings)
         return ExitBadInput;
-    return serve(*settings, command, options, console);
+    return serve(*settings, publishing, command, options, console);
 }
