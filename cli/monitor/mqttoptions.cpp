@@ -1,6 +1,7 @@
 #include "monitor/mqttoptions.h"
 
 #include "mqtt/plainprofile.h"
+#include "mqtt/sparkplug/sparkplugprofile.h"
 #include "mqtt/topicnames.h"
 
 #include <QFileInfo>
@@ -36,8 +37,9 @@ std::optional<QString> conflict(const CommandParser &command, const MqttOptions 
     if (!sparkplug && (p.isSet(o.group) || p.isSet(o.node)))
         return QStringLiteral("--sparkplug-group and --sparkplug-node need --mqtt-profile "
                               "sparkplug");
-    if (sparkplug)
-        return QStringLiteral("--mqtt-profile sparkplug: not built into this quorvelctl");
+    if (const QString problem = sparkplugSettingsProblem({p.value(o.group), p.value(o.node)});
+        sparkplug && !problem.isEmpty())
+        return problem;
     if (!isTopicPrefix(p.value(o.prefix)))
         return QStringLiteral("--mqtt-prefix \"%1\": each level needs a character and no '+', "
                               "'#' or leading '$'")
@@ -89,5 +91,8 @@ bool MqttOptions::read(const CommandParser &command, Console &console,
 
 std::unique_ptr<PublishProfile> publishProfile(const MqttPublishing &publishing)
 {
+    if (publishing.sparkplug)
+        return std::make_unique<SparkplugProfile>(
+            SparkplugSettings{publishing.group, publishing.node});
     return std::make_unique<PlainProfile>(publishing.prefix);
 }
