@@ -163,6 +163,7 @@ void MqttClient::run()
     // A clean disconnect sends no will: the profile's goes out as a message.
     if (link == Link::Up) {
         publish({will});
+        link = Link::Down; // the disconnect is no loss
         mosquitto_disconnect(mosq);
         mosquitto_loop(mosq, LoopMs, 1);
     }

@@ -37,9 +37,11 @@ std::optional<QString> conflict(const CommandParser &command, const MqttOptions 
     if (!sparkplug && (p.isSet(o.group) || p.isSet(o.node)))
         return QStringLiteral("--sparkplug-group and --sparkplug-node need --mqtt-profile "
                               "sparkplug");
-    if (const QString problem = sparkplugSettingsProblem({p.value(o.group), p.value(o.node)});
-        sparkplug && !problem.isEmpty())
-        return problem;
+    if (sparkplug) {
+        const QString problem = sparkplugSettingsProblem({p.value(o.group), p.value(o.node)});
+        if (!problem.isEmpty())
+            return problem;
+    }
     if (!isTopicPrefix(p.value(o.prefix)))
         return QStringLiteral("--mqtt-prefix \"%1\": each level needs a character and no '+', "
                               "'#' or leading '$'")
