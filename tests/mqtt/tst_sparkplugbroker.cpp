@@ -1,0 +1,144 @@
+// quorvelctl monitor --mqtt-profile sparkplug against the real mosquitto: a
+// subscriber sees the births with each simulator's values decoded in its own
+// order, data when an order changes, a device's death when its simulator
+// stops and the node's death as the will when the monitor is killed. Every
+// payload is decoded by protoc. Binds the protocol's fixed ports.
+#include "sparkplugdecode.h"
+
+#include "tests/cli/ctlfixture.h"
+#include "tests/cli/ctlrun.h"
+#include "tests/monitor/monitorprocess.h"
+#include "tests/support/mosquittobroker.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+
+namespace {
+
+const QString Low = OwnedLoopback::sparkplugHost(140);  // low word and byte first
+const QString High = OwnedLoopback::sparkplugHost(141); // the simulator's default order
+const QString Topics = QStringLiteral("spBv1.0/Plant/");
+
+QString metricValue(const DecodedPayload &payload, const QString &name)
+{
+    for (const QString &value : payload.metricValues())
+        if (value.startsWith(name + QLatin1Char('=')))
+            return value.mid(name.size() + 1);
+    return {};
+}
+
+} // namespace
+
+class TestSparkplugBroker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plantAsAnEdgeNode();
+};
+
+void TestSparkplugBroker::plantAsAnEdgeNode()
+{
+    CtlFixture fixture;
+    MosquittoBroker broker;
+    QVERIFY2(broker.start(OwnedLoopback::sparkplugHost(130), QDir(fixture.path("."))),
+             qPrintable(broker.errors));
+    TopicRecorder recorder(broker, Topics + "#");
+    QVERIFY2(recorder.waitUntilSubscribed(broker, Topics + "probe"),
+             qPrintable(recorder.sub.readAllStandardError()));
+
+    fixture.writeFile(CtlFixture::stateName(Low),
+                      "{\"wordOrder\":\"Low Word First\",\"byteOrder\":\"Low Byte First\"}");
+    fixture.writeFile("registers.json", registersOf(-0.375f, -123456));
+    fixture.startSim(Low, {"--registers", fixture.path("registers.json")});
+    SimProcess &high = fixture.startSim(High, {"--registers", fixture.path("registers.json")});
+    Service monitor;
+    monitor.start(QStringLiteral(QUORVELCTL),
+                  {"monitor", Low, High, "--descriptors", fixture.path("registers.json"), "--every",
+                   "0.2", "--listen",
+                   QStringLiteral("%1:%2")
+                       .arg(OwnedLoopback::sparkplugHost(131))
+                       .arg(freePort(OwnedLoopback::sparkplugHost(131))),
+                   "--mqtt", broker.url(), "--mqtt-profile", "sparkplug", "--sparkplug-group",
+                   "Plant", "--sparkplug-node", "monitor-1"});
+
+    // The edge node's messages in order, decoded; the device of each address.
+    QList<TopicRecorder::Message> seen;
+    QList<DecodedPayload> decoded;
+    QMap<QString, QString> deviceOf;
+    qsizetype read = 0;
+    const auto until = [&](const auto &done) {
+        return runUntil(
+            [&] {
+                const QList<TopicRecorder::Message> &all = recorder.messages();
+                for (; read < all.size(); ++read) {
+                    if (all.at(read).topic == Topics + "probe")
+                        continue;
+                    seen.append(all.at(read));
+                    decoded.append(decodeSparkplug(all.at(read).payload));
+                    if (seen.last().topic.contains(QLatin1String("/DBIRTH/")))
+                        deviceOf.insert(metricValue(decoded.last(), "Identity/Address"),
+                                        seen.last().topic.section('/', 4));
+                }
+                return done();
+            },
+            15000);
+    };
+    const auto has = [&](const QString &type, const QString &device, const QString &metric) {
+        const QString topic = Topics + type + "/monitor-1" + (device.isEmpty() ? "" : "/" + device);
+        for (qsizetype k = 0; k < seen.size(); ++k)
+            if (seen.at(k).topic == topic
+                && (metric.isEmpty() || decoded.at(k).metricValues().contains(metric)))
+                return true;
+        return false;
+    };
+    QVERIFY2(until([&] { return deviceOf.size() == 2; }), qPrintable(monitor.errors));
+
+    QCOMPARE(seen.first().topic, Topics + "NBIRTH/monitor-1");
+    QCOMPARE(metricValue(decoded.first(), "bdSeq"), "0");
+    for (const QString &address : {Low, High}) {
+        QVERIFY2(has("DBIRTH", deviceOf.value(address), "Registers/Level=-0.375"),
+                 qPrintable(address));
+        QVERIFY2(has("DBIRTH", deviceOf.value(address), "Registers/Code=4294843840"),
+                 qPrintable(address));
+    }
+
+    // The low-first Converter set to high first: data with its new order and
+    // no register, whose value reads the same in the new order.
+    const CtlResult got = runCtl({"get", Low, "-o", fixture.path("config.json")});
+    QCOMPARE(got.exitCode, 0);
+    QJsonObject config = QJsonDocument::fromJson(fixture.readFile("config.json")).object();
+    config.insert("wordOrder", "High Word First");
+    config.insert("byteOrder", "High Byte First");
+    fixture.writeFile("config.json", QJsonDocument(config).toJson());
+    QCOMPARE(runCtl({"set", Low, fixture.path("config.json"), "--wait", "10"}).exitCode, 0);
+    QVERIFY2(until([&] {
+                 return has("DDATA", deviceOf.value(Low), "Identity/Word Order=High Word First");
+             }),
+             qPrintable(monitor.errors));
+
+    high.stop();
+    QVERIFY2(until([&] { return has("DDEATH", deviceOf.value(High), {}); }),
+             qPrintable(monitor.errors));
+
+    ::kill(pid_t(monitor.process.processId()), SIGKILL);
+    QVERIFY(until([&] { return has("NDEATH", {}, "bdSeq=0"); }));
+
+    // One seq from the NBIRTH on, births before data; the will without seq,
+    // and nothing retained.
+    for (qsizetype k = 0; k < seen.size(); ++k) {
+        QVERIFY2(!seen.at(k).retained, qPrintable(seen.at(k).topic));
+        if (seen.at(k).topic.contains(QLatin1String("/NDEATH/")))
+            QVERIFY(!decoded.at(k).fields.contains("seq"));
+        else
+            QCOMPARE(decoded.at(k).fields.value("seq"), QString::number(k % 256));
+        if (seen.at(k).topic.contains(QLatin1String("/DDATA/")))
+            for (const QString &value : decoded.at(k).metricValues())
+                QVERIFY2(!value.startsWith(QLatin1String("Registers/")), qPrintable(value));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSparkplugBroker)
+#include "tst_sparkplugbroker.moc"
