@@ -1,7 +1,8 @@
 // quorvelctl monitor --mqtt-profile sparkplug against the real mosquitto: a
 // subscriber sees the births with each simulator's values decoded in its own
-// order, data when an order changes, a device's death when its simulator
-// stops and the node's death as the will when the monitor is killed. Every
+// order, data when an order changes, the births again on a rebirth command,
+// a device's death when its simulator stops and the node's death as the
+// will when the monitor is killed. Every
 // payload is decoded by protoc. Binds the protocol's fixed ports.
 #include "sparkplugdecode.h"
 
@@ -74,7 +75,9 @@ void TestSparkplugBroker::plantAsAnEdgeNode()
             [&] {
                 const QList<TopicRecorder::Message> &all = recorder.messages();
                 for (; read < all.size(); ++read) {
-                    if (all.at(read).topic == Topics + "probe")
+                    // The probe and the test's own command are not the node's.
+                    if (all.at(read).topic == Topics + "probe"
+                        || all.at(read).topic == Topics + "NCMD/monitor-1")
                         continue;
                     seen.append(all.at(read));
                     decoded.append(decodeSparkplug(all.at(read).payload));
@@ -119,6 +122,23 @@ void TestSparkplugBroker::plantAsAnEdgeNode()
              }),
              qPrintable(monitor.errors));
 
+    // A host's rebirth request: the births again, from seq 0.
+    QProcess rebirth;
+    rebirth.start(QStringLiteral(MOSQUITTO_PUB),
+                  {"-h", broker.host, "-p", QString::number(broker.port), "-q", "1", "-t",
+                   Topics + "NCMD/monitor-1", "-s"});
+    rebirth.write(encodeSparkplug("metrics { name: \"Node Control/Rebirth\" datatype: 11 "
+                                  "boolean_value: true }"));
+    rebirth.closeWriteChannel();
+    QVERIFY(rebirth.waitForFinished(10000) && rebirth.exitCode() == 0);
+    const auto count = [&](const char *type) {
+        return std::count_if(seen.begin(), seen.end(), [&](const TopicRecorder::Message &m) {
+            return m.topic.section('/', 2, 2) == QLatin1String(type);
+        });
+    };
+    QVERIFY2(until([&] { return count("NBIRTH") == 2 && count("DBIRTH") == 4; }),
+             qPrintable(monitor.errors));
+
     high.stop();
     QVERIFY2(until([&] { return has("DDEATH", deviceOf.value(High), {}); }),
              qPrintable(monitor.errors));
@@ -126,14 +146,16 @@ void TestSparkplugBroker::plantAsAnEdgeNode()
     ::kill(pid_t(monitor.process.processId()), SIGKILL);
     QVERIFY(until([&] { return has("NDEATH", {}, "bdSeq=0"); }));
 
-    // One seq from the NBIRTH on, births before data; the will without seq,
-    // and nothing retained.
-    for (qsizetype k = 0; k < seen.size(); ++k) {
+    // One seq from each NBIRTH on, births before data; the will without
+    // seq, and nothing retained.
+    for (qsizetype k = 0, next = 0; k < seen.size(); ++k) {
         QVERIFY2(!seen.at(k).retained, qPrintable(seen.at(k).topic));
+        if (seen.at(k).topic.contains(QLatin1String("/NBIRTH/")))
+            next = 0;
         if (seen.at(k).topic.contains(QLatin1String("/NDEATH/")))
             QVERIFY(!decoded.at(k).fields.contains("seq"));
         else
-            QCOMPARE(decoded.at(k).fields.value("seq"), QString::number(k % 256));
+            QCOMPARE(decoded.at(k).fields.value("seq"), QString::number(next++ % 256));
         if (seen.at(k).topic.contains(QLatin1String("/DDATA/")))
             for (const QString &value : decoded.at(k).metricValues())
                 QVERIFY2(!value.startsWith(QLatin1String("Registers/")), qPrintable(value));
