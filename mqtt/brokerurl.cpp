@@ -20,8 +20,9 @@ std::optional<BrokerUrl> parseBrokerUrl(const QString &text, QString *error)
         return refused(error, text, QStringLiteral("not mqtt://HOST:PORT or mqtts://HOST:PORT"));
     if (!url.isValid() || url.host().isEmpty())
         return refused(error, text, QStringLiteral("no host, or not a URL"));
+    // The refusal does not repeat the password.
     if (!url.userInfo().isEmpty())
-        return refused(error, text,
+        return refused(error, url.toString(QUrl::RemoveUserInfo),
                        QStringLiteral("credentials go into --mqtt-credentials FILE or the "
                                       "environment, never the command line"));
     if (url.port() < 1 || url.port() > 65535)

@@ -79,6 +79,20 @@ bool MqttClient::start(QString *error)
         *error = QStringLiteral("the MQTT client library could not be set up");
         return false;
     }
+    const int rc = configure();
+    if (rc != MOSQ_ERR_SUCCESS) {
+        *error = QStringLiteral("MQTT: %1: %2")
+                     .arg(settings.caFile.isEmpty() ? QStringLiteral("TLS") : settings.caFile,
+                          reasonText(mosquitto_strerror(rc)));
+        return false;
+    }
+    thread = std::thread([this] { run(); });
+    return true;
+}
+
+// Everything but the will, on a client the library has just set up.
+int MqttClient::configure()
+{
     mosquitto_connect_callback_set(mosq, connectCallback);
     mosquitto_disconnect_callback_set(mosq, disconnectCallback);
     mosquitto_publish_callback_set(mosq, publishCallback);
@@ -98,14 +112,7 @@ bool MqttClient::start(QString *error)
         rc = mosquitto_username_pw_set(mosq, settings.credentials->username.toUtf8().constData(),
                                        password.isEmpty() ? nullptr : password.constData());
     }
-    if (rc != MOSQ_ERR_SUCCESS) {
-        *error = QStringLiteral("MQTT: %1: %2")
-                     .arg(settings.caFile.isEmpty() ? QStringLiteral("TLS") : settings.caFile,
-                          reasonText(mosquitto_strerror(rc)));
-        return false;
-    }
-    thread = std::thread([this] { run(); });
-    return true;
+    return rc;
 }
 
 void MqttClient::stop()
@@ -170,8 +177,13 @@ void MqttClient::run()
     up = false;
 }
 
+// Each connection on a client set up anew: the library would otherwise send
+// again, after the profile's fresh messages, what the last connection had
+// not yet delivered, and an old value would overwrite the latest.
 void MqttClient::connect()
 {
+    mosquitto_reinitialise(mosq, clientId().toUtf8().constData(), true, this);
+    configure();
     will = profile->will();
     const QByteArray topic = will.topic.toUtf8();
     mosquitto_will_set(mosq, topic.constData(), int(will.payload.size()), will.payload.constData(),

@@ -62,6 +62,7 @@ private:
         Up
     };
 
+    int configure();
     void run();
     void connect();
     void lost(const QString &reason);

@@ -69,8 +69,8 @@ void TestBrokerUrl::parse()
     const std::optional<BrokerUrl> broker = parseBrokerUrl(url, &error);
     if (host.isEmpty()) {
         QVERIFY2(!broker, qPrintable(url));
-        QVERIFY2(error.startsWith("--mqtt \"" + url + "\": ") && error.contains(said),
-                 qPrintable(error));
+        QVERIFY2(error.startsWith("--mqtt \"") && error.contains(said), qPrintable(error));
+        QVERIFY2(!error.contains("secret"), qPrintable(error));
         return;
     }
     QVERIFY2(broker, qPrintable(error));

@@ -4,12 +4,12 @@
 // a device's death when its simulator stops and the node's death as the
 // will when the monitor is killed. Every
 // payload is decoded by protoc. Binds the protocol's fixed ports.
+#include "payloadrecorder.h"
 #include "sparkplugdecode.h"
 
 #include "tests/cli/ctlfixture.h"
 #include "tests/cli/ctlrun.h"
 #include "tests/monitor/monitorprocess.h"
-#include "tests/support/mosquittobroker.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,9 +43,8 @@ private slots:
 void TestSparkplugBroker::plantAsAnEdgeNode()
 {
     CtlFixture fixture;
-    MosquittoBroker broker;
-    QVERIFY2(broker.start(OwnedLoopback::sparkplugHost(130), QDir(fixture.path("."))),
-             qPrintable(broker.errors));
+    MosquittoBroker broker(OwnedLoopback::sparkplugHost(130), MosquittoBroker::Security::None);
+    QVERIFY2(broker.start(), qPrintable(broker.problem));
     TopicRecorder recorder(broker, Topics + "#");
     QVERIFY2(recorder.waitUntilSubscribed(broker, Topics + "probe"),
              qPrintable(recorder.sub.readAllStandardError()));
@@ -62,8 +61,9 @@ void TestSparkplugBroker::plantAsAnEdgeNode()
                    QStringLiteral("%1:%2")
                        .arg(OwnedLoopback::sparkplugHost(131))
                        .arg(freePort(OwnedLoopback::sparkplugHost(131))),
-                   "--mqtt", broker.url(), "--mqtt-profile", "sparkplug", "--sparkplug-group",
-                   "Plant", "--sparkplug-node", "monitor-1"});
+                   "--mqtt", QStringLiteral("mqtt://%1:%2").arg(broker.host).arg(broker.port),
+                   "--mqtt-profile", "sparkplug", "--sparkplug-group", "Plant", "--sparkplug-node",
+                   "monitor-1"});
 
     // The edge node's messages in order, decoded; the device of each address.
     QList<TopicRecorder::Message> seen;

@@ -15,6 +15,10 @@ inline QString host(int n) { return QStringLiteral("127.0.100.%1").arg(n); }
 // monitor and the Prometheus server that scrapes it.
 inline QString monitorHost(int n) { return QStringLiteral("127.0.103.%1").arg(n); }
 
+// Host `n` (1-127) of 127.0.105.0/24, the MQTT publisher's tests': the
+// broker, the simulators and the monitor. The Sparkplug tests have 128-254.
+inline QString mqttHost(int n) { return QStringLiteral("127.0.105.%1").arg(n); }
+
 // `host(first)` with the prefix length of a scanned range.
 inline QString range(int first, int prefixLength)
 {
