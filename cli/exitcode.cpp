@@ -34,6 +34,8 @@ const ExitCodeMeaning Meanings[] = {
      QStringLiteral("Finish was sent but not confirmed: the work may be installed")},
     {ExitCommittedUnchecked, 1, "not verified",  "not seen after",
      QStringLiteral("committed, but the Converter did not answer afterwards")},
+    {ExitConfigurationsDiffer, 1, "differ",      "differ",
+     QStringLiteral("the configurations compared differ")},
     // Above all: the run as a whole was stopped, and scripts look for 130.
     {ExitInterrupted,        7, "interrupted",   "interrupted",
      QStringLiteral("interrupted by Ctrl-C or SIGTERM")},

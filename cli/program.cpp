@@ -32,7 +32,9 @@ struct Command {
 const Command Commands[] = {
     {"scan", "TARGET...", "list the Converters that answer", Gui::Never, runScan},
     {"get", "ADDRESS [-o FILE|-]", "save a Converter's configuration as JSON", Gui::Never, runGet},
-    {"backup", "TARGET... -o DIR", "back up many Converters into a folder", Gui::Never, runBackup},
+    {"backup", "TARGET... -o DIR|--history DIR", "back up many Converters into a folder",
+     Gui::Never, runBackup},
+    {"diff", "A B", "compare two configurations, field by field", Gui::Never, runDiff},
     {"set", "ADDRESS FILE|-", "check, write and verify a configuration", Gui::Never, runSet},
     {"deploy", "TEMPLATE TABLE", "write one configuration to many Converters", Gui::Never,
      runDeploy},

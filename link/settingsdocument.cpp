@@ -166,6 +166,14 @@ QString FieldChange::text() const
     return QStringLiteral("%1: %2 -> %3").arg(field, valueText(from), valueText(to));
 }
 
+QString FieldChange::plainText() const
+{
+    const auto plain = [](const QJsonValue &v) {
+        return v.isString() ? v.toString() : valueText(v);
+    };
+    return QStringLiteral("%1 %2 -> %3").arg(field, plain(from), plain(to));
+}
+
 QJsonObject FieldChange::json() const
 {
     const auto data = [](const QJsonValue &v) { return v.isUndefined() ? QJsonValue() : v; };
@@ -198,7 +206,11 @@ QJsonArray faultsJson(const QList<FieldFault> &faults, const char *textKey)
     return array;
 }
 
-QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObject &after)
+namespace {
+// Every key of either document whose value differs, those `leftOut` names
+// aside.
+QList<FieldChange> differencesBut(const QJsonObject &before, const QJsonObject &after,
+                                  bool (*leftOut)(const QString &key))
 {
     QStringList keys = before.keys();
     for (const QString &key : after.keys())
@@ -206,7 +218,20 @@ QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObj
             keys << key;
     QList<FieldChange> differences;
     for (const QString &key : keys)
-        if (!isVersionKey(key) && before.value(key) != after.value(key))
+        if (!leftOut(key) && before.value(key) != after.value(key))
             differences.append({key, before.value(key), after.value(key)});
     return differences;
+}
+
+bool isBackupKey(const QString &key) { return key == BackupMemberKey; }
+} // namespace
+
+QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObject &after)
+{
+    return differencesBut(before, after, isVersionKey);
+}
+
+QList<FieldChange> documentDifferences(const QJsonObject &a, const QJsonObject &b)
+{
+    return differencesBut(a, b, isBackupKey);
 }

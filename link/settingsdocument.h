@@ -39,6 +39,9 @@ struct FieldChange {
 
     // "field: old -> new", values as the document writes them.
     QString text() const;
+    // "field old -> new", a text value without its quotes: a line of a
+    // history's commit message.
+    QString plainText() const;
     // {"field", "from", "to"}, values as in the document, null when absent.
     QJsonObject json() const;
 };
@@ -87,3 +90,8 @@ QJsonArray faultsJson(const QList<FieldFault> &faults, const char *textKey);
 // Every field whose value differs; the versions, which no write changes, are
 // left out.
 QList<FieldChange> settingsDifferences(const QJsonObject &before, const QJsonObject &after);
+
+// Every field whose value differs between two configurations, the versions
+// too; a backup's own member, which says where and when it was read, is no
+// field.
+QList<FieldChange> documentDifferences(const QJsonObject &a, const QJsonObject &b);

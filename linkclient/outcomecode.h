@@ -13,6 +13,9 @@ enum ExitCode : int {
     // have installed the work.
     ExitMayBeInstalled = 5,
     ExitCommittedUnchecked = 6,
+    // Two configurations compared and found to differ: an answer, not a
+    // failure, so apart from a Converter that did not answer.
+    ExitConfigurationsDiffer = 7,
     // 128 + SIGINT, as shells report it.
     ExitInterrupted = 130,
 };

@@ -1,6 +1,9 @@
 // quorvelctl backup: the configuration of every Converter of a plant into a
 // folder, one file per Converter, all read over one shared command port.
 #include "backup/backupfile.h"
+#include "backup/historylock.h"
+#include "backup/historyrepository.h"
+#include "backup/historyupdate.h"
 #include "commands/commands.h"
 #include "exitcode.h"
 #include "interruption.h"
@@ -19,6 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QSysInfo>
+
+#include <functional>
 
 namespace {
 
@@ -80,14 +87,20 @@ QList<FieldFault> layoutWarnings(const QHostAddress &converter, const QByteArray
     return {*layout};
 }
 
-ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantProgress &progress)
+// What becomes of a configuration read: a file in the folder, or a reading
+// of the history run.
+using Keep = std::function<ConverterOutcome(const QHostAddress &converter, const QByteArray &stored,
+                                            PlantProgress &progress)>;
+
+ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantProgress &progress,
+                        const Keep &keep)
 {
     const std::optional<QByteArray> stored = readStored(job, channel, progress);
     ConverterOutcome outcome;
     QList<FieldFault> warnings;
     if (stored) {
         warnings = layoutWarnings(channel.converter(), *stored, progress);
-        outcome = save(job, channel.converter(), *stored, progress);
+        outcome = keep(channel.converter(), *stored, progress);
         outcome.before = ConverterVersions::of(decodeStoredSettings(*stored));
     } else if (interrupted()) {
         outcome = ConverterOutcome::ended(ExitInterrupted, QStringLiteral("interrupted"),
@@ -113,10 +126,130 @@ int runJob(const BackupJob &job, const TargetAddresses &targets, int parallel,
     const std::optional<QList<ConverterOutcome>> outcomes =
         runPlant(targets, parallel, console,
                  [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
-                     return backUp(job, channel, shown);
+                     return backUp(job, channel, shown,
+                                   [&job](const QHostAddress &converter, const QByteArray &stored,
+                                          PlantProgress &progress) {
+                                       return save(job, converter, stored, progress);
+                                   });
                  });
     return outcomes ? reportPlant(*outcomes, targets.leftOut, command.json(), console)
                     : int(ExitNoAnswer);
+}
+
+// The configurations read in a history run, by address, from every worker.
+class Readings
+{
+public:
+    ConverterOutcome keep(const QString &folder, const QHostAddress &converter,
+                          const QByteArray &stored)
+    {
+        const QMutexLocker locked(&mutex);
+        byAddress.insert(converter.toString(), stored);
+        ConverterOutcome read;
+        read.outcome = QStringLiteral("backed up");
+        read.details.insert(QStringLiteral("file"),
+                            QDir(folder).filePath(
+                                backupFileName(converter,
+                                               decodeStoredSettings(stored).settings.stationName)));
+        return read;
+    }
+
+    QList<HistoryReading> of(const QList<ConverterOutcome> &outcomes) const
+    {
+        QList<HistoryReading> readings;
+        for (const ConverterOutcome &outcome : outcomes) {
+            const auto stored = byAddress.constFind(outcome.address.toString());
+            readings.append({outcome.address, stored == byAddress.cend()
+                                                  ? std::nullopt
+                                                  : std::optional<QByteArray>(*stored)});
+        }
+        return readings;
+    }
+
+private:
+    QMutex mutex;
+    QMap<QString, QByteArray> byAddress;
+};
+
+struct HistoryJob {
+    BackupJob backup;
+    HistoryAuthor author;
+};
+
+int refuseHistory(Console &console, const QString &reason)
+{
+    console.err << QStringLiteral("quorvelctl backup: %1\n").arg(reason);
+    return ExitRefused;
+}
+
+// Commits what the run changed, if anything; the exit code of that step.
+int commitChanges(HistoryRepository &repository, const HistoryJob &job, const HistoryUpdate &update,
+                  Console &console)
+{
+    if (!update.changes()) {
+        console.err << QStringLiteral("quorvelctl backup: no Converter changed; nothing "
+                                      "committed\n");
+        return ExitDone;
+    }
+    QString error;
+    const QString message = update.message(QDateTime::currentDateTimeUtc());
+    if (!repository.commit(update.written, update.removed, job.author, message, &error))
+        return refuseHistory(console, QStringLiteral("%1: %2").arg(job.backup.folder, error));
+    console.err << QStringLiteral("quorvelctl backup: committed: %1\n")
+                       .arg(message.section(QLatin1Char('\n'), 0, 0));
+    return ExitDone;
+}
+
+int runHistory(const HistoryJob &job, const TargetAddresses &targets, int parallel,
+               const CommandParser &command, Console &console)
+{
+    const QString &folder = job.backup.folder;
+    QString error;
+    const std::unique_ptr<HistoryRepository> repository = HistoryRepository::open(folder, &error);
+    if (!repository)
+        return refuseHistory(console, error);
+    const std::unique_ptr<HistoryLock> lock =
+        HistoryLock::take(repository->gitFolderPath(QStringLiteral("quorvelctl-backup.lock")),
+                          &error);
+    if (!lock)
+        return refuseHistory(console, QStringLiteral("%1: %2").arg(folder, error));
+    const std::optional<QString> changed = repository->firstChangedPath(&error);
+    if (changed || !error.isEmpty())
+        return refuseHistory(console, changed
+                                          ? QStringLiteral(
+                                                "%1: %2 has changes that are not committed; commit "
+                                                "or undo them first")
+                                                .arg(folder, *changed)
+                                          : QStringLiteral("%1: %2").arg(folder, error));
+    const std::optional<QMap<QString, QByteArray>> committed = repository->committedFiles(&error);
+    if (!committed)
+        return refuseHistory(console, QStringLiteral("%1: %2").arg(folder, error));
+
+    Readings readings;
+    const std::optional<QList<ConverterOutcome>> outcomes =
+        runPlant(targets, parallel, console,
+                 [&](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
+                     return backUp(job.backup, channel, shown,
+                                   [&](const QHostAddress &converter, const QByteArray &stored,
+                                       PlantProgress &) {
+                                       return readings.keep(folder, converter, stored);
+                                   });
+                 });
+    if (!outcomes)
+        return ExitNoAnswer;
+    const int committedCode =
+        interrupted() ? int(ExitInterrupted)
+                      : commitChanges(*repository, job,
+                                      historyUpdate(*committed, readings.of(*outcomes)), console);
+    return worseExitCode(reportPlant(*outcomes, targets.leftOut, command.json(), console),
+                         committedCode);
+}
+
+// "quorvelctl backup <quorvelctl@HOST>": who made a commit nobody signed.
+HistoryAuthor defaultAuthor()
+{
+    return {QStringLiteral("quorvelctl backup"),
+            QStringLiteral("quorvelctl@%1").arg(QSysInfo::machineHostName())};
 }
 
 } // namespace
@@ -148,13 +281,29 @@ int runBackup(const QStringList &arguments, Console &console)
                                     QStringLiteral("DIR"));
     const QCommandLineOption overwrite(QStringLiteral("overwrite"),
                                        QStringLiteral("Replace files of earlier backups."));
-    command.parser.addOptions({output, overwrite});
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Keep the files in the git repository DIR (made if missing) and commit "
+                       "what changed."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption author(
+        QStringLiteral("history-author"),
+        QStringLiteral("The commit's author (default: quorvelctl backup <quorvelctl@HOST>)."),
+        QStringLiteral("NAME <EMAIL>"));
+    command.parser.addOptions({output, overwrite, history, author});
     command.addRetriesOption();
     if (const auto stop = command.parse(arguments, 0, -1, console))
         return *stop;
-    if (!command.parser.isSet(output))
+    if (command.parser.isSet(output) == command.parser.isSet(history))
         return usageError(console, command.commandName(),
-                          QStringLiteral("no folder given (-o DIR)"));
+                          QStringLiteral("give one of -o DIR and --history DIR"));
+    const std::optional<HistoryAuthor> signer =
+        command.parser.isSet(author) ? HistoryAuthor::fromText(command.parser.value(author))
+                                     : std::optional(defaultAuthor());
+    if (!signer)
+        return usageError(console, command.commandName(),
+                          QStringLiteral("--history-author: \"%1\" is not NAME <EMAIL>")
+                              .arg(command.parser.value(author)));
     const std::optional<TargetAddresses> targets =
         targetOptions.read(command, command.positional(), console);
     if (!targets)
@@ -162,7 +311,9 @@ int runBackup(const QStringList &arguments, Console &console)
     const std::optional<int> parallel = targetOptions.readParallel(command, console);
     if (!parallel)
         return ExitBadInput;
-    const BackupJob job{command.parser.value(output), command.timeoutMs(), command.retries(),
-                        command.parser.isSet(overwrite)};
+    const BackupJob job{command.parser.value(command.parser.isSet(history) ? history : output),
+                        command.timeoutMs(), command.retries(), command.parser.isSet(overwrite)};
+    if (command.parser.isSet(history))
+        return runHistory({job, *signer}, *targets, *parallel, command, console);
     return runJob(job, *targets, *parallel, command, console);
 }

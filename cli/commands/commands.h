@@ -9,6 +9,7 @@
 int runScan(const QStringList &arguments, Console &console);
 int runGet(const QStringList &arguments, Console &console);
 int runBackup(const QStringList &arguments, Console &console);
+int runDiff(const QStringList &arguments, Console &console);
 int runSet(const QStringList &arguments, Console &console);
 int runDeploy(const QStringList &arguments, Console &console);
 int runUpdate(const QStringList &arguments, Console &console);

@@ -13,6 +13,7 @@
 #include "plant/plantreport.h"
 #include "plant/planttargets.h"
 #include "program.h"
+#include "settings/configurationfile.h"
 #include "standardstream.h"
 
 #include "link/settingsdocument.h"
@@ -24,27 +25,11 @@
 
 namespace {
 
-std::optional<QJsonObject> readTemplate(const QString &fileName, QStringList *errors)
-{
-    const QString name = inputName(fileName);
-    QString error;
-    const std::optional<QByteArray> text =
-        readBoundedInput(fileName, InputCap::ConfigurationMegabytes, &error);
-    if (!text) {
-        errors->append(error);
-        return std::nullopt;
-    }
-    QStringList problems;
-    const std::optional<QJsonObject> document = jsonObjectFromText(*text, &problems);
-    for (const QString &problem : problems)
-        errors->append(QStringLiteral("%1: %2").arg(name, problem));
-    return document;
-}
-
 std::optional<QList<DeployTarget>> readTargets(const QString &templateFile,
                                                const QString &tableFile, QStringList *errors)
 {
-    const std::optional<QJsonObject> templateDocument = readTemplate(templateFile, errors);
+    const std::optional<QJsonObject> templateDocument =
+        readConfigurationObject(templateFile, errors);
     const DeploySources sources{inputName(templateFile), inputName(tableFile)};
     const QString &tableName = sources.table;
     QString error;

@@ -33,6 +33,9 @@ inline QString plantHost(int n) { return QStringLiteral("127.0.102.%1").arg(n); 
 // simulators, the monitor and the broker it publishes to.
 inline QString sparkplugHost(int n) { return QStringLiteral("127.0.105.%1").arg(n); }
 
+// Host `n` of 127.0.106.0/24, the configuration history's and diff's tests'.
+inline QString historyHost(int n) { return QStringLiteral("127.0.106.%1").arg(n); }
+
 // The test programs that put a Converter on the protocol's ports for the
 // window (or for quorvelctl through the window's proxy). Each has a host of
 // 127.0.101.0/24 to itself, so that two of them never meet on one address.
