@@ -124,7 +124,7 @@ void TestSparkplugBroker::plantAsAnEdgeNode()
 
     // A host's rebirth request: the births again, from seq 0.
     QProcess rebirth;
-    rebirth.start(QStringLiteral(MOSQUITTO_PUB),
+    rebirth.start(QStringLiteral("mosquitto_pub"),
                   {"-h", broker.host, "-p", QString::number(broker.port), "-q", "1", "-t",
                    Topics + "NCMD/monitor-1", "-s"});
     rebirth.write(encodeSparkplug("metrics { name: \"Node Control/Rebirth\" datatype: 11 "
