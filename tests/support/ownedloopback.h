@@ -29,6 +29,10 @@ inline QString range(int first, int prefixLength)
 // its Converters on consecutive hosts of it.
 inline QString plantHost(int n) { return QStringLiteral("127.0.102.%1").arg(n); }
 
+// Host `n` (128-254) of 127.0.105.0/24, the Sparkplug tests': their
+// simulators, the monitor and the broker it publishes to.
+inline QString sparkplugHost(int n) { return QStringLiteral("127.0.105.%1").arg(n); }
+
 // Host `n` of 127.0.106.0/24, the configuration history's and diff's tests'.
 inline QString historyHost(int n) { return QStringLiteral("127.0.106.%1").arg(n); }
 
