@@ -5,6 +5,7 @@ option(BUILD_TESTING "Build the QtTest suites (they need the simulator)" ON)
 option(QUORVEL_BUILD_SIMULATOR "Build converter-sim, the simulated Converter (needs Qt SerialBus)" ON)
 option(QUORVEL_BUILD_CLI "Build quorvelctl, the command-line companion (needs Qt Svg for its trend pictures)" ON)
 option(QUORVEL_BUILD_MONITOR "Build quorvelctl monitor, the Prometheus exporter (needs prometheus-cpp and civetweb)" ON)
+option(QUORVEL_BUILD_MQTT "Build quorvelctl monitor's MQTT publisher (needs libmosquitto)" ON)
 option(QUORVEL_BUILD_BENCHMARKS "Build the benchmarks (need libmodbus, Qt Test and the simulator)" ON)
 
 # quorvel_require(<part option> <condition variable> <what the part needs>)
@@ -40,6 +41,20 @@ if(QUORVEL_BUILD_MONITOR)
 endif()
 quorvel_require(QUORVEL_BUILD_MONITOR QUORVEL_MONITOR_LIBRARIES_FOUND
                 "prometheus-cpp, civetweb and libyaml (Debian: prometheus-cpp-dev, libcivetweb-dev, libyaml-dev, pkgconf)")
+
+quorvel_require(QUORVEL_BUILD_MQTT QUORVEL_BUILD_MONITOR "quorvelctl monitor (QUORVEL_BUILD_MONITOR), which it publishes from")
+if(QUORVEL_BUILD_MQTT)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(LIBMOSQUITTO QUIET IMPORTED_TARGET libmosquitto)
+    endif()
+endif()
+quorvel_require(QUORVEL_BUILD_MQTT LIBMOSQUITTO_FOUND "libmosquitto through pkg-config (Debian: libmosquitto-dev, pkgconf)")
+if(QUORVEL_BUILD_MQTT)
+    # The Sparkplug B profile's payloads: the compiler and its runtime.
+    find_package(Protobuf QUIET)
+endif()
+quorvel_require(QUORVEL_BUILD_MQTT Protobuf_FOUND "protobuf (Debian: protobuf-compiler, libprotobuf-dev)")
 
 if(BUILD_TESTING OR QUORVEL_BUILD_BENCHMARKS)
     find_package(Qt6 QUIET COMPONENTS Test)

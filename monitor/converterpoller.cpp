@@ -114,6 +114,8 @@ void ConverterPoller::schedule()
     qint64 next = nowMs();
     std::unique_lock lock(mutex);
     while (!stopping) {
+        if (observer)
+            observer->periodEnded();
         for (const std::shared_ptr<Converter> &converter : converters)
             enqueue(converter, false);
         next += periodMs;

@@ -9,6 +9,7 @@
 
 #include "monitor/converterstate.h"
 #include "monitor/monitorsettings.h"
+#include "monitor/pollobserver.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -28,6 +29,8 @@ public:
     ConverterPoller(const ConverterPoller &) = delete;
     ConverterPoller &operator=(const ConverterPoller &) = delete;
 
+    // Told once a period from the schedule thread; set before start().
+    void observe(PollObserver *observer) { this->observer = observer; }
     void start();
     // Ends the schedule and lets each worker finish its read; true when all
     // ended before `deadline` (a read of a silent Converter cannot be cut
@@ -77,6 +80,7 @@ private:
     const MonitorLog log;
     const qint64 staleAfterMs;
     QElapsedTimer clock;
+    PollObserver *observer = nullptr;
 
     mutable std::mutex mutex;
     // Under the mutex: a read takes its descriptors from here and is kept

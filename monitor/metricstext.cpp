@@ -216,21 +216,41 @@ void appendConverters(QByteArray &text, const QList<ConverterSnapshot> &converte
     }
 }
 
+// clang-format off
+void addPublisherFamilies(std::vector<MetricFamily> &families, const PublisherCounters &counters)
+{
+    families.push_back({"quorvel_mqtt_connected", "Whether the monitor is connected to its MQTT "
+                        "broker.", MetricType::Gauge,
+                        {sample({}, MetricType::Gauge, counters.connected ? 1 : 0)}});
+    families.push_back({"quorvel_mqtt_messages_published_total", "MQTT messages the broker "
+                        "acknowledged.", MetricType::Counter,
+                        {sample({}, MetricType::Counter, double(counters.published))}});
+    families.push_back({"quorvel_mqtt_messages_dropped_total", "MQTT messages not sent: due while "
+                        "disconnected (the latest of each topic goes out on reconnect), or "
+                        "refused by the client library.", MetricType::Counter,
+                        {sample({}, MetricType::Counter, double(counters.dropped))}});
+}
+// clang-format on
+
 } // namespace
 
 QByteArray monitorMetricsText(const QList<ConverterSnapshot> &converters,
-                              const QList<RegisterDescriptor> &descriptors)
+                              const QList<RegisterDescriptor> &descriptors,
+                              const std::optional<PublisherCounters> &publisher)
 {
     QByteArray text;
     appendConverters(text, converters, descriptors);
-    text += serialized({{"quorvel_monitor_build_info",
-                         "The monitor's version.",
-                         MetricType::Gauge,
-                         {sample({{"version", QUORVEL_VERSION}}, MetricType::Gauge, 1)}},
-                        {"quorvel_monitor_targets",
-                         "The Converters the monitor polls.",
-                         MetricType::Gauge,
-                         {sample({}, MetricType::Gauge, double(converters.size()))}}});
+    std::vector<MetricFamily> own{{"quorvel_monitor_build_info",
+                                   "The monitor's version.",
+                                   MetricType::Gauge,
+                                   {sample({{"version", QUORVEL_VERSION}}, MetricType::Gauge, 1)}},
+                                  {"quorvel_monitor_targets",
+                                   "The Converters the monitor polls.",
+                                   MetricType::Gauge,
+                                   {sample({}, MetricType::Gauge, double(converters.size()))}}};
+    if (publisher)
+        addPublisherFamilies(own, *publisher);
+    text += serialized(own);
     return text;
 }
 

@@ -4,17 +4,22 @@
 #pragma once
 
 #include "monitor/convertersnapshot.h"
+#include "monitor/pollobserver.h"
 
 #include "modbus/registerdescriptor.h"
 
 #include <QByteArray>
 
+#include <optional>
+
 // The content type of the text format, version 0.0.4.
 extern const char MetricsContentType[];
 
-// Every Converter, then the monitor's own build and number of targets.
+// Every Converter, then the monitor's own build and number of targets, and
+// the MQTT publisher's counters when it publishes.
 QByteArray monitorMetricsText(const QList<ConverterSnapshot> &converters,
-                              const QList<RegisterDescriptor> &descriptors);
+                              const QList<RegisterDescriptor> &descriptors,
+                              const std::optional<PublisherCounters> &publisher = std::nullopt);
 
 // One Converter, as /probe shows it.
 QByteArray converterMetricsText(const ConverterSnapshot &converter,

@@ -58,10 +58,13 @@ double probeSeconds(const QByteArray &timeoutHeader)
 MonitorRoutes::MonitorRoutes(ConverterPoller &poller, std::chrono::milliseconds period)
     : poller(poller),
       metrics([&poller] { return recordsOf(poller).key; },
-              [&poller] {
-                  const Records records = recordsOf(poller);
-                  return MetricsCache::Shown{records.key, monitorMetricsText(records.converters,
-                                                                             records.descriptors)};
+              [this] {
+                  const Records records = recordsOf(this->poller);
+                  const std::optional<PublisherCounters> publisher =
+                      observer ? std::optional(observer->counters()) : std::nullopt;
+                  return MetricsCache::Shown{records.key,
+                                             monitorMetricsText(records.converters,
+                                                                records.descriptors, publisher)};
               },
               period)
 {}

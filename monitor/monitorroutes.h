@@ -5,6 +5,7 @@
 #include "monitor/converterpoller.h"
 #include "monitor/httpserver.h"
 #include "monitor/metricscache.h"
+#include "monitor/pollobserver.h"
 
 class MonitorRoutes
 {
@@ -18,6 +19,9 @@ public:
     // /metrics' text is built at most once a period.
     MonitorRoutes(ConverterPoller &poller, std::chrono::milliseconds period);
 
+    // /metrics shows its counters too; set before the server starts.
+    void observe(const PollObserver *observer) { this->observer = observer; }
+
     HttpResponse answer(const HttpRequest &request) const;
 
 private:
@@ -25,6 +29,8 @@ private:
     HttpResponse ready() const;
 
     ConverterPoller &poller;
+    // Read by /metrics' builds, which begin after the server started.
+    const PollObserver *observer = nullptr;
     mutable MetricsCache metrics;
 };
 

@@ -20,6 +20,18 @@ public:
     // destructor until that read's timeout.
     bool stop(QDeadlineTimer deadline);
 
+    // Told of every period and shown in /metrics; before start().
+    void observe(PollObserver *observer)
+    {
+        poller.observe(observer);
+        routes.observe(observer);
+    }
+    // The cache, as /metrics shows it.
+    QList<ConverterSnapshot> snapshots(QList<RegisterDescriptor> *descriptors) const
+    {
+        return poller.snapshots(descriptors);
+    }
+
     // Polls these targets with these descriptors and compares them with
     // these configurations from now on; the other options stay.
     void reload(const QList<QHostAddress> &targets, const QList<RegisterDescriptor> &descriptors,

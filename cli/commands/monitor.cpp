@@ -13,6 +13,11 @@
 #include "monitor/alertrules.h"
 #include "monitor/listenaddress.h"
 #include "monitor/monitorservice.h"
+#ifdef QUORVEL_WITH_MQTT
+#include "monitor/mqttoptions.h"
+#endif
+
+#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -57,6 +62,16 @@ struct MonitorOptions {
         QStringLiteral("print-alert-rules"),
         QStringLiteral("Write Prometheus alerting rules for these metrics to standard output and "
                        "exit.")};
+#ifdef QUORVEL_WITH_MQTT
+    const MqttOptions mqtt{};
+#endif
+};
+
+// What the run publishes besides the HTTP endpoints.
+struct Publishing {
+#ifdef QUORVEL_WITH_MQTT
+    std::optional<MqttPublishing> mqtt;
+#endif
 };
 
 // Each Converter's expected configuration; none without --expected.
@@ -102,8 +117,10 @@ StoredSettingsReader commandLinkReader(int timeoutMs, int parallel)
     };
 }
 
-// The settings the arguments give, or bad usage.
-Result<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o)
+// The settings the arguments give, or bad usage; with --mqtt, what to
+// publish in *publishing.
+Result<MonitorSettings> readSettings(const CommandParser &command, const MonitorOptions &o,
+                                     Publishing *publishing)
 {
     MonitorSettings settings;
     const Result<TargetAddresses> targets = o.targets.read(command, command.positional());
@@ -130,6 +147,14 @@ Result<MonitorSettings> readSettings(const CommandParser &command, const Monitor
     if (!expected)
         return expected.failure();
     settings.expected = *expected;
+#ifdef QUORVEL_WITH_MQTT
+    const Result<std::optional<MqttPublishing>> mqtt = o.mqtt.read(command);
+    if (!mqtt)
+        return mqtt.failure();
+    publishing->mqtt = *mqtt;
+#else
+    Q_UNUSED(publishing)
+#endif
     settings.targets = targets->addresses;
     settings.parallel = *parallel;
     settings.everySeconds = *every;
@@ -179,17 +204,57 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
             .arg(descriptors->size()));
 }
 
-int serve(const MonitorSettings &settings, const CommandParser &command, const MonitorOptions &o,
-          Console &console)
+#ifdef QUORVEL_WITH_MQTT
+// The publisher of the run, fed from the service's cache; nothing without
+// --mqtt.
+std::unique_ptr<MqttClient> startPublisher(const std::optional<MqttPublishing> &publishing,
+                                           MonitorService &service, const QString &descriptorFile,
+                                           const MonitorLog &log, QString *error)
+{
+    if (!publishing)
+        return nullptr;
+    const QString file = QFileInfo(descriptorFile).absoluteFilePath();
+    auto client = std::make_unique<MqttClient>(
+        publishing->settings, publishProfile(*publishing),
+        [&service, file] {
+            PlantView plant;
+            plant.converters = service.snapshots(&plant.descriptors);
+            plant.descriptorFile = file;
+            return plant;
+        },
+        log);
+    if (!client->start(error))
+        return nullptr;
+    service.observe(client.get());
+    return client;
+}
+#endif
+
+int serve(const MonitorSettings &settings, const Publishing &publishing,
+          const CommandParser &command, const MonitorOptions &o, Console &console)
 {
     const MonitorLog log = errorLog(console);
     catchInterruption();
     std::signal(SIGHUP, noteHangup);
+    QString error;
+#ifdef QUORVEL_WITH_MQTT
+    // Declared before the service, so that it outlives the service's threads.
+    std::unique_ptr<MqttClient> publisher;
+#endif
     auto service =
         std::make_unique<MonitorService>(settings,
                                          commandLinkReader(settings.timeoutMs, settings.parallel),
                                          log);
-    QString error;
+#ifdef QUORVEL_WITH_MQTT
+    publisher =
+        startPublisher(publishing.mqtt, *service, command.parser.value(o.descriptors), log, &error);
+    if (publishing.mqtt && !publisher) {
+        log(error);
+        return ExitBadInput;
+    }
+#else
+    Q_UNUSED(publishing)
+#endif
     if (!service->start(&error)) {
         log(QStringLiteral("cannot listen on %1:%2: %3")
                 .arg(settings.listenAddress.toString())
@@ -208,6 +273,10 @@ int serve(const MonitorSettings &settings, const CommandParser &command, const M
             reload(command, o, *service, log);
     }
     const bool ended = service->stop(QDeadlineTimer(StopMs));
+#ifdef QUORVEL_WITH_MQTT
+    if (publisher)
+        publisher->stop();
+#endif
     log(QStringLiteral("stopped"));
     // A read of a silent Converter cannot be cut short, and the monitor
     // keeps nothing that its end could lose: it does not wait for one.
@@ -235,14 +304,18 @@ int runMonitor(const QStringList &arguments, Console &console)
     options.targets.describe(command);
     command.parser.addOptions({options.descriptors, options.every, options.listen, options.expected,
                                options.expectedTable, options.printAlertRules});
+#ifdef QUORVEL_WITH_MQTT
+    options.mqtt.describe(command);
+#endif
     if (const Result<void> parsed = command.parse(arguments, 0, MostTargets); !parsed)
         return command.fail(parsed.failure(), console);
     if (command.parser.isSet(options.printAlertRules)) {
         console.out << QString::fromUtf8(monitorAlertRules());
         return ExitDone;
     }
-    const Result<MonitorSettings> settings = readSettings(command, options);
+    Publishing publishing;
+    const Result<MonitorSettings> settings = readSettings(command, options, &publishing);
     if (!settings)
         return command.fail(settings.failure(), console);
-    return serve(*settings, command, options, console);
+    return serve(*settings, publishing, command, options, console);
 }

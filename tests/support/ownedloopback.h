@@ -15,6 +15,10 @@ inline QString host(int n) { return QStringLiteral("127.0.100.%1").arg(n); }
 // monitor and the Prometheus server that scrapes it.
 inline QString monitorHost(int n) { return QStringLiteral("127.0.103.%1").arg(n); }
 
+// Host `n` (1-127) of 127.0.105.0/24, the MQTT publisher's tests': the
+// broker, the simulators and the monitor. The Sparkplug tests have 128-254.
+inline QString mqttHost(int n) { return QStringLiteral("127.0.105.%1").arg(n); }
+
 // Host `n` of 127.0.107.0/24, the drift and alert tests': their simulators,
 // the monitor and the Prometheus server that evaluates its alert rules.
 inline QString driftHost(int n) { return QStringLiteral("127.0.107.%1").arg(n); }
@@ -28,6 +32,10 @@ inline QString range(int first, int prefixLength)
 // Host `n` of 127.0.102.0/24, the plant tests': a converter-sim --plant puts
 // its Converters on consecutive hosts of it.
 inline QString plantHost(int n) { return QStringLiteral("127.0.102.%1").arg(n); }
+
+// Host `n` (128-254) of 127.0.105.0/24, the Sparkplug tests': their
+// simulators, the monitor and the broker it publishes to.
+inline QString sparkplugHost(int n) { return QStringLiteral("127.0.105.%1").arg(n); }
 
 // Host `n` of 127.0.106.0/24, the configuration history's and diff's tests'.
 inline QString historyHost(int n) { return QStringLiteral("127.0.106.%1").arg(n); }
