@@ -4,7 +4,8 @@
 // benchmark starts on loopback. A libmosquitto subscriber on PREFIX/# counts
 // what the broker delivers; the monitor's CPU time per round is set against
 // the same monitor polling alone; what it says it published (acknowledged
-// by the broker) and dropped is set against what the subscriber received.
+// by the broker) and dropped is set against what the subscriber received,
+// once the plant is stopped and everything due has gone out.
 #include "benchstats.h"
 #include "monitorprobe.h"
 #include "serverprocess.h"
@@ -122,25 +123,25 @@ struct Tally {
     quint64 received = 0;
 };
 
-// The monitor's counters and the subscriber's between two rounds' messages:
-// published must not move across the reading of received. Tries for a few
-// periods to find them equal and gives the last quiet reading otherwise.
-Tally tally(const Subscriber &subscriber)
+// The monitor's counters and the subscriber's once nothing more is due:
+// the plant is stopped, its Converters' offline status and bad values have
+// gone out, and neither count moved over two periods (/metrics is built at
+// most once a period, so only a quiet plant makes the two comparable).
+Tally tally(ServerProcess &plant, const Subscriber &subscriber)
 {
-    Tally quiet;
-    for (int k = 0; k < 40; ++k) {
-        const QByteArray before = MonitorProbe::get(Listen, "/metrics");
-        const quint64 received = subscriber.received();
-        const QByteArray after = MonitorProbe::get(Listen, "/metrics");
-        const double published = metric(before, "quorvel_mqtt_messages_published_total");
-        if (published == metric(after, "quorvel_mqtt_messages_published_total")) {
-            quiet = {published, metric(after, "quorvel_mqtt_messages_dropped_total"), received};
-            if (double(received) == published)
-                break;
-        }
-        QThread::msleep(137); // out of step with the period
+    plant.stop();
+    Tally last;
+    int still = 0;
+    for (int k = 0; k < 30 && still < 2; ++k) {
+        QThread::msleep(1100);
+        const QByteArray metrics = MonitorProbe::get(Listen, "/metrics");
+        const Tally now{metric(metrics, "quorvel_mqtt_messages_published_total"),
+                        metric(metrics, "quorvel_mqtt_messages_dropped_total"),
+                        subscriber.received()};
+        still = now.published == last.published && now.received == last.received ? still + 1 : 0;
+        last = now;
     }
-    return quiet;
+    return last;
 }
 
 } // namespace
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
         qFatal("the monitor with MQTT did not get ready");
     QThread::msleep(2500); // connected, and its first messages out
     const Window withMqtt = measure(publishing.processId(), rounds, subscriber);
-    const Tally counted = tally(subscriber);
+    const Tally counted = tally(plant, subscriber);
     publishing.stop();
 
     const double alonePerRound = pollingAlone.cpuMs / std::max(1.0, pollingAlone.rounds);
