@@ -29,33 +29,36 @@ QString heldBy(const QString &lockFile)
     return text.isEmpty() ? QStringLiteral("a run that is just starting") : text;
 }
 
+// Why `lockFile` cannot be used: the system's reason for `what`.
+Failure fileFailure(const QString &lockFile, const char *what, int reason)
+{
+    return {ExitRefused,
+            QStringLiteral("%1: %2: %3")
+                .arg(lockFile, QLatin1String(what), QString::fromLocal8Bit(std::strerror(reason)))};
+}
+
 } // namespace
 
-std::unique_ptr<HistoryLock> HistoryLock::take(const QString &lockFile, QString *error)
+Result<std::unique_ptr<HistoryLock>> HistoryLock::take(const QString &lockFile)
 {
     const QByteArray path = QFile::encodeName(lockFile);
     const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        *error = QStringLiteral("%1: cannot open: %2")
-                     .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno)));
-        return nullptr;
-    }
+    if (descriptor < 0)
+        return fileFailure(lockFile, "cannot open", errno);
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int reason = errno;
         ::close(descriptor);
-        *error = reason == EWOULDBLOCK
-                     ? QStringLiteral("another backup run is writing it: %1").arg(heldBy(lockFile))
-                     : QStringLiteral("%1: cannot lock: %2")
-                           .arg(lockFile, QString::fromLocal8Bit(std::strerror(reason)));
-        return nullptr;
+        if (reason != EWOULDBLOCK)
+            return fileFailure(lockFile, "cannot lock", reason);
+        return Failure{ExitRefused, QStringLiteral("another backup run is writing it: %1")
+                                        .arg(heldBy(lockFile))};
     }
     const QByteArray text = holder().toUtf8() + '\n';
     if (::ftruncate(descriptor, 0) != 0
         || ::pwrite(descriptor, text.constData(), size_t(text.size()), 0) != text.size()) {
-        *error = QStringLiteral("%1: cannot write: %2")
-                     .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno)));
+        const int reason = errno;
         ::close(descriptor);
-        return nullptr;
+        return fileFailure(lockFile, "cannot write", reason);
     }
     return std::unique_ptr<HistoryLock>(new HistoryLock(descriptor));
 }

@@ -4,6 +4,8 @@
 // run holds it, for the one that is refused.
 #pragma once
 
+#include "linkclient/failure.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,10 +13,10 @@
 class HistoryLock
 {
 public:
-    // The lock on `lockFile`, taken at once or not at all; nothing with
-    // *error naming the run that holds it ("pid 4242 on plant-pc since
+    // The lock on `lockFile`, taken at once or not at all; else a refusal
+    // naming the run that holds it ("pid 4242 on plant-pc since
     // 2026-12-15T02:00:00Z") or why the file cannot be used.
-    static std::unique_ptr<HistoryLock> take(const QString &lockFile, QString *error);
+    static Result<std::unique_ptr<HistoryLock>> take(const QString &lockFile);
 
     ~HistoryLock();
     HistoryLock(const HistoryLock &) = delete;

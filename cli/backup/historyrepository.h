@@ -3,6 +3,8 @@
 // agree after every commit, so that git itself reads it as any other.
 #pragma once
 
+#include "linkclient/failure.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -27,9 +29,9 @@ class HistoryRepository
 {
 public:
     // The repository in `folder`, made there when the folder is missing or
-    // empty. Nothing, with *error, for a folder that holds anything else, a
-    // bare repository, or one in the middle of a merge or rebase.
-    static std::unique_ptr<HistoryRepository> open(const QString &folder, QString *error);
+    // empty. Refused for a folder that holds anything else, a bare
+    // repository, or one in the middle of a merge or rebase.
+    static Result<std::unique_ptr<HistoryRepository>> open(const QString &folder);
     ~HistoryRepository();
     HistoryRepository(const HistoryRepository &) = delete;
     HistoryRepository &operator=(const HistoryRepository &) = delete;
@@ -40,24 +42,23 @@ public:
 
     // The first path whose work-tree or index state differs from HEAD, an
     // untracked file included: a change of a person's that a commit would
-    // take or overwrite. Nothing when the work tree is clean; *error set
-    // when the state could not be read.
-    std::optional<QString> firstChangedPath(QString *error) const;
+    // take or overwrite. Nothing when the work tree is clean; refused when
+    // the state could not be read.
+    Result<std::optional<QString>> firstChangedPath() const;
 
     // The files at the top of HEAD's tree, by name; none before the first
-    // commit. Nothing when they could not be read.
-    std::optional<QMap<QString, QByteArray>> committedFiles(QString *error) const;
+    // commit. Refused when they could not be read.
+    Result<QMap<QString, QByteArray>> committedFiles() const;
 
     // Writes each of `written` into the work tree, removes `removed`, and
-    // commits the result on HEAD; false with *error when a step failed.
-    bool commit(const QMap<QString, QByteArray> &written, const QStringList &removed,
-                const HistoryAuthor &author, const QString &message, QString *error);
+    // commits the result on HEAD; refused when a step failed.
+    Result<void> commit(const QMap<QString, QByteArray> &written, const QStringList &removed,
+                        const HistoryAuthor &author, const QString &message);
 
 private:
     explicit HistoryRepository(git_repository *repository, const QString &workTree);
 
-    bool stage(const QMap<QString, QByteArray> &written, const QStringList &removed,
-               QString *error);
+    Result<void> stage(const QMap<QString, QByteArray> &written, const QStringList &removed);
 
     git_repository *repository;
     QString workTree;

@@ -117,11 +117,10 @@ ConverterOutcome backUp(const BackupJob &job, ConverterChannel &channel, PlantPr
 int runJob(const BackupJob &job, const TargetAddresses &targets, int parallel,
            const CommandParser &command, Console &console)
 {
-    if (!QDir().mkpath(job.folder)) {
-        console.err
-            << QStringLiteral("quorvelctl backup: %1: cannot create the folder\n").arg(job.folder);
-        return ExitRefused;
-    }
+    if (!QDir().mkpath(job.folder))
+        return command.fail({ExitRefused,
+                             QStringLiteral("%1: cannot create the folder").arg(job.folder)},
+                            console);
     const std::optional<QList<ConverterOutcome>> outcomes =
         runPlant(targets, parallel, console,
                  [&job](SharedCommandPort &, ConverterChannel &channel, PlantProgress &shown) {
@@ -175,25 +174,57 @@ struct HistoryJob {
     HistoryAuthor author;
 };
 
-int refuseHistory(Console &console, const QString &reason)
+// A refusal of the history, said with its folder in front.
+Failure inFolder(const QString &folder, const Failure &failure)
 {
-    console.err << QStringLiteral("quorvelctl backup: %1\n").arg(reason);
-    return ExitRefused;
+    return {failure.exitCode, QStringLiteral("%1: %2").arg(folder, failure.message)};
+}
+
+// The history as a run finds it: locked for the run's life, its work tree
+// clean, and the files of its last commit. Members end in reverse order:
+// the lock is let go before the repository closes.
+struct OpenHistory {
+    std::unique_ptr<HistoryRepository> repository;
+    std::unique_ptr<HistoryLock> lock;
+    QMap<QString, QByteArray> committed;
+};
+
+Result<OpenHistory> openHistory(const QString &folder)
+{
+    Result<std::unique_ptr<HistoryRepository>> repository = HistoryRepository::open(folder);
+    if (!repository)
+        return repository.failure();
+    Result<std::unique_ptr<HistoryLock>> lock =
+        HistoryLock::take((*repository)->gitFolderPath(QStringLiteral("quorvelctl-backup.lock")));
+    if (!lock)
+        return inFolder(folder, lock.failure());
+    const Result<std::optional<QString>> changed = (*repository)->firstChangedPath();
+    if (!changed)
+        return inFolder(folder, changed.failure());
+    if (*changed)
+        return Failure{ExitRefused, QStringLiteral("%1: %2 has changes that are not committed; "
+                                                   "commit or undo them first")
+                                        .arg(folder, **changed)};
+    Result<QMap<QString, QByteArray>> committed = (*repository)->committedFiles();
+    if (!committed)
+        return inFolder(folder, committed.failure());
+    return OpenHistory{std::move(*repository), std::move(*lock), std::move(*committed)};
 }
 
 // Commits what the run changed, if anything; the exit code of that step.
 int commitChanges(HistoryRepository &repository, const HistoryJob &job, const HistoryUpdate &update,
-                  Console &console)
+                  const CommandParser &command, Console &console)
 {
     if (!update.changes()) {
         console.err << QStringLiteral("quorvelctl backup: no Converter changed; nothing "
                                       "committed\n");
         return ExitDone;
     }
-    QString error;
     const QString message = update.message(QDateTime::currentDateTimeUtc());
-    if (!repository.commit(update.written, update.removed, job.author, message, &error))
-        return refuseHistory(console, QStringLiteral("%1: %2").arg(job.backup.folder, error));
+    if (const Result<void> committed =
+            repository.commit(update.written, update.removed, job.author, message);
+        !committed)
+        return command.fail(inFolder(job.backup.folder, committed.failure()), console);
     console.err << QStringLiteral("quorvelctl backup: committed: %1\n")
                        .arg(message.section(QLatin1Char('\n'), 0, 0));
     return ExitDone;
@@ -203,26 +234,9 @@ int runHistory(const HistoryJob &job, const TargetAddresses &targets, int parall
                const CommandParser &command, Console &console)
 {
     const QString &folder = job.backup.folder;
-    QString error;
-    const std::unique_ptr<HistoryRepository> repository = HistoryRepository::open(folder, &error);
-    if (!repository)
-        return refuseHistory(console, error);
-    const std::unique_ptr<HistoryLock> lock =
-        HistoryLock::take(repository->gitFolderPath(QStringLiteral("quorvelctl-backup.lock")),
-                          &error);
-    if (!lock)
-        return refuseHistory(console, QStringLiteral("%1: %2").arg(folder, error));
-    const std::optional<QString> changed = repository->firstChangedPath(&error);
-    if (changed || !error.isEmpty())
-        return refuseHistory(console, changed
-                                          ? QStringLiteral(
-                                                "%1: %2 has changes that are not committed; commit "
-                                                "or undo them first")
-                                                .arg(folder, *changed)
-                                          : QStringLiteral("%1: %2").arg(folder, error));
-    const std::optional<QMap<QString, QByteArray>> committed = repository->committedFiles(&error);
-    if (!committed)
-        return refuseHistory(console, QStringLiteral("%1: %2").arg(folder, error));
+    const Result<OpenHistory> history = openHistory(folder);
+    if (!history)
+        return command.fail(history.failure(), console);
 
     Readings readings;
     const std::optional<QList<ConverterOutcome>> outcomes =
@@ -238,8 +252,9 @@ int runHistory(const HistoryJob &job, const TargetAddresses &targets, int parall
         return ExitNoAnswer;
     const int committedCode =
         interrupted() ? int(ExitInterrupted)
-                      : commitChanges(*repository, job,
-                                      historyUpdate(*committed, readings.of(*outcomes)), console);
+                      : commitChanges(*history->repository, job,
+                                      historyUpdate(history->committed, readings.of(*outcomes)),
+                                      command, console);
     return worseExitCode(reportPlant(*outcomes, targets.leftOut, command.json(), console),
                          committedCode);
 }

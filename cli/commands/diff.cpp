@@ -104,7 +104,7 @@ int runDiff(const QStringList &arguments, Console &console)
             documents[i] = readConfigurationFile(operand, &errors);
     }
     for (const QString &error : errors)
-        console.err << QStringLiteral("quorvelctl diff: %1\n").arg(error);
+        command.fail({ExitBadInput, error}, console);
     if (!errors.isEmpty())
         return failed(command, console, ExitBadInput, errors);
     if (!readsConverter)

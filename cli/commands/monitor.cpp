@@ -167,12 +167,13 @@ void reload(const CommandParser &command, const MonitorOptions &o, MonitorServic
 #ifdef QUORVEL_WITH_MQTT
 // The publisher of the run, fed from the service's cache; nothing without
 // --mqtt.
-std::unique_ptr<MqttClient> startPublisher(const std::optional<MqttPublishing> &publishing,
-                                           MonitorService &service, const QString &descriptorFile,
-                                           const MonitorLog &log, QString *error)
+Result<std::unique_ptr<MqttClient>> startPublisher(const std::optional<MqttPublishing> &publishing,
+                                                   MonitorService &service,
+                                                   const QString &descriptorFile,
+                                                   const MonitorLog &log)
 {
     if (!publishing)
-        return nullptr;
+        return std::unique_ptr<MqttClient>();
     const QString file = QFileInfo(descriptorFile).absoluteFilePath();
     auto client = std::make_unique<MqttClient>(
         publishing->settings, publishProfile(*publishing),
@@ -183,8 +184,8 @@ std::unique_ptr<MqttClient> startPublisher(const std::optional<MqttPublishing> &
             return plant;
         },
         log);
-    if (!client->start(error))
-        return nullptr;
+    if (QString error; !client->start(&error))
+        return Failure{ExitBadInput, error};
     service.observe(client.get());
     return client;
 }
@@ -206,12 +207,13 @@ int serve(const MonitorSettings &settings, const Publishing &publishing,
                                          commandLinkReader(settings.timeoutMs, settings.parallel),
                                          log);
 #ifdef QUORVEL_WITH_MQTT
-    publisher =
-        startPublisher(publishing.mqtt, *service, command.parser.value(o.descriptors), log, &error);
-    if (publishing.mqtt && !publisher) {
-        log(error);
-        return ExitBadInput;
+    Result<std::unique_ptr<MqttClient>> started =
+        startPublisher(publishing.mqtt, *service, command.parser.value(o.descriptors), log);
+    if (!started) {
+        log(started.failure().message);
+        return started.failure().exitCode;
     }
+    publisher = std::move(*started);
 #else
     Q_UNUSED(publishing)
 #endif

@@ -15,8 +15,8 @@ bool isTopicPrefix(const QString &prefix)
     return std::all_of(levels.begin(), levels.end(), isTopicLevel);
 }
 
-// Why the options cannot go together, or nothing.
-std::optional<QString> conflict(const CommandParser &command, const MqttOptions &o)
+// Bad usage when the options cannot go together.
+Result<void> compatible(const CommandParser &command, const MqttOptions &o)
 {
     const QCommandLineParser &p = command.parser;
     const bool sparkplug = p.value(o.profile) == QLatin1String("sparkplug");
@@ -24,33 +24,38 @@ std::optional<QString> conflict(const CommandParser &command, const MqttOptions 
     for (const QCommandLineOption *option :
          {&o.prefix, &o.profile, &o.credentials, &o.ca, &o.insecure, &o.group, &o.node})
         if (p.isSet(*option) && !p.isSet(o.url))
-            return QStringLiteral("--%1 needs --mqtt URL").arg(option->names().first());
+            return usageFailure(
+                QStringLiteral("--%1 needs --mqtt URL").arg(option->names().first()));
     if (!sparkplug && p.value(o.profile) != QLatin1String("plain"))
-        return QStringLiteral("--mqtt-profile is plain or sparkplug, not \"%1\"")
-            .arg(p.value(o.profile));
+        return usageFailure(QStringLiteral("--mqtt-profile is plain or sparkplug, not \"%1\"")
+                                .arg(p.value(o.profile)));
     if (sparkplug && (!p.isSet(o.group) || !p.isSet(o.node)))
-        return QStringLiteral("--mqtt-profile sparkplug needs --sparkplug-group G and "
-                              "--sparkplug-node N");
+        return usageFailure(QStringLiteral("--mqtt-profile sparkplug needs --sparkplug-group G and "
+                                           "--sparkplug-node N"));
     if (sparkplug && p.isSet(o.prefix))
-        return QStringLiteral("--mqtt-prefix is the plain profile's: Sparkplug's topics begin "
-                              "with spBv1.0/GROUP");
+        return usageFailure(
+            QStringLiteral("--mqtt-prefix is the plain profile's: Sparkplug's topics begin "
+                           "with spBv1.0/GROUP"));
     if (!sparkplug && (p.isSet(o.group) || p.isSet(o.node)))
-        return QStringLiteral("--sparkplug-group and --sparkplug-node need --mqtt-profile "
-                              "sparkplug");
+        return usageFailure(
+            QStringLiteral("--sparkplug-group and --sparkplug-node need --mqtt-profile "
+                           "sparkplug"));
     if (sparkplug) {
         const QString problem = sparkplugSettingsProblem({p.value(o.group), p.value(o.node)});
         if (!problem.isEmpty())
-            return problem;
+            return usageFailure(problem);
     }
     if (!isTopicPrefix(p.value(o.prefix)))
-        return QStringLiteral("--mqtt-prefix \"%1\": each level needs a character and no '+', "
-                              "'#' or leading '$'")
-            .arg(p.value(o.prefix));
+        return usageFailure(
+            QStringLiteral("--mqtt-prefix \"%1\": each level needs a character and no '+', "
+                           "'#' or leading '$'")
+                .arg(p.value(o.prefix)));
     if ((p.isSet(o.ca) || p.isSet(o.insecure)) && !url.startsWith(QLatin1String("mqtts:")))
-        return QStringLiteral("--mqtt-ca and --mqtt-insecure are for an mqtts:// broker");
+        return usageFailure(
+            QStringLiteral("--mqtt-ca and --mqtt-insecure are for an mqtts:// broker"));
     if (p.isSet(o.ca) && p.isSet(o.insecure))
-        return QStringLiteral("--mqtt-ca and --mqtt-insecure exclude each other");
-    return std::nullopt;
+        return usageFailure(QStringLiteral("--mqtt-ca and --mqtt-insecure exclude each other"));
+    return {};
 }
 
 } // namespace
@@ -63,16 +68,15 @@ void MqttOptions::describe(CommandParser &command) const
 Result<std::optional<MqttPublishing>> MqttOptions::read(const CommandParser &command) const
 {
     const QCommandLineParser &p = command.parser;
-    QString error;
-    std::optional<BrokerUrl> broker;
-    if (const std::optional<QString> why = conflict(command, *this))
-        error = *why;
-    else if (p.isSet(url))
-        broker = parseBrokerUrl(p.value(url), &error);
-    else
+    if (const Result<void> fits = compatible(command, *this); !fits)
+        return fits.failure();
+    if (!p.isSet(url))
         return std::optional<MqttPublishing>();
-    const std::optional<BrokerCredentials> login =
-        broker ? readCredentials(p.value(credentials), &error) : std::nullopt;
+    QString error;
+    const std::optional<BrokerUrl> broker = parseBrokerUrl(p.value(url), &error);
+    if (!broker)
+        return usageFailure(error);
+    const std::optional<BrokerCredentials> login = readCredentials(p.value(credentials), &error);
     if (!error.isEmpty())
         return usageFailure(error);
     if (p.isSet(ca) && !QFileInfo(p.value(ca)).isReadable())

@@ -1,5 +1,8 @@
 // A configuration file read to be compared: the output of get, backup or
 // deploy, a backup's own member included, fields a document lacks allowed.
+// A file can be wrong in several members at once and a command reads more
+// than one file before it gives up, so the readers add every reason to a
+// list the command says whole rather than give one Failure.
 #pragma once
 
 #include <QJsonObject>
