@@ -6,23 +6,22 @@
 // told by the monitor's own metrics: from the start of its first read
 // (end less duration) to the end of its last.
 #include "benchstats.h"
+#include "monitorprobe.h"
 #include "serverprocess.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
+using MonitorProbe::targetsFile;
 
 constexpr quint32 FirstAddress = (127u << 24) | (0u << 16) | (104u << 8) | 1u; // 127.0.104.1
 constexpr int PlantSize = 1000;
@@ -33,53 +32,7 @@ constexpr quint16 ListenPort = 7502;
 
 QString address(int n) { return QHostAddress(FirstAddress + quint32(n)).toString(); }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray descriptorFile()
-{
-    QByteArray file = "[";
-    for (int k = 0; k < Descriptors; ++k)
-        file += QStringLiteral("%1{\"register\":{\"address\":%2,\"source\":\"V%3\",\"value\":%4,"
-                               "\"type\":1}}")
-                    .arg(k ? "," : "")
-                    .arg(2 * k)
-                    .arg(k)
-                    .arg(k + 0.5)
-                    .toUtf8();
-    return file + "]";
-}
-
-QString targetsFile(const QString &dir, int count)
-{
-    QStringList lines;
-    for (int n = 0; n < count; ++n)
-        lines << address(n);
-    const QString path = QStringLiteral("%1/targets-%2.txt").arg(dir).arg(count);
-    writeFile(path, lines.join('\n').toUtf8());
-    return path;
-}
-
-// A whole GET on a connection of its own; the body, empty on a failure.
-QByteArray get(const QString &path)
-{
-    QTcpSocket socket;
-    socket.connectToHost(ListenAddress, ListenPort);
-    if (!socket.waitForConnected(2000))
-        return {};
-    socket.write(QStringLiteral("GET %1 HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n")
-                     .arg(path)
-                     .toLatin1());
-    QByteArray answer;
-    while (socket.waitForReadyRead(5000) || socket.bytesAvailable())
-        answer += socket.readAll();
-    const qsizetype body = answer.indexOf("\r\n\r\n");
-    return answer.startsWith("HTTP/1.1 200") && body > 0 ? answer.mid(body + 4) : QByteArray();
-}
+QByteArray get(const QString &path) { return MonitorProbe::get({ListenAddress, ListenPort}, path); }
 
 QList<double> samples(const QByteArray &metrics, const char *name)
 {
@@ -122,18 +75,6 @@ double residentMb(qint64 pid)
     return double(procField(pid, "status", rss)) / 1024;
 }
 
-// User and system time, in ms.
-double cpuMs(qint64 pid)
-{
-    QFile proc(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!proc.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = proc.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000
-           / double(::sysconf(_SC_CLK_TCK));
-}
-
 struct Monitor {
     ServerProcess process;
     qint64 pid = 0;
@@ -142,22 +83,14 @@ struct Monitor {
 // The monitor on the first `count` Converters, once every one was read.
 bool startMonitor(Monitor &monitor, const QString &dir, int count)
 {
-    if (!monitor.process.start(QStringLiteral(QUORVELCTL),
-                               {"monitor", "--targets", targetsFile(dir, count), "--descriptors",
-                                dir + "/registers.json", "--every", "1", "--parallel",
-                                QString::number(Parallel), "--listen",
-                                QStringLiteral("%1:%2").arg(ListenAddress).arg(ListenPort)},
-                               dir + "/monitor.log"))
+    if (!MonitorProbe::startMonitor(monitor.process,
+                                    {"--targets", targetsFile(dir, FirstAddress, count),
+                                     "--descriptors", dir + "/registers.json", "--every", "1",
+                                     "--parallel", QString::number(Parallel)},
+                                    {ListenAddress, ListenPort}, dir + "/monitor.log"))
         return false;
     monitor.pid = monitor.process.processId();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-        if (get("/-/ready") == "ready\n")
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
+    return true;
 }
 
 struct Floor {
@@ -193,7 +126,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
                           ? QStringLiteral("/dev/shm/bench_monitor-XXXXXX")
                           : QDir::tempPath() + "/bench_monitor-XXXXXX");
-    writeFile(dir.filePath("registers.json"), descriptorFile());
+    MonitorProbe::writeFile(dir.filePath("registers.json"),
+                            MonitorProbe::floatDescriptors(Descriptors));
     ServerProcess plant;
     if (!plant.start(QStringLiteral(CONVERTER_SIM),
                      {"--plant", address(0), QString::number(PlantSize), "--state-dir",
@@ -219,9 +153,9 @@ int main(int argc, char **argv)
     }
     // CPU over whole periods without scrapes between.
     const double readsBefore = samples(get("/metrics"), "quorvel_reads_total").value(0);
-    const double cpuBefore = cpuMs(at250.pid);
+    const double cpuBefore = MonitorProbe::cpuMs(at250.pid);
     QThread::msleep(qint64(rounds) * 1000);
-    const double cpuAfter = cpuMs(at250.pid);
+    const double cpuAfter = MonitorProbe::cpuMs(at250.pid);
     const double readsAfter = samples(get("/metrics"), "quorvel_reads_total").value(0);
     const double monitorCpu = (cpuAfter - cpuBefore) / std::max(1.0, readsAfter - readsBefore);
     const double rss250 = residentMb(at250.pid);

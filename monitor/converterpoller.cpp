@@ -114,8 +114,13 @@ void ConverterPoller::schedule()
     qint64 next = nowMs();
     std::unique_lock lock(mutex);
     while (!stopping) {
-        if (observer)
+        // Outside the lock, so that the observer can take the cache as this
+        // period left it before the next period's reads change it.
+        if (observer) {
+            lock.unlock();
             observer->periodEnded();
+            lock.lock();
+        }
         for (const std::shared_ptr<Converter> &converter : converters)
             enqueue(converter, false);
         next += periodMs;

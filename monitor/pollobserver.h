@@ -15,8 +15,9 @@ class PollObserver
 {
 public:
     virtual ~PollObserver() = default;
-    // On the schedule thread, under the poller's lock, before the next
-    // period's reads are queued: must return at once and not call back.
+    // On the schedule thread, without the poller's lock, before the next
+    // period's reads are queued: may take the cache's snapshots, and must
+    // return soon after, as the next period waits for it.
     virtual void periodEnded() = 0;
     // From an HTTP server thread.
     virtual PublisherCounters counters() const = 0;

@@ -126,10 +126,14 @@ void MqttClient::stop()
         thread.join();
 }
 
+// The plant is taken here, not on the client thread: that thread wakes
+// only when its loop returns, by when the next period's first reads may
+// have come in, and a value read in between would never go out.
 void MqttClient::periodEnded()
 {
+    PlantView ended = plant();
     std::lock_guard lock(mutex);
-    roundDue = true;
+    roundDue = std::move(ended);
     wake.notify_all();
 }
 
@@ -140,7 +144,7 @@ PublisherCounters MqttClient::counters() const { return {up, published, dropped}
 void MqttClient::run()
 {
     for (;;) {
-        bool due = false;
+        std::optional<PlantView> due;
         {
             std::unique_lock lock(mutex);
             if (link == Link::Down)
@@ -150,10 +154,10 @@ void MqttClient::run()
                               [this] { return stopping || roundDue; });
             if (stopping)
                 break;
-            due = std::exchange(roundDue, false);
+            due = std::exchange(roundDue, std::nullopt);
         }
         if (due)
-            publishRound();
+            publishRound(*due);
         if (link == Link::Down) {
             if (nowMs() >= nextAttemptMs)
                 connect();
@@ -227,9 +231,9 @@ void MqttClient::publish(const QList<MqttMessage> &messages)
     }
 }
 
-void MqttClient::publishRound()
+void MqttClient::publishRound(const PlantView &ended)
 {
-    const QList<MqttMessage> due = profile->update(plant(), QDateTime::currentDateTimeUtc());
+    const QList<MqttMessage> due = profile->update(ended, QDateTime::currentDateTimeUtc());
     if (link == Link::Up)
         publish(due);
     else

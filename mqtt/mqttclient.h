@@ -67,7 +67,7 @@ private:
     void connect();
     void lost(const QString &reason);
     void publish(const QList<MqttMessage> &messages);
-    void publishRound();
+    void publishRound(const PlantView &ended);
     QString brokerName() const;
 
     void onConnect(int code);
@@ -95,7 +95,7 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake;
-    bool roundDue = false;
+    std::optional<PlantView> roundDue; // the plant as the last period left it
     bool stopping = false;
     std::thread thread;
 

@@ -41,7 +41,8 @@ bool ConverterSim::startModbus(QString *error)
     if (options.modbusPort == 0)
         return true;
     std::optional<ModbusRegisterServer::RegisterSource> registers =
-        registerSource(options.registerFile, options.demoPace, registerOffset, error);
+        registerSource(options.registerFile, options.fileValues, options.demoPace, registerOffset,
+                       error);
     if (!step(registers.has_value(), "--registers", error))
         return false;
     // Encoded in the committed word and byte order at each read, so a

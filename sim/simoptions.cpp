@@ -99,6 +99,11 @@ struct SimCommandLine {
         QStringLiteral("Register descriptor file whose values the Modbus port serves "
                        "(default: a drifting concentration, temperature and status)."),
         QStringLiteral("file")};
+    const QCommandLineOption movingRegisters{
+        QStringLiteral("moving-registers"),
+        QStringLiteral("With --registers: raise every value by up to 1, rising over each "
+                       "minute and starting again, so that a float register changes at every "
+                       "read.")};
     const QCommandLineOption demoPace{QStringLiteral("demo-pace"), demoPaceHelp(),
                                       QStringLiteral("pace"), QStringLiteral("plant")};
     const QCommandLineOption files{QStringLiteral("files"),
@@ -144,9 +149,10 @@ struct SimCommandLine {
                 "Simulates a Converter on the command link, for tests and demonstrations.\n"
                 "--drop and --duplicate take a datagram kind by name or number:\n  %1")
                 .arg(kindNamesWithNumbers().join(QStringLiteral(",\n  "))));
-        parser.addOptions({help, version, bind, port, replyPort, software, factoryReset, state,
-                           files, modbusPort, registers, demoPace, drop, duplicate, delay, wrongTag,
-                           quiet, plant, stateDirectory});
+        parser.addOptions({help,      version,         bind,     port,  replyPort,
+                           software,  factoryReset,    state,    files, modbusPort,
+                           registers, movingRegisters, demoPace, drop,  duplicate,
+                           delay,     wrongTag,        quiet,    plant, stateDirectory});
         parser.addPositionalArgument(QStringLiteral("count"),
                                      QStringLiteral("With --plant: how many Converters."),
                                      QStringLiteral("[count]"));
@@ -211,6 +217,9 @@ QString readFilesAndModbus(const SimCommandLine &line, SimOptions &o)
     if (QString error = readPort(parser, line.modbusPort, 0, &o.modbusPort); !error.isEmpty())
         return error;
     o.registerFile = parser.value(line.registers);
+    if (parser.isSet(line.movingRegisters) && o.registerFile.isEmpty())
+        return QStringLiteral("--moving-registers needs --registers");
+    o.fileValues = parser.isSet(line.movingRegisters) ? FileValues::Moving : FileValues::Fixed;
     const auto pace = demoPaceNamed(parser.value(line.demoPace));
     if (!pace)
         return QStringLiteral("--demo-pace needs plant or fast, not \"%1\"")

@@ -3,6 +3,7 @@
 
 #include "link/peercontract.h"
 #include "modbus/demopace.h"
+#include "modbus/filevalues.h"
 #include "plant/plantaddresses.h"
 
 #include <QHostAddress>
@@ -28,8 +29,9 @@ struct SimOptions {
     Peer::Version software = {2, 3};
     Peer::Version factoryResetTool = {1, 0};
     QString stateFile;
-    quint16 modbusPort = Peer::ModbusPort; // 0: no Modbus endpoint
-    QString registerFile;                  // empty: the built-in demo registers
+    quint16 modbusPort = Peer::ModbusPort;     // 0: no Modbus endpoint
+    QString registerFile;                      // empty: the built-in demo registers
+    FileValues fileValues = FileValues::Fixed; // with a register file
     DemoPace demoPace = DemoPace::Plant;
     // Where received update files land; the two target paths map into it.
     QString filesDirectory;

@@ -10,23 +10,34 @@
 #include <memory>
 
 namespace {
+constexpr qint64 RampPeriodMs = 60 * 1000;
+
 QList<RegisterDescriptor> raised(QList<RegisterDescriptor> registers, float offset)
 {
     for (RegisterDescriptor &descriptor : registers)
         descriptor.value += offset;
     return registers;
 }
+
+float ramp(qint64 elapsedMs) { return float(elapsedMs % RampPeriodMs) / float(RampPeriodMs); }
+
+std::shared_ptr<QElapsedTimer> startedClock()
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return clock;
+}
 } // namespace
 
-std::optional<ModbusRegisterServer::RegisterSource>
-registerSource(const QString &descriptorFile, DemoPace pace, float offset, QString *error)
+std::optional<ModbusRegisterServer::RegisterSource> registerSource(const QString &descriptorFile,
+                                                                   FileValues fileValues,
+                                                                   DemoPace pace, float offset,
+                                                                   QString *error)
 {
-    if (descriptorFile.isEmpty()) {
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        return
-            [clock, pace, offset] { return raised(demoRegisters(clock->elapsed(), pace), offset); };
-    }
+    if (descriptorFile.isEmpty())
+        return [clock = startedClock(), pace, offset] {
+            return raised(demoRegisters(clock->elapsed(), pace), offset);
+        };
     if (!QFileInfo(descriptorFile).isReadable()) {
         *error = QStringLiteral("cannot read register file \"%1\"").arg(descriptorFile);
         return std::nullopt;
@@ -38,5 +49,9 @@ registerSource(const QString &descriptorFile, DemoPace pace, float offset, QStri
             QStringLiteral("register file \"%1\" has no \"register\" entry").arg(descriptorFile);
         return std::nullopt;
     }
+    if (fileValues == FileValues::Moving)
+        return [clock = startedClock(), fixed = raised(registers, offset)] {
+            return raised(fixed, ramp(clock->elapsed()));
+        };
     return [fixed = raised(registers, offset)] { return fixed; };
 }

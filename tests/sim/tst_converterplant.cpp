@@ -39,6 +39,7 @@ private slots:
     void init();
     void eachConverterIsItsOwn();
     void writeChangesOnlyItsConverter();
+    void movingValuesChangeAtEveryRead();
 
 private:
     // The plant, replying to the test's own port at its own plant host.
@@ -60,6 +61,17 @@ private:
     {
         assistant->talkTo(converter(n), Peer::ConverterCommandPort);
         return decodeStoredSettings(assistant->exchange(SettingsRequest));
+    }
+    QList<float> floatsOf(int n, const BytePosition &order)
+    {
+        const QList<RegisterBlockRead> read =
+            readDescriptorRegisters(converter(n).toString(), ModbusPort, 2);
+        if (read.size() != 1)
+            return {};
+        QList<float> values;
+        for (const QString &value : decodeRegisterValues(read.first().reply, order, {1, 1}))
+            values.append(value.toFloat());
+        return values;
     }
     QString statePath(int n) const
     {
@@ -123,6 +135,28 @@ void TestConverterPlant::writeChangesOnlyItsConverter()
     for (int n : {0, 1, 3}) {
         QVERIFY2(!QFile::exists(statePath(n)), qPrintable(statePath(n)));
         QCOMPARE(settingsOf(n).settings.stationName, QStringLiteral("converter-%1").arg(n));
+    }
+}
+
+// Each float read differs from the read before, and stays within 1 above its
+// file value raised by n.
+void TestConverterPlant::movingValuesChangeAtEveryRead()
+{
+    SimProcess sim(plantArguments() << "--moving-registers");
+    QVERIFY2(sim.waitUntilListening(), qPrintable(sim.errorOutput));
+    for (int n = 0; n < Converters; ++n) {
+        const BytePosition order = bytePositionFor((n & 1) != 0, (n & 2) != 0);
+        const QList<float> first = floatsOf(n, order);
+        QTest::qWait(100);
+        const QList<float> second = floatsOf(n, order);
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(second.size(), 2);
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY2(first.at(k) != second.at(k), qPrintable(QString::number(first.at(k))));
+            const float file = QList<float>{10.5f, 20.25f}.at(k) + float(n);
+            QVERIFY2(second.at(k) >= file && second.at(k) < file + 1,
+                     qPrintable(QString::number(second.at(k))));
+        }
     }
 }
 

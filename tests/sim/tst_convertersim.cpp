@@ -105,6 +105,8 @@ void TestConverterSim::refusesBadOptions_data()
         << QStringList{"--duplicate", "256"} << "--duplicate: unknown datagram kind";
     QTest::newRow("unknown demo pace")
         << QStringList{"--demo-pace", "slow"} << "--demo-pace needs plant or fast";
+    QTest::newRow("moving registers without a file")
+        << QStringList{"--moving-registers"} << "--moving-registers needs --registers";
     QTest::newRow("negative delay") << QStringList{"--delay", "-5"} << "--delay needs";
     QTest::newRow("stray argument") << QStringList{"extra"} << "unexpected argument";
     // A plant only ever on loopback, and only with options that fit many.
@@ -156,8 +158,8 @@ void TestConverterSim::helpListsOptions()
     const QString help = sim.standardOutput();
     for (const char *option :
          {"--bind", "--port", "--reply-port", "--software-version", "--factory-reset-version",
-          "--state", "--demo-pace", "--drop", "--duplicate", "--delay", "--wrong-tag", "--quiet",
-          "--version", "--plant", "--state-dir"})
+          "--state", "--demo-pace", "--moving-registers", "--drop", "--duplicate", "--delay",
+          "--wrong-tag", "--quiet", "--version", "--plant", "--state-dir"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // The kinds that --drop and --duplicate take, by name and number.
     for (const char *kind :

@@ -37,6 +37,10 @@ inline QString plantHost(int n) { return QStringLiteral("127.0.102.%1").arg(n); 
 // simulators, the monitor and the broker it publishes to.
 inline QString sparkplugHost(int n) { return QStringLiteral("127.0.105.%1").arg(n); }
 
+// Host `n` of 127.0.109.0/24, bench_mqtt's: its plant, the monitor and the
+// broker (bench_monitor keeps 127.0.104.0/24 and 127.0.108.1).
+inline QString mqttBenchHost(int n) { return QStringLiteral("127.0.109.%1").arg(n); }
+
 // Host `n` of 127.0.106.0/24, the configuration history's and diff's tests'.
 inline QString historyHost(int n) { return QStringLiteral("127.0.106.%1").arg(n); }
 
