@@ -161,6 +161,17 @@ void TestCtlCommands::badUsage_data()
         << QStringList{"scan", "127.0.100.5/"} << "\"127.0.100.5/\": the range must be /22 to /32";
     QTest::newRow("backup range with a prefix of three digits")
         << QStringList{"backup", "127.0.100.0/029", "-o", "/nonexistent/backups"} << "/22 to /32";
+    QTest::newRow("backup to a folder and a history")
+        << QStringList{"backup",         "127.0.100.1", "-o",
+                       "/nonexistent/a", "--history",   "/nonexistent/b"}
+        << "give one of -o DIR and --history DIR";
+    QTest::newRow("backup history over files")
+        << QStringList{"backup", "127.0.100.1", "--history", "/nonexistent/b", "--overwrite"}
+        << "--overwrite is for -o DIR";
+    QTest::newRow("backup history author without email")
+        << QStringList{"backup",         "127.0.100.1",      "--history",
+                       "/nonexistent/b", "--history-author", "Night Shift"}
+        << "is not NAME <EMAIL>";
     QTest::newRow("registers address with host name")
         << QStringList{"registers", "converter.local", "x.json"} << "not an IPv4 address";
     QTest::newRow("registers interval too short")
