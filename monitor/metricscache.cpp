@@ -1,5 +1,9 @@
 #include "monitor/metricscache.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 MetricsCache::MetricsCache(KeyOfNow keyOfNow, Build build, std::chrono::milliseconds period)
     : keyOfNow(std::move(keyOfNow)), build(std::move(build)), periodMs(period.count())
 {
@@ -49,5 +53,13 @@ void MetricsCache::buildWhenAsked()
         shownBuiltAtMs = startedAtMs;
         ++buildsEnded;
         built.notify_all();
+#ifdef __GLIBC__
+        lock.unlock();
+        // The slices of a large plant are serialized on threads of their
+        // own, and glibc keeps each thread's arena at its peak: give the
+        // freed pages back, or every slice thread holds megabytes.
+        malloc_trim(0);
+        lock.lock();
+#endif
     }
 }
